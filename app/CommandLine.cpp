@@ -1,0 +1,93 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseSeconds(const std::string& text, float& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stof(text, &used);
+    return used == text.size() && std::isfinite(out) && out > 0.0f;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+const char* Usage() {
+  return "usage: gutrun [options]\n"
+         "  --headless           run without a window or sound device\n"
+         "  --frames N           stop after N frames (through the normal quit step)\n"
+         "  --dt SECONDS         fixed frame time of a headless run (default 1/60)\n"
+         "  --data-dir DIR       persistent data folder (save file)\n"
+         "  --app-data-dir DIR   application data folder (caches)\n"
+         "  --scene NAME         scene to load after the main menu\n"
+         "  --seed N             seed of the random numbers\n"
+         "  --log FILE           write the diagnostic log to FILE, one entry a line\n"
+         "  --list-operations    print every operation reachable by name, then exit\n"
+         "  --help               print this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  const std::map<std::string, std::function<bool(const std::string&)>> withValue = {
+      {"--frames", [&](const std::string& v) {
+         long n = 0;
+         if (!ParseNumber(v, n) || n < 0) return false;
+         o.frames = n;
+         return true;
+       }},
+      {"--dt", [&](const std::string& v) { return ParseSeconds(v, o.dt); }},
+      {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+      {"--app-data-dir", [&](const std::string& v) { o.appDataDir = v; return !v.empty(); }},
+      {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
+      {"--seed", [&](const std::string& v) {
+         std::uint64_t n = 0;
+         if (!ParseNumber(v, n)) return false;
+         o.seed = n;
+         return true;
+       }},
+      {"--log", [&](const std::string& v) { o.logFile = v; return !v.empty(); }},
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--list-operations") {
+      o.listOperations = true;
+    } else if (auto it = withValue.find(arg); it != withValue.end()) {
+      if (i + 1 >= args.size()) {
+        result.error = arg + " needs a value";
+        return result;
+      }
+      const std::string& value = args[++i];
+      if (!it->second(value)) {
+        result.error = "bad value for " + arg + ": '" + value + "'";
+        return result;
+      }
+    } else {
+      result.error = "unknown option '" + arg + "'";
+      return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace app

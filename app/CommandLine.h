@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<long> frames;
+  float dt = 1.0f / 60.0f;
+  std::string dataDir;
+  std::string appDataDir;
+  std::string scene;
+  std::optional<std::uint64_t> seed;
+  std::string logFile;
+  bool help = false;
+  bool listOperations = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is sound
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace app

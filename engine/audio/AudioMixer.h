@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioMixerGroup.h"
+
+namespace engine {
+
+// The game's mixer graph: a tree of groups under "Master", exposed volume parameters and
+// snapshots that blend group volumes over time.
+//
+// Snapshots drive every group's volume except those whose exposed parameter a script has set;
+// those keep the set value until ClearFloat hands them back.
+class AudioMixer {
+ public:
+  AudioMixer();
+
+  // Groups "SFX", "Music" and "Voice" under Master, each exposed under its own name, and the
+  // snapshots "Normal" (all 0 dB) and "Paused" (Music at -10 dB).
+  static AudioMixer MakeGameMixer();
+
+  // Null if the name is empty, has a '/', is taken, or the parent is unknown.
+  AudioMixerGroup* AddGroup(std::string name, std::string_view parent = "Master");
+  AudioMixerGroup* FindGroup(std::string_view name);
+  // Groups whose path contains the text, in the order they were created.
+  std::vector<AudioMixerGroup*> FindMatchingGroups(std::string_view text);
+
+  // False if the name is empty or taken, or the group is unknown.
+  bool ExposeParameter(std::string name, std::string_view group);
+  // False for an unknown name or a NaN volume.
+  bool SetFloat(std::string_view name, float db);
+  std::optional<float> GetFloat(std::string_view name) const;
+  // The group goes back to the volume the snapshots give it now.
+  bool ClearFloat(std::string_view name);
+
+  // Groups left out of a snapshot are at 0 dB in it. False if the name is empty or taken, or a
+  // group is unknown. The first snapshot added replaces the default one and applies at once.
+  bool AddSnapshot(std::string name, const std::map<std::string, float>& volumesDb);
+  // Blends from the volumes groups have now to the snapshot's over the seconds; with 0 seconds
+  // (or fewer) the snapshot applies at once, without waiting for Update. False, and nothing
+  // changes, for an unknown snapshot.
+  bool TransitionTo(std::string_view snapshot, float seconds);
+  void Update(float dt);
+  // The snapshot last transitioned to, even while the blend is still running.
+  const std::string& CurrentSnapshot() const { return snapshots_[current_].name; }
+
+ private:
+  struct GroupSlot {
+    std::unique_ptr<AudioMixerGroup> group;
+    float fromDb = 0.0f;
+    float toDb = 0.0f;
+    bool overridden = false;
+  };
+  struct Snapshot {
+    std::string name;
+    std::map<std::string, float> volumesDb;
+  };
+
+  std::optional<std::size_t> GroupIndex(std::string_view name) const;
+  std::optional<std::size_t> SnapshotIndex(std::string_view name) const;
+  float Progress() const;
+  float SnapshotDb(const GroupSlot& slot) const;
+  void ApplySnapshot();
+
+  std::vector<GroupSlot> groups_;
+  std::map<std::string, std::size_t, std::less<>> parameters_;
+  std::vector<Snapshot> snapshots_;
+  bool onlyDefaultSnapshot_ = true;
+  std::size_t current_ = 0;
+  float elapsed_ = 0.0f;
+  float duration_ = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/core/Component.h"
+
+#include <stdexcept>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return object_->transform(); }
+
+World& Component::world() const { return object_->world(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (!object_->staged_) world().OnEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return running_; }
+
+void Component::StartRoutine(Routine routine) { world().scheduler().Start(*this, std::move(routine)); }
+
+void Component::StopAllRoutines() { world().scheduler().StopAll(*this); }
+
+void Component::Invoke(std::string_view operation, float delay) {
+  const OperationInfo* op = type_->FindOperation(operation);
+  if (!op || op->arg != ArgKind::None) {
+    throw std::invalid_argument(type_->name + " has no operation '" + std::string(operation) +
+                                "' without arguments to call later");
+  }
+  world().scheduler().Invoke(*this, *op, delay);
+}
+
+void Component::CancelInvoke() { world().scheduler().CancelInvokes(*this); }
+
+void Component::CancelInvoke(std::string_view operation) {
+  if (!operation.empty()) world().scheduler().CancelInvokes(*this, operation);
+}
+
+bool Component::IsInvoking() const { return world().scheduler().IsInvoking(*this); }
+
+bool Component::IsInvoking(std::string_view operation) const {
+  return !operation.empty() && world().scheduler().IsInvoking(*this, operation);
+}
+
+}  // namespace engine

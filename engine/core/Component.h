@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TypeInfo.h"
+
+namespace engine {
+
+class BoxCollider;
+class GameObject;
+class Transform;
+class World;
+
+// Base of every component. The lifecycle hooks are called by the world in its frame order;
+// every hook is optional.
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+  // The platform reports that the app goes to the background (true) or comes back (false).
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnTriggerEnter(BoxCollider& /*other*/) {}
+  virtual void OnTriggerStay(BoxCollider& /*other*/) {}
+  virtual void OnTriggerExit(BoxCollider& /*other*/) {}
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+  const TypeInfo& type() const { return *type_; }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Routines: the first step runs inside this call.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+  // Timed calls of this component's operations by their registered names, in game time.
+  void Invoke(std::string_view operation, float delay);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view operation);
+  bool IsInvoking() const;
+  bool IsInvoking(std::string_view operation) const;
+
+  template <class T = Component>
+  Ref<T> ref() {
+    return Ref<Component>(shared_from_this()).StaticCast<T>();
+  }
+
+ private:
+  friend class World;
+  friend class GameObject;
+
+  GameObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool running_ = false;  // OnEnable has run and OnDisable has not
+  bool destroyPending_ = false;
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+template <class T>
+T* Component::GetComponent() const {
+  return object_->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "engine/core/EventList.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Registry.h"
+
+namespace engine {
+
+void EventList::Invoke() const {
+  // A copy: an entry may change the list it belongs to.
+  const std::vector<EventEntry> entries = entries_;
+  for (const EventEntry& e : entries) {
+    GameObject* target = e.target.get();
+    if (!target) continue;
+    Component* component = e.component.get();
+    if (!e.op->callObject && !component) continue;
+    try {
+      if (e.op->callObject) {
+        e.op->callObject(*target, e.arg);
+      } else {
+        e.op->call(*component, e.arg);
+      }
+    } catch (const std::exception& ex) {
+      target->world().log().Write(
+          fmt::format("error in event list entry {} on '{}': {}", e.op->name, target->Path(), ex.what()));
+    }
+  }
+}
+
+namespace {
+
+void CheckArgument(const OperationInfo& op, const Value& arg) {
+  bool fits = false;
+  switch (op.arg) {
+    case ArgKind::None: fits = true; break;  // an argument to an operation without one is unused
+    case ArgKind::Number: fits = arg.Is<double>(); break;
+    case ArgKind::Bool: fits = arg.Is<bool>(); break;
+    case ArgKind::Text: fits = arg.Is<std::string>(); break;
+    case ArgKind::Object:
+    case ArgKind::Component:
+      fits = arg.IsNull() || arg.Is<Ref<GameObject>>() || arg.Is<Ref<Component>>();
+      break;
+  }
+  if (!fits) {
+    throw FieldError(fmt::format("operation '{}' takes {}, got {}", op.name, ArgKindName(op.arg),
+                                 arg.KindName()));
+  }
+}
+
+Ref<Component> ComponentOf(const Value& v, GameObject& target, const LoadContext&) {
+  if (v.Is<Ref<Component>>()) return v.AsComponent();
+  const std::string& typeName = v.AsString();
+  const TypeInfo* type = Registry::Get().Find(typeName);
+  if (!type) throw FieldError("unknown component type '" + typeName + "'");
+  Component* c = target.GetComponent(*type);
+  if (!c) throw FieldError("object '" + target.Path() + "' has no " + typeName);
+  return c->ref();
+}
+
+// A path argument names an object of the scene being loaded.
+Value ResolveArgument(const OperationInfo& op, const Value& arg, const LoadContext& ctx) {
+  if ((op.arg == ArgKind::Object || op.arg == ArgKind::Component) && arg.Is<std::string>()) {
+    Ref<GameObject> object = ObjectFromValue(arg, ctx);
+    return Value(object);
+  }
+  return arg;
+}
+
+EventEntry EntryFrom(const Value& v, const LoadContext& ctx) {
+  EventEntry e;
+  const Value* target = v.Find("target");
+  const Value* op = v.Find("op");
+  if (!target || !op) throw FieldError("an entry needs a \"target\" and an \"op\"");
+  for (const ValueMember& m : v.AsMap()) {
+    if (m.key != "target" && m.key != "component" && m.key != "op" && m.key != "arg") {
+      throw FieldError("unknown key '" + m.key + "' in an entry");
+    }
+  }
+  e.target = ObjectFromValue(*target, ctx);
+  if (!e.target) throw FieldError("an entry's target is empty");
+  const std::string& opName = op->AsString();
+  if (const Value* component = v.Find("component"); component && !component->IsNull()) {
+    e.component = ComponentOf(*component, *e.target, ctx);
+    e.op = e.component->type().FindOperation(opName);
+    if (!e.op) {
+      throw FieldError(fmt::format("unknown operation '{}' of {}", opName, e.component->type().name));
+    }
+  } else {
+    e.op = Registry::Get().FindObjectOp(opName);
+    if (!e.op) throw FieldError(fmt::format("unknown operation '{}' of GameObject", opName));
+  }
+  if (const Value* arg = v.Find("arg")) e.arg = ResolveArgument(*e.op, *arg, ctx);
+  CheckArgument(*e.op, e.arg);
+  return e;
+}
+
+}  // namespace
+
+Value FieldTraits<EventList>::To(const EventList& list) {
+  ValueArray out;
+  for (const EventEntry& e : list.entries()) {
+    ValueMap m;
+    m.push_back({"target", Value(e.target)});
+    if (e.component) m.push_back({"component", Value(e.component)});
+    m.push_back({"op", Value(e.op->name)});
+    m.push_back({"arg", e.arg});
+    out.emplace_back(std::move(m));
+  }
+  return Value(std::move(out));
+}
+
+EventList FieldTraits<EventList>::From(const Value& v, const LoadContext& ctx) {
+  EventList list;
+  const ValueArray& entries = v.AsArray();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    try {
+      list.Add(EntryFrom(entries[i], ctx));
+    } catch (const FieldError& e) {
+      throw FieldError(fmt::format("entry {}: {}", i, e.what()));
+    }
+  }
+  return list;
+}
+
+}  // namespace engine

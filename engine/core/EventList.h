@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/FieldTraits.h"
+
+namespace engine {
+
+// One action of an event list: an operation of a component (or of the object itself) with at
+// most one argument.
+struct EventEntry {
+  Ref<GameObject> target;
+  Ref<Component> component;  // empty for the object's own operations
+  const OperationInfo* op = nullptr;
+  Value arg;
+};
+
+// A designer-wired list of actions, run in order by one call.
+class EventList {
+ public:
+  // Runs every entry in order. An entry whose target is gone is skipped; an entry that fails is
+  // written to the log and the rest still run.
+  void Invoke() const;
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const std::vector<EventEntry>& entries() const { return entries_; }
+  void Add(EventEntry entry) { entries_.push_back(std::move(entry)); }
+
+ private:
+  std::vector<EventEntry> entries_;
+};
+
+template <>
+struct FieldTraits<EventList> {
+  static Value To(const EventList& list);
+  static EventList From(const Value& v, const LoadContext& ctx);
+};
+
+}  // namespace engine

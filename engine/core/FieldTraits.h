@@ -1,0 +1,227 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/anim/Curve.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/core/Value.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+// How a field type turns into a Value and back. One specialisation per kind of field.
+template <class M, class Enable = void>
+struct FieldTraits;
+
+template <class M>
+struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
+  static Value To(const M& m) { return Value(static_cast<double>(m)); }
+  static M From(const Value& v, const LoadContext&) {
+    const double n = v.AsNumber();
+    if (n != std::floor(n) || n < static_cast<double>(std::numeric_limits<M>::min()) ||
+        n > static_cast<double>(std::numeric_limits<M>::max())) {
+      throw FieldError("expected a whole number in range, got " + std::to_string(n));
+    }
+    return static_cast<M>(n);
+  }
+};
+
+template <class M>
+struct FieldTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
+  using Int = std::underlying_type_t<M>;
+  static Value To(const M& m) { return Value(static_cast<double>(static_cast<Int>(m))); }
+  static M From(const Value& v, const LoadContext& ctx) {
+    return static_cast<M>(FieldTraits<Int>::From(v, ctx));
+  }
+};
+
+template <class M>
+struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
+  static Value To(const M& m) { return Value(static_cast<double>(m)); }
+  static M From(const Value& v, const LoadContext&) { return static_cast<M>(v.AsNumber()); }
+};
+
+template <>
+struct FieldTraits<bool> {
+  static Value To(bool b) { return Value(b); }
+  static bool From(const Value& v, const LoadContext&) { return v.AsBool(); }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static Value To(const std::string& s) { return Value(s); }
+  static std::string From(const Value& v, const LoadContext&) { return v.AsString(); }
+};
+
+template <int N>
+struct VectorTraits {
+  using Vec = glm::vec<N, float, glm::defaultp>;
+  static Value To(const Vec& m) {
+    ValueArray a;
+    for (int i = 0; i < N; ++i) a.emplace_back(m[i]);
+    return Value(std::move(a));
+  }
+  static Vec From(const Value& v, const LoadContext&) {
+    const ValueArray& a = v.AsArray();
+    if (a.size() != static_cast<std::size_t>(N)) {
+      throw FieldError("expected " + std::to_string(N) + " numbers, got " +
+                       std::to_string(a.size()));
+    }
+    Vec out;
+    for (int i = 0; i < N; ++i) out[i] = static_cast<float>(a[i].AsNumber());
+    return out;
+  }
+};
+template <>
+struct FieldTraits<glm::vec2> : VectorTraits<2> {};
+template <>
+struct FieldTraits<glm::vec3> : VectorTraits<3> {};
+template <>
+struct FieldTraits<glm::vec4> : VectorTraits<4> {};
+
+// An object reference: a scene path while loading, a handle when copying.
+inline Ref<GameObject> ObjectFromValue(const Value& v, const LoadContext& ctx) {
+  if (v.Is<std::string>()) {
+    Ref<GameObject> found = ctx.resolve ? ctx.resolve(v.AsString()) : Ref<GameObject>();
+    if (!found) throw FieldError("no object at path '" + v.AsString() + "'");
+    return found;
+  }
+  if (v.Is<Ref<Component>>()) {
+    Component* c = v.AsComponent().get();
+    return c ? c->gameObject().ref() : Ref<GameObject>();
+  }
+  return v.AsObject();
+}
+
+template <>
+struct FieldTraits<Ref<GameObject>> {
+  static Value To(const Ref<GameObject>& r) { return Value(r); }
+  static Ref<GameObject> From(const Value& v, const LoadContext& ctx) {
+    return ObjectFromValue(v, ctx);
+  }
+};
+
+template <class T>
+struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static Value To(const Ref<T>& r) { return Value(Ref<Component>(r)); }
+  static Ref<T> From(const Value& v, const LoadContext& ctx) {
+    const TypeInfo& type = *TypeOf<T>::info;
+    if (v.Is<Ref<Component>>()) {
+      Ref<Component> c = v.AsComponent();
+      if (c && !c->type().IsA(type)) {
+        throw FieldError("expected a " + type.name + ", got a " + c->type().name);
+      }
+      return c.template StaticCast<T>();
+    }
+    Ref<GameObject> object = ObjectFromValue(v, ctx);
+    if (!object) return {};
+    Component* c = object->GetComponent(type);
+    if (!c) throw FieldError("object '" + object->Path() + "' has no " + type.name);
+    return c->ref<T>();
+  }
+};
+
+template <class T>
+struct FieldTraits<Asset<T>> {
+  static Value To(const Asset<T>& a) { return Value(a.name); }
+  static Asset<T> From(const Value& v, const LoadContext& ctx) {
+    Asset<T> a{v.AsString(), nullptr};
+    if (a.name.empty()) return a;
+    a.ptr = ctx.world.assets().template Find<T>(a.name);
+    if (!a.ptr) throw FieldError("unknown asset '" + a.name + "'");
+    return a;
+  }
+};
+
+template <class M>
+struct FieldTraits<std::vector<M>> {
+  static Value To(const std::vector<M>& list) {
+    ValueArray a;
+    for (const M& m : list) a.push_back(FieldTraits<M>::To(m));
+    return Value(std::move(a));
+  }
+  static std::vector<M> From(const Value& v, const LoadContext& ctx) {
+    std::vector<M> out;
+    const ValueArray& a = v.AsArray();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      try {
+        out.push_back(FieldTraits<M>::From(a[i], ctx));
+      } catch (const FieldError& e) {
+        throw FieldError("item " + std::to_string(i) + ": " + e.what());
+      }
+    }
+    return out;
+  }
+};
+
+template <class M, std::size_t N>
+struct FieldTraits<std::array<M, N>> {
+  static Value To(const std::array<M, N>& list) {
+    ValueArray a;
+    for (const M& m : list) a.push_back(FieldTraits<M>::To(m));
+    return Value(std::move(a));
+  }
+  static std::array<M, N> From(const Value& v, const LoadContext& ctx) {
+    const ValueArray& a = v.AsArray();
+    if (a.size() != N) {
+      throw FieldError("expected " + std::to_string(N) + " items, got " + std::to_string(a.size()));
+    }
+    std::array<M, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = FieldTraits<M>::From(a[i], ctx);
+    return out;
+  }
+};
+
+// A curve is a list of keys: [time, value] for straight segments, or
+// [time, value, inTangent, outTangent].
+template <>
+struct FieldTraits<Curve> {
+  static Value To(const Curve& curve) {
+    ValueArray keys;
+    for (const Keyframe& k : curve.Keys()) {
+      keys.emplace_back(ValueArray{Value(k.time), Value(k.value), Value(k.inTangent),
+                                   Value(k.outTangent)});
+    }
+    return Value(std::move(keys));
+  }
+  static Curve From(const Value& v, const LoadContext&) {
+    const ValueArray& keys = v.AsArray();
+    bool plain = true;
+    for (const Value& k : keys) {
+      const std::size_t n = k.AsArray().size();
+      if (n != 2 && n != 4) throw FieldError("a curve key is [time, value] or [time, value, in, out]");
+      plain = plain && n == 2;
+    }
+    if (plain) {
+      std::vector<glm::vec2> points;
+      for (const Value& k : keys) {
+        points.emplace_back(k.AsArray()[0].AsNumber(), k.AsArray()[1].AsNumber());
+      }
+      return Curve(points);
+    }
+    Curve curve;
+    for (const Value& k : keys) {
+      const ValueArray& a = k.AsArray();
+      const float in = a.size() == 4 ? static_cast<float>(a[2].AsNumber()) : 0.0f;
+      const float out = a.size() == 4 ? static_cast<float>(a[3].AsNumber()) : 0.0f;
+      curve.AddKey(Keyframe{static_cast<float>(a[0].AsNumber()), static_cast<float>(a[1].AsNumber()),
+                            in, out});
+    }
+    return curve;
+  }
+};
+
+}  // namespace engine

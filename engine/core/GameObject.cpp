@@ -1,0 +1,97 @@
+#include "engine/core/GameObject.h"
+
+#include <stdexcept>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (!o->activeSelf_) return false;
+  }
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active == activeSelf_) return;
+  const bool was = activeInHierarchy();
+  activeSelf_ = active;
+  if (!staged_) world_.OnActiveChanged(*this, was);
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
+  if (parent == parent_) return;
+  for (GameObject* p = parent; p; p = p->parent_) {
+    if (p == this) throw std::logic_error("an object cannot become a child of its own descendant");
+  }
+  const glm::vec3 position = transform_.position();
+  const glm::quat rotation = transform_.rotation();
+  const glm::vec3 scale = transform_.lossyScale();
+  const bool was = activeInHierarchy();
+  std::shared_ptr<GameObject> self;
+  world_.Detach(*this, self);
+  world_.Attach(std::move(self), parent);
+  if (keepWorldPose) {
+    transform_.SetPosition(position);
+    transform_.SetRotation(rotation);
+    transform_.SetLossyScale(scale);
+  }
+  world_.OnActiveChanged(*this, was);
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const GameObject* current = this;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (const auto& child : current->children_) {
+      if (child->name_ == part) {
+        next = child.get();
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(current);
+}
+
+std::string GameObject::Path() const {
+  return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+  for (const auto& c : components_) {
+    if (c->type().IsA(type)) return c.get();
+  }
+  return nullptr;
+}
+
+std::vector<Component*> GameObject::GetComponents(const TypeInfo& type) const {
+  std::vector<Component*> out;
+  for (const auto& c : components_) {
+    if (c->type().IsA(type)) out.push_back(c.get());
+  }
+  return out;
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+  if (!type.create) throw std::logic_error("type " + type.name + " cannot be created");
+  std::shared_ptr<Component> c = type.create();
+  c->object_ = this;
+  c->type_ = &type;
+  components_.push_back(c);
+  if (!staged_) world_.OnComponentAdded(*c);
+  return c.get();
+}
+
+}  // namespace engine

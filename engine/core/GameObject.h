@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeInfo.h"
+
+namespace engine {
+
+class Component;
+class World;
+
+// A scene object: name, tag, active flag, parent and ordered children, a transform and an
+// ordered list of components. Owned by the world (roots) or by its parent.
+class GameObject : public std::enable_shared_from_this<GameObject> {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+  // Moves this object under another parent (nullptr: to the scene's roots).
+  void SetParent(GameObject* parent, bool keepWorldPose = true);
+  // A descendant by a path of child names separated by '/', active or not.
+  GameObject* FindChild(std::string_view path) const;
+  // The names from the root down to this object, separated by '/'.
+  std::string Path() const;
+
+  Component* GetComponent(const TypeInfo& type) const;
+  std::vector<Component*> GetComponents(const TypeInfo& type) const;
+  template <class T>
+  T* GetComponent() const {
+    return static_cast<T*>(GetComponent(*TypeOf<T>::info));
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+  Component* AddComponent(const TypeInfo& type);
+  template <class T>
+  T* AddComponent() {
+    return static_cast<T*>(AddComponent(*TypeOf<T>::info));
+  }
+
+  World& world() const { return world_; }
+  Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
+  bool destroyPending() const { return destroyPending_; }
+
+ private:
+  friend class World;
+  friend class Component;
+
+  World& world_;
+  std::string name_;
+  std::string tag_;
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  bool persistent_ = false;
+  bool staged_ = false;  // built off-world (scene load, copy) and not yet woken
+  Transform transform_;
+  GameObject* parent_ = nullptr;
+  std::vector<std::shared_ptr<GameObject>> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+};
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (Component* c : GetComponents(*TypeOf<T>::info)) out.push_back(static_cast<T*>(c));
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/FieldTraits.h"
+
+namespace engine {
+
+// How an operation's one argument arrives from an event list.
+template <class A, class Enable = void>
+struct ArgTraits;
+
+template <class A>
+struct ArgTraits<A, std::enable_if_t<std::is_arithmetic_v<A> && !std::is_same_v<A, bool>>> {
+  static constexpr ArgKind kind = ArgKind::Number;
+  static A From(const Value& v) { return static_cast<A>(v.AsNumber()); }
+};
+template <>
+struct ArgTraits<bool> {
+  static constexpr ArgKind kind = ArgKind::Bool;
+  static bool From(const Value& v) { return v.AsBool(); }
+};
+template <>
+struct ArgTraits<std::string> {
+  static constexpr ArgKind kind = ArgKind::Text;
+  static std::string From(const Value& v) { return v.AsString(); }
+};
+template <>
+struct ArgTraits<const std::string&> : ArgTraits<std::string> {};
+template <>
+struct ArgTraits<GameObject*> {
+  static constexpr ArgKind kind = ArgKind::Object;
+  static GameObject* From(const Value& v) {
+    if (v.Is<Ref<Component>>()) {
+      Component* c = v.AsComponent().get();
+      return c ? &c->gameObject() : nullptr;
+    }
+    return v.AsObject().get();
+  }
+};
+template <class T>
+struct ArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static constexpr ArgKind kind = ArgKind::Component;
+  static T* From(const Value& v) {
+    Component* c = v.AsComponent().get();
+    if (c && !c->type().IsA(*TypeOf<T>::info)) {
+      throw FieldError("expected a " + TypeOf<T>::info->name + ", got a " + c->type().name);
+    }
+    return static_cast<T*>(c);
+  }
+};
+
+// Declares the fields and operations of one component type.
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class M, class C>
+  TypeBuilder& Field(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields.push_back(FieldInfo{
+        std::move(name),
+        [member](const Component& c) {
+          return FieldTraits<M>::To(static_cast<const T&>(c).*member);
+        },
+        [member](Component& c, const Value& v, const LoadContext& ctx) {
+          static_cast<T&>(c).*member = FieldTraits<M>::From(v, ctx);
+        }});
+    return *this;
+  }
+
+  template <class C>
+  TypeBuilder& Op(std::string name, void (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    return Add(std::move(name), ArgKind::None,
+               [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
+  }
+
+  template <class C, class A>
+  TypeBuilder& Op(std::string name, void (C::*fn)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
+    return Add(std::move(name), ArgTraits<A>::kind, [fn](Component& c, const Value& v) {
+      (static_cast<T&>(c).*fn)(ArgTraits<A>::From(v));
+    });
+  }
+
+  // An operation with a body of its own (static operations, setters of engine state).
+  TypeBuilder& Op(std::string name, ArgKind arg, std::function<void(T&, const Value&)> body) {
+    return Add(std::move(name), arg,
+               [body](Component& c, const Value& v) { body(static_cast<T&>(c), v); });
+  }
+
+ private:
+  TypeBuilder& Add(std::string name, ArgKind arg, std::function<void(Component&, const Value&)> call) {
+    if (info_.FindOperation(name)) {
+      throw std::logic_error(info_.name + "." + name + " is registered twice");
+    }
+    info_.operations.push_back(OperationInfo{std::move(name), arg, std::move(call), {}});
+    return *this;
+  }
+  TypeInfo& info_;
+};
+
+// Every component type and operation the engine and the game know by name.
+class Registry {
+ public:
+  static Registry& Get();
+
+  template <class T, class Base = Component>
+  TypeBuilder<T> Register(std::string name) {
+    if (TypeOf<T>::info) throw std::logic_error("type " + name + " is registered twice");
+    TypeInfo& info = types_.emplace_back();
+    info.name = std::move(name);
+    info.base = TypeOf<Base>::info;
+    if constexpr (!std::is_abstract_v<T> && !std::is_same_v<T, Component> &&
+                  std::is_default_constructible_v<T>) {
+      info.create = [] { return std::make_shared<T>(); };
+    }
+    TypeOf<T>::info = &info;
+    return TypeBuilder<T>(info);
+  }
+
+  // The operations of scene objects themselves ("GameObject.SetActive").
+  void ObjectOp(std::string name, ArgKind arg, std::function<void(GameObject&, const Value&)> body);
+  const OperationInfo* FindObjectOp(std::string_view name) const;
+
+  const TypeInfo* Find(std::string_view name) const;
+  // "Type.Operation" for every operation, in registration order.
+  std::vector<std::string> OperationNames() const;
+
+ private:
+  Registry();
+  std::deque<TypeInfo> types_;
+  TypeInfo objectType_;
+};
+
+}  // namespace engine

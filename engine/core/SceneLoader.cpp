@@ -1,0 +1,256 @@
+#include "engine/core/SceneLoader.h"
+
+#include <map>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Registry.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kMaxDepth = 200;
+
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// nlohmann parses recursively; deeply nested input is refused before it can exhaust the stack.
+bool TooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+struct PendingComponent {
+  Component* component;
+  const Json* fields;
+  std::string path;
+};
+
+class Builder {
+ public:
+  Builder(World& world, const std::string& file) : world_(world), file_(file) {}
+
+  SceneBuild Build(std::string_view text) {
+    SceneBuild out;
+    try {
+      const Json root = Parse(text);
+      const Json& objects = Member(root, "objects", "");
+      if (!objects.is_array()) Fail("", "\"objects\" must be an array");
+      CheckKeys(root, {"objects"}, "");
+      for (const Json& o : objects) out.roots.push_back(BuildObject(o, nullptr, ""));
+      for (const PendingComponent& p : pending_) SetFields(p);
+    } catch (const SceneError& e) {
+      out.roots.clear();
+      out.error = e.what();
+    }
+    return out;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+    if (path.empty()) throw SceneError(fmt::format("{}: {}", file_, what));
+    throw SceneError(fmt::format("{}: object '{}': {}", file_, path, what));
+  }
+
+  Json Parse(std::string_view text) const {
+    if (TooDeep(text)) Fail("", "nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    try {
+      return Json::parse(text);
+    } catch (const Json::exception& e) {
+      Fail("", std::string("not valid JSON: ") + e.what());
+    }
+  }
+
+  const Json& Member(const Json& j, const char* key, const std::string& path) const {
+    if (!j.is_object()) Fail(path, "expected a JSON object");
+    auto it = j.find(key);
+    if (it == j.end()) Fail(path, fmt::format("missing \"{}\"", key));
+    return *it;
+  }
+
+  void CheckKeys(const Json& j, std::initializer_list<const char*> allowed,
+                 const std::string& path) const {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* a : allowed) known = known || it.key() == a;
+      if (!known) Fail(path, fmt::format("unknown key \"{}\"", it.key()));
+    }
+  }
+
+  glm::vec3 Vec3(const Json& j, const std::string& path, const char* what, float uniform) const {
+    if (j.is_number()) return glm::vec3(j.get<float>());
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+        !j[2].is_number()) {
+      Fail(path, fmt::format("\"{}\" must be 3 numbers", what));
+    }
+    (void)uniform;
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  }
+
+  std::shared_ptr<GameObject> BuildObject(const Json& j, GameObject* parent,
+                                          const std::string& parentPath) {
+    if (!j.is_object()) Fail(parentPath, "an object entry must be a JSON object");
+    const Json& nameJson = Member(j, "name", parentPath);
+    if (!nameJson.is_string()) Fail(parentPath, "\"name\" must be a text");
+    const std::string name = nameJson.get<std::string>();
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    CheckKeys(j, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
+              path);
+
+    auto object = world_.NewStaged(name);
+    if (parent) world_.AddStagedChild(*parent, object);
+    paths_.emplace(path, object);
+    ApplyHeader(j, *object, path);
+
+    if (auto it = j.find("components"); it != j.end()) {
+      if (!it->is_array()) Fail(path, "\"components\" must be an array");
+      for (const Json& c : *it) AddComponent(c, *object, path);
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) Fail(path, "\"children\" must be an array");
+      for (const Json& child : *it) BuildObject(child, object.get(), path);
+    }
+    return object;
+  }
+
+  void ApplyHeader(const Json& j, GameObject& object, const std::string& path) const {
+    if (auto it = j.find("tag"); it != j.end()) {
+      if (!it->is_string()) Fail(path, "\"tag\" must be a text");
+      object.SetTag(it->get<std::string>());
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+      if (!it->is_boolean()) Fail(path, "\"active\" must be true or false");
+      object.SetActive(it->get<bool>());
+    }
+    Transform& t = object.transform();
+    if (auto it = j.find("position"); it != j.end()) t.localPosition = Vec3(*it, path, "position", 0);
+    if (auto it = j.find("rotation"); it != j.end()) {
+      // A single number is a turn about the screen's z axis.
+      t.localRotation = it->is_number() ? Transform::ZRotation(it->get<float>())
+                                        : Transform::Euler(Vec3(*it, path, "rotation", 0));
+    }
+    if (auto it = j.find("scale"); it != j.end()) t.localScale = Vec3(*it, path, "scale", 1);
+  }
+
+  void AddComponent(const Json& j, GameObject& object, const std::string& path) {
+    const Json& typeJson = Member(j, "type", path);
+    if (!typeJson.is_string()) Fail(path, "a component's \"type\" must be a text");
+    const std::string typeName = typeJson.get<std::string>();
+    CheckKeys(j, {"type", "enabled", "fields"}, path);
+    const TypeInfo* type = Registry::Get().Find(typeName);
+    if (!type || !type->create) Fail(path, fmt::format("unknown component type '{}'", typeName));
+    Component* c = object.AddComponent(*type);
+    if (auto it = j.find("enabled"); it != j.end()) {
+      if (!it->is_boolean()) Fail(path, "\"enabled\" must be true or false");
+      c->SetEnabled(it->get<bool>());
+    }
+    if (auto it = j.find("fields"); it != j.end()) {
+      if (!it->is_object()) Fail(path, fmt::format("{}: \"fields\" must be a JSON object", typeName));
+      pending_.push_back({c, &*it, path});
+    }
+  }
+
+  void SetFields(const PendingComponent& p) {
+    const TypeInfo& type = p.component->type();
+    LoadContext ctx{world_, [this](std::string_view path) { return Resolve(path); }};
+    for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+      const std::string where = fmt::format("component '{}', field '{}'", type.name, it.key());
+      const FieldInfo* field = type.FindField(it.key());
+      if (!field) Fail(p.path, where + ": no such field");
+      try {
+        field->set(*p.component, ToValue(*it, p.path, where), ctx);
+      } catch (const FieldError& e) {
+        Fail(p.path, where + ": " + e.what());
+      }
+    }
+  }
+
+  Ref<GameObject> Resolve(std::string_view path) const {
+    auto it = paths_.find(std::string(path));
+    return it == paths_.end() ? Ref<GameObject>() : it->second->ref();
+  }
+
+  // {"object": "path"} and {"object": "path", "component": "Type"} are references.
+  bool IsReference(const Json& j) const {
+    if (!j.is_object() || !j.contains("object")) return false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() != "object" && it.key() != "component") return false;
+    }
+    return true;
+  }
+
+  Value Reference(const Json& j, const std::string& path, const std::string& where) const {
+    const Json& target = j["object"];
+    if (!target.is_string()) Fail(path, where + ": \"object\" must be a path");
+    Ref<GameObject> object = Resolve(target.get<std::string>());
+    if (!object) Fail(path, where + ": no object at path '" + target.get<std::string>() + "'");
+    auto c = j.find("component");
+    if (c == j.end()) return Value(object);
+    if (!c->is_string()) Fail(path, where + ": \"component\" must be a type name");
+    const TypeInfo* type = Registry::Get().Find(c->get<std::string>());
+    if (!type) Fail(path, where + ": unknown component type '" + c->get<std::string>() + "'");
+    Component* component = object->GetComponent(*type);
+    if (!component) {
+      Fail(path, where + ": object '" + object->Path() + "' has no " + type->name);
+    }
+    return Value(component->ref());
+  }
+
+  Value ToValue(const Json& j, const std::string& path, const std::string& where) const {
+    switch (j.type()) {
+      case Json::value_t::null: return Value();
+      case Json::value_t::boolean: return Value(j.get<bool>());
+      case Json::value_t::number_integer:
+      case Json::value_t::number_unsigned:
+      case Json::value_t::number_float: return Value(j.get<double>());
+      case Json::value_t::string: return Value(j.get<std::string>());
+      case Json::value_t::array: {
+        ValueArray a;
+        for (const Json& item : j) a.push_back(ToValue(item, path, where));
+        return Value(std::move(a));
+      }
+      case Json::value_t::object: {
+        if (IsReference(j)) return Reference(j, path, where);
+        ValueMap m;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+          m.push_back({it.key(), ToValue(*it, path, where)});
+        }
+        return Value(std::move(m));
+      }
+      default: Fail(path, where + ": unsupported JSON value");
+    }
+  }
+
+  World& world_;
+  const std::string& file_;
+  std::map<std::string, std::shared_ptr<GameObject>> paths_;
+  std::vector<PendingComponent> pending_;
+};
+
+}  // namespace
+
+SceneBuild BuildScene(World& world, std::string_view json, const std::string& fileLabel) {
+  return Builder(world, fileLabel).Build(json);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/core/TypeInfo.h"
+
+#include <algorithm>
+
+namespace engine {
+
+const char* ArgKindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Number: return "a number";
+    case ArgKind::Bool: return "a bool";
+    case ArgKind::Text: return "a text";
+    case ArgKind::Object: return "a scene object";
+    case ArgKind::Component: return "a component";
+  }
+  return "?";
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base) {
+    if (t == &other) return true;
+  }
+  return false;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+  for (const TypeInfo* t = this; t; t = t->base) {
+    auto it = std::find_if(t->fields.begin(), t->fields.end(),
+                           [&](const FieldInfo& f) { return f.name == field; });
+    if (it != t->fields.end()) return &*it;
+  }
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view op) const {
+  for (const TypeInfo* t = this; t; t = t->base) {
+    auto it = std::find_if(t->operations.begin(), t->operations.end(),
+                           [&](const OperationInfo& o) { return o.name == op; });
+    if (it != t->operations.end()) return &*it;
+  }
+  return nullptr;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+  std::vector<const FieldInfo*> out;
+  if (base) out = base->AllFields();
+  for (const FieldInfo& f : fields) out.push_back(&f);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class World;
+
+// What a field conversion may consult while a scene or a copy is being built.
+struct LoadContext {
+  World& world;
+  // Resolves an object path of the scene being built ("Player/Тело"); empty when unknown.
+  std::function<Ref<GameObject>(std::string_view path)> resolve;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::function<Value(const Component&)> get;
+  std::function<void(Component&, const Value&, const LoadContext&)> set;
+};
+
+enum class ArgKind { None, Number, Bool, Text, Object, Component };
+
+const char* ArgKindName(ArgKind kind);
+
+// An operation reachable by name from event lists, timed calls and designers' tools.
+struct OperationInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component&, const Value&)> call;
+  std::function<void(GameObject&, const Value&)> callObject;
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::function<std::shared_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+
+  bool IsA(const TypeInfo& other) const;
+  const FieldInfo* FindField(std::string_view field) const;
+  const OperationInfo* FindOperation(std::string_view op) const;
+  // Fields of the base types first, in declared order.
+  std::vector<const FieldInfo*> AllFields() const;
+};
+
+// Filled in when a type registers; lets templates reach their own type's entry.
+template <class T>
+struct TypeOf {
+  static inline const TypeInfo* info = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/core/Value.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+
+namespace {
+
+template <class T>
+const T& Expect(const Value& value, const char* expected) {
+  if (const T* p = std::get_if<T>(&value.v)) return *p;
+  throw FieldError(fmt::format("expected {}, got {}", expected, value.KindName()));
+}
+
+}  // namespace
+
+bool Value::AsBool() const { return Expect<bool>(*this, "true or false"); }
+double Value::AsNumber() const { return Expect<double>(*this, "a number"); }
+const std::string& Value::AsString() const { return Expect<std::string>(*this, "a text"); }
+const ValueArray& Value::AsArray() const { return Expect<ValueArray>(*this, "an array"); }
+const ValueMap& Value::AsMap() const { return Expect<ValueMap>(*this, "an object"); }
+
+Ref<GameObject> Value::AsObject() const {
+  if (IsNull()) return {};
+  return Expect<Ref<GameObject>>(*this, "a scene object reference");
+}
+
+Ref<Component> Value::AsComponent() const {
+  if (IsNull()) return {};
+  return Expect<Ref<Component>>(*this, "a component reference");
+}
+
+const Value* Value::Find(std::string_view key) const {
+  if (const auto* map = std::get_if<ValueMap>(&v)) {
+    for (const auto& member : *map) {
+      if (member.key == key) return &member.value;
+    }
+  }
+  return nullptr;
+}
+
+const char* Value::KindName() const {
+  switch (v.index()) {
+    case 0: return "null";
+    case 1: return "a bool";
+    case 2: return "a number";
+    case 3: return "a text";
+    case 4: return "an array";
+    case 5: return "an object";
+    case 6: return "a scene object reference";
+    default: return "a component reference";
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,493 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/SceneLoader.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxFixedStepsPerFrame = 5;
+
+void ForEachInTree(GameObject& object, const std::function<void(GameObject&)>& fn) {
+  fn(object);
+  const auto children = object.children();  // a hook may re-parent
+  for (const auto& child : children) ForEachInTree(*child, fn);
+}
+
+}  // namespace
+
+World::World()
+    : scheduler_(clock_,
+                 [this](const Component& c, std::string_view what, std::string_view error) {
+                   ReportError(c, what, error);
+                 }),
+      mixer_(std::make_shared<AudioMixer>(AudioMixer::MakeGameMixer())) {
+  assets_.Add<AudioMixer>("GameMixer", mixer_);
+}
+
+World::~World() {
+  pendingStarts_.clear();
+  components_.clear();
+  roots_.clear();
+  graveyard_.clear();
+  componentGraveyard_.clear();
+}
+
+template <class Hook>
+void World::Call(Component& c, const char* what, Hook&& hook) {
+  try {
+    hook(c);
+  } catch (const std::exception& e) {
+    ReportError(c, what, e.what());
+  }
+}
+
+void World::ReportError(const Component& c, std::string_view what, std::string_view error) {
+  log_.Write(fmt::format("error in {}.{} on '{}': {}", c.type().name, what, c.gameObject().Path(),
+                         error));
+}
+
+// ---- frame -------------------------------------------------------------------------------
+
+void World::Frame(float realDelta) {
+  clock_.BeginFrame(realDelta);
+  RunPendingStarts();
+  FixedSteps();
+  RunPendingStarts();
+  ForEachRunning("Update", [](Component& c) { c.Update(); });
+  scheduler_.RunDue();
+  ForEachRunning("LateUpdate", [](Component& c) { c.LateUpdate(); });
+  mixer_->Update(clock_.deltaTime());
+  EndOfFrame();
+}
+
+template <class Hook>
+void World::ForEachRunning(const char* what, Hook&& hook) {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->running_ && c->started_ && !c->destroyPending_) Call(*c, what, hook);
+  }
+}
+
+void World::RunPendingStarts() {
+  while (!pendingStarts_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStarts_);
+    for (Component* c : batch) {
+      c->startQueued_ = false;
+      if (c->started_ || !c->running_ || c->destroyPending_) continue;
+      c->started_ = true;
+      Call(*c, "Start", [](Component& x) { x.Start(); });
+    }
+  }
+}
+
+void World::FixedSteps() {
+  const int steps = clock_.TakeFixedSteps(kMaxFixedStepsPerFrame);
+  for (int i = 0; i < steps; ++i) {
+    clock_.BeginFixedStep();
+    ForEachRunning("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+    clock_.EndFixedStep();
+  }
+}
+
+void World::EndOfFrame() {
+  while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
+    auto components = std::move(doomedComponents_);
+    doomedComponents_.clear();
+    for (auto& c : components) {
+      if (c) DestroyComponentNow(*c);
+    }
+    auto objects = std::move(doomedObjects_);
+    doomedObjects_.clear();
+    for (auto& o : objects) {
+      if (o) DestroyNow(*o);
+    }
+  }
+  BuryDead();
+  if (pendingScene_) {
+    const std::string name = std::move(*pendingScene_);
+    pendingScene_.reset();
+    if (auto error = LoadSceneNow(name)) {
+      log_.Write(*error);
+      sceneError_ = std::move(error);
+    }
+  }
+}
+
+void World::Quit() {
+  if (quitDone_) return;
+  quitDone_ = true;
+  const auto all = components_;
+  for (Component* c : all) {
+    if (c->awoken_ && !c->destroyPending_) {
+      Call(*c, "OnApplicationQuit", [](Component& x) { x.OnApplicationQuit(); });
+    }
+  }
+}
+
+void World::NotifyBackground(bool background) {
+  const auto all = components_;
+  for (Component* c : all) {
+    if (c->awoken_ && !c->destroyPending_) {
+      Call(*c, "OnApplicationPause", [&](Component& x) { x.OnApplicationPause(background); });
+    }
+  }
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------
+
+void World::OnComponentAdded(Component& c) {
+  components_.push_back(&c);
+  GameObject& object = c.gameObject();
+  if (!object.activeInHierarchy()) return;
+  c.awoken_ = true;
+  Call(c, "Awake", [](Component& x) { x.Awake(); });
+  if (c.enabled_ && object.activeInHierarchy()) Activate(c);
+}
+
+void World::Activate(Component& c) {
+  if (c.running_ || c.destroyPending_) return;
+  c.running_ = true;
+  Call(c, "OnEnable", [](Component& x) { x.OnEnable(); });
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    pendingStarts_.push_back(&c);
+  }
+}
+
+void World::Deactivate(Component& c) {
+  if (!c.running_) return;
+  c.running_ = false;
+  Call(c, "OnDisable", [](Component& x) { x.OnDisable(); });
+}
+
+void World::Awaken(GameObject& object) {
+  if (!object.activeInHierarchy() || object.destroyPending_) return;
+  const auto components = object.components_;
+  for (const auto& c : components) {
+    if (!object.activeInHierarchy()) return;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      Call(*c, "Awake", [](Component& x) { x.Awake(); });
+    }
+    if (c->enabled_ && object.activeInHierarchy()) Activate(*c);
+  }
+  const auto children = object.children_;
+  for (const auto& child : children) Awaken(*child);
+}
+
+void World::DeactivateTree(GameObject& object) {
+  ForEachInTree(object, [this](GameObject& o) {
+    for (const auto& c : o.components_) {
+      Deactivate(*c);
+      scheduler_.StopAll(*c);  // deactivation ends routines; timed calls stay
+    }
+  });
+}
+
+void World::OnActiveChanged(GameObject& object, bool wasActive) {
+  const bool now = object.activeInHierarchy();
+  if (now == wasActive) return;
+  if (now) {
+    Awaken(object);
+  } else {
+    DeactivateTree(object);
+  }
+}
+
+void World::OnEnabledChanged(Component& c) {
+  if (c.enabled_) {
+    if (c.awoken_ && c.gameObject().activeInHierarchy()) Activate(c);
+  } else {
+    Deactivate(c);
+  }
+}
+
+// ---- objects -----------------------------------------------------------------------------
+
+void World::Register(GameObject& object) {
+  ForEachInTree(object, [this](GameObject& o) {
+    o.staged_ = false;
+    for (const auto& c : o.components_) components_.push_back(c.get());
+  });
+}
+
+std::shared_ptr<GameObject> World::NewStaged(std::string name) {
+  auto object = std::make_shared<GameObject>(*this, std::move(name));
+  object->staged_ = true;
+  return object;
+}
+
+void World::AddStagedChild(GameObject& parent, std::shared_ptr<GameObject> child) {
+  child->parent_ = &parent;
+  parent.children_.push_back(std::move(child));
+}
+
+void World::Adopt(std::shared_ptr<GameObject> root, GameObject* parent) {
+  GameObject& object = *root;
+  Attach(std::move(root), parent);
+  Register(object);
+  Awaken(object);
+}
+
+void World::Attach(std::shared_ptr<GameObject> object, GameObject* parent) {
+  object->parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(std::move(object));
+}
+
+void World::Detach(GameObject& object, std::shared_ptr<GameObject>& owned) {
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [&](const auto& p) { return p.get() == &object; });
+  if (it == siblings.end()) return;
+  owned = std::move(*it);
+  siblings.erase(it);
+  object.parent_ = nullptr;
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_shared<GameObject>(*this, std::move(name));
+  GameObject* raw = object.get();
+  Attach(std::move(object), parent);
+  return raw;
+}
+
+std::shared_ptr<GameObject> World::CloneTree(
+    GameObject& original, std::vector<std::pair<GameObject*, GameObject*>>& pairs) {
+  auto copy = NewStaged(original.name_);
+  copy->tag_ = original.tag_;
+  copy->activeSelf_ = original.activeSelf_;
+  copy->transform_.localPosition = original.transform_.localPosition;
+  copy->transform_.localRotation = original.transform_.localRotation;
+  copy->transform_.localScale = original.transform_.localScale;
+  pairs.emplace_back(&original, copy.get());
+  for (const auto& c : original.components_) {
+    if (c->destroyPending_) continue;
+    copy->AddComponent(c->type())->enabled_ = c->enabled_;
+  }
+  for (const auto& child : original.children_) {
+    if (!child->destroyPending_) AddStagedChild(*copy, CloneTree(*child, pairs));
+  }
+  return copy;
+}
+
+namespace {
+
+using ObjectMap = std::unordered_map<const GameObject*, Ref<GameObject>>;
+using ComponentMap = std::unordered_map<const Component*, Ref<Component>>;
+
+// References that point into the original are pointed at the copy instead.
+void Remap(Value& value, const ObjectMap& objects, const ComponentMap& components) {
+  if (auto* o = std::get_if<Ref<GameObject>>(&value.v)) {
+    auto it = objects.find(o->get());
+    if (it != objects.end()) *o = it->second;
+  } else if (auto* c = std::get_if<Ref<Component>>(&value.v)) {
+    auto it = components.find(c->get());
+    if (it != components.end()) *c = it->second;
+  } else if (auto* a = std::get_if<ValueArray>(&value.v)) {
+    for (Value& item : *a) Remap(item, objects, components);
+  } else if (auto* m = std::get_if<ValueMap>(&value.v)) {
+    for (ValueMember& member : *m) Remap(member.value, objects, components);
+  }
+}
+
+}  // namespace
+
+GameObject* World::Instantiate(GameObject& original, const glm::vec3& position,
+                               const glm::quat& rotation, GameObject* parent) {
+  std::vector<std::pair<GameObject*, GameObject*>> pairs;
+  auto root = CloneTree(original, pairs);
+  root->name_ = original.name_ + "(Clone)";
+
+  ObjectMap objects;
+  ComponentMap components;
+  for (auto [from, to] : pairs) {
+    objects[from] = to->ref();
+    std::size_t j = 0;
+    for (const auto& c : from->components_) {
+      if (!c->destroyPending_) components[c.get()] = to->components_[j++]->ref();
+    }
+  }
+  LoadContext ctx{*this, {}};
+  for (auto [from, to] : pairs) {
+    std::size_t j = 0;
+    for (const auto& c : from->components_) {
+      if (c->destroyPending_) continue;
+      Component& target = *to->components_[j++];
+      for (const FieldInfo* field : c->type().AllFields()) {
+        Value value = field->get(*c);
+        Remap(value, objects, components);
+        field->set(target, value, ctx);
+      }
+    }
+  }
+
+  GameObject* raw = root.get();
+  root->parent_ = parent;
+  raw->transform_.SetPosition(position);
+  raw->transform_.SetRotation(rotation);
+  raw->parent_ = nullptr;
+  Adopt(std::move(root), parent);
+  return raw;
+}
+
+GameObject* World::Instantiate(GameObject& original) {
+  return Instantiate(original, original.transform_.position(), original.transform_.rotation());
+}
+
+void World::Destroy(GameObject* object) {
+  if (!object || object->destroyPending_) return;
+  object->destroyPending_ = true;
+  doomedObjects_.push_back(object->ref());
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->destroyPending_) return;
+  component->destroyPending_ = true;
+  doomedComponents_.push_back(component->ref());
+}
+
+void World::DestroyNow(GameObject& object) {
+  ForEachInTree(object, [this](GameObject& o) {
+    o.destroyPending_ = true;
+    for (const auto& c : o.components_) {
+      c->destroyPending_ = true;
+      Deactivate(*c);
+    }
+  });
+  ForEachInTree(object, [this](GameObject& o) {
+    for (const auto& c : o.components_) {
+      if (c->awoken_) Call(*c, "OnDestroy", [](Component& x) { x.OnDestroy(); });
+      scheduler_.Forget(*c);
+    }
+  });
+  std::shared_ptr<GameObject> owned;
+  Detach(object, owned);
+  if (owned) graveyard_.push_back(std::move(owned));
+}
+
+void World::DestroyComponentNow(Component& c) {
+  c.destroyPending_ = true;
+  Deactivate(c);
+  if (c.awoken_) Call(c, "OnDestroy", [](Component& x) { x.OnDestroy(); });
+  scheduler_.Forget(c);
+  auto& list = c.object_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it == list.end()) return;
+  componentGraveyard_.push_back(std::move(*it));
+  list.erase(it);
+}
+
+void World::BuryDead() {
+  if (graveyard_.empty() && componentGraveyard_.empty()) return;
+  std::unordered_set<const Component*> dead;
+  for (const auto& c : componentGraveyard_) dead.insert(c.get());
+  for (const auto& root : graveyard_) {
+    ForEachInTree(*root, [&](GameObject& o) {
+      for (const auto& c : o.components_) dead.insert(c.get());
+    });
+  }
+  std::erase_if(components_, [&](Component* c) { return dead.count(c) > 0; });
+  std::erase_if(pendingStarts_, [&](Component* c) { return dead.count(c) > 0; });
+  graveyard_.clear();
+  componentGraveyard_.clear();
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  if (object.parent_) object.SetParent(nullptr);
+  object.persistent_ = true;
+}
+
+// ---- finding -----------------------------------------------------------------------------
+
+namespace {
+
+GameObject* FindActive(const std::vector<std::shared_ptr<GameObject>>& list,
+                       const std::function<bool(const GameObject&)>& match) {
+  for (const auto& o : list) {
+    if (!o->activeSelf()) continue;
+    if (match(*o)) return o.get();
+    if (GameObject* found = FindActive(o->children(), match)) return found;
+  }
+  return nullptr;
+}
+
+void CollectActive(const std::vector<std::shared_ptr<GameObject>>& list,
+                   const std::function<bool(const GameObject&)>& match,
+                   std::vector<GameObject*>& out) {
+  for (const auto& o : list) {
+    if (!o->activeSelf()) continue;
+    if (match(*o)) out.push_back(o.get());
+    CollectActive(o->children(), match, out);
+  }
+}
+
+}  // namespace
+
+GameObject* World::Find(std::string_view name) const {
+  return FindActive(roots_, [&](const GameObject& o) { return o.name() == name; });
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  return FindActive(roots_, [&](const GameObject& o) { return o.tag() == tag; });
+}
+
+std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  CollectActive(roots_, [&](const GameObject& o) { return o.tag() == tag; }, out);
+  return out;
+}
+
+std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type) const {
+  std::vector<Component*> out;
+  for (Component* c : components_) {
+    if (!c->destroyPending_ && c->type().IsA(type) && c->gameObject().activeInHierarchy()) {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// ---- scenes ------------------------------------------------------------------------------
+
+void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+
+std::optional<std::string> World::LoadSceneNow(const std::string& name) {
+  const std::filesystem::path file = sceneFolder_ / (name + ".json");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fmt::format("scene '{}' not found: no file {}", name, file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return LoadSceneText(name, text.str(), file.string());
+}
+
+std::optional<std::string> World::LoadSceneText(const std::string& name, std::string_view json,
+                                                const std::string& fileLabel) {
+  SceneBuild build = BuildScene(*this, json, fileLabel);
+  if (build.error) return build.error;
+  SwapScene(std::move(build.roots), name);
+  return std::nullopt;
+}
+
+void World::SwapScene(std::vector<std::shared_ptr<GameObject>> staged, std::string name) {
+  const auto current = roots_;
+  for (const auto& root : current) {
+    if (!root->persistent_) DestroyNow(*root);
+  }
+  BuryDead();
+  sceneName_ = std::move(name);
+  for (auto& root : staged) Adopt(std::move(root));
+}
+
+}  // namespace engine

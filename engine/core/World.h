@@ -1,0 +1,152 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scheduler.h"
+#include "engine/io/DataFolders.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+
+class AudioMixer;
+
+// One running game: its objects, clock, routines, services and the active scene.
+// World::Frame is the single entry point that drives everything, in a fixed order.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // One frame of realDelta seconds of real time.
+  void Frame(float realDelta);
+  // The normal quit step: every component hears about it once.
+  void Quit();
+  // The platform reports the app going to (or coming back from) the background.
+  void NotifyBackground(bool background);
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // Objects.
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  GameObject* Instantiate(GameObject& original, const glm::vec3& position,
+                          const glm::quat& rotation, GameObject* parent = nullptr);
+  GameObject* Instantiate(GameObject& original);
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  // Marks a root object to survive scene loads; a child is first moved to the roots.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Finding. Only active objects are found by name, tag or type.
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  std::vector<Component*> FindObjectsOfType(const TypeInfo& type) const;
+  template <class T>
+  T* FindObjectOfType() const {
+    auto all = FindObjectsOfType(*TypeOf<T>::info);
+    return all.empty() ? nullptr : static_cast<T*>(all.front());
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : FindObjectsOfType(*TypeOf<T>::info)) out.push_back(static_cast<T*>(c));
+    return out;
+  }
+  const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+
+  // Scenes: loaded from <sceneFolder>/<name>.json at the end of the frame.
+  void SetSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
+  const std::filesystem::path& sceneFolder() const { return sceneFolder_; }
+  void LoadScene(std::string name);
+  // Loads at once; gives the error, if any, and keeps the current scene then.
+  std::optional<std::string> LoadSceneNow(const std::string& name);
+  // Builds a scene from JSON text at once (tests and tools).
+  std::optional<std::string> LoadSceneText(const std::string& name, std::string_view json,
+                                           const std::string& fileLabel);
+  const std::string& activeSceneName() const { return sceneName_; }
+  // The error of the last scene load that failed at the end of a frame, once.
+  std::optional<std::string> TakeSceneError() { return std::exchange(sceneError_, std::nullopt); }
+
+  // Services.
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  Assets& assets() { return assets_; }
+  DataFolders& folders() { return folders_; }
+  AudioMixer& mixer() { return *mixer_; }
+
+  // Internal hooks used by GameObject and Component.
+  void OnComponentAdded(Component& component);
+  void OnActiveChanged(GameObject& object, bool wasActive);
+  void OnEnabledChanged(Component& component);
+  void ReportError(const Component& component, std::string_view what, std::string_view error);
+  // Staged trees are built off-world (scene loads, copies) and woken when adopted.
+  std::shared_ptr<GameObject> NewStaged(std::string name);
+  void AddStagedChild(GameObject& parent, std::shared_ptr<GameObject> child);
+  void Adopt(std::shared_ptr<GameObject> root, GameObject* parent = nullptr);
+  void Detach(GameObject& object, std::shared_ptr<GameObject>& owned);
+  void Attach(std::shared_ptr<GameObject> object, GameObject* parent);
+
+ private:
+  template <class Hook>
+  void Call(Component& c, const char* what, Hook&& hook);
+  void Awaken(GameObject& object);
+  void Activate(Component& c);
+  void Deactivate(Component& c);
+  void DeactivateTree(GameObject& object);
+  void RunPendingStarts();
+  template <class Hook>
+  void ForEachRunning(const char* what, Hook&& hook);
+  void FixedSteps();
+  void EndOfFrame();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void BuryDead();
+  void SwapScene(std::vector<std::shared_ptr<GameObject>> staged, std::string name);
+  void Register(GameObject& object);
+  std::shared_ptr<GameObject> CloneTree(GameObject& original, std::vector<std::pair<GameObject*, GameObject*>>& pairs);
+
+  Clock clock_;
+  Log log_;
+  Scheduler scheduler_;
+  Random random_;
+  Assets assets_;
+  DataFolders folders_;
+  std::shared_ptr<AudioMixer> mixer_;
+
+  std::vector<std::shared_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;  // every live component, in the order it was added
+  std::vector<Component*> pendingStarts_;
+  std::vector<Ref<GameObject>> doomedObjects_;
+  std::vector<Ref<Component>> doomedComponents_;
+  // Destroyed this frame: hooks have run, memory is freed once the lists forget them.
+  std::vector<std::shared_ptr<GameObject>> graveyard_;
+  std::vector<std::shared_ptr<Component>> componentGraveyard_;
+
+  std::filesystem::path sceneFolder_;
+  std::string sceneName_;
+  std::optional<std::string> pendingScene_;
+  std::optional<std::string> sceneError_;
+  bool quitRequested_ = false;
+  bool quitDone_ = false;
+};
+
+}  // namespace engine

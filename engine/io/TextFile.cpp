@@ -1,0 +1,177 @@
+#include "engine/io/TextFile.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#if defined(__unix__) || defined(__APPLE__)
+#define GUTRUN_POSIX_FILES 1
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::error_code LastError() {
+  return {errno, std::generic_category()};
+}
+
+bool Fail(std::string* error, std::string_view what, const std::filesystem::path& file,
+          std::error_code code) {
+  if (error) *error = fmt::format("{} {}: {}", what, file.string(), code.message());
+  return false;
+}
+
+void Discard(const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::string* error) {
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.string().c_str(), "rb"),
+                                                     &std::fclose);
+  if (!in) {
+    Fail(error, "cannot open", file, LastError());
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[1 << 16];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get())) {
+    bytes.append(buffer, got);
+  }
+  if (std::ferror(in.get())) {
+    Fail(error, "cannot read", file, LastError());
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+#ifdef GUTRUN_POSIX_FILES
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno != EINTR) return false;
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Creates the file (replacing it, or refusing when it exists if exclusive), writes the bytes and
+// flushes them to disk. A file it created but could not fill is removed again.
+bool WriteDurably(const std::filesystem::path& file, std::string_view bytes, bool exclusive,
+                  std::string* error) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+  const int fd = ::open(file.c_str(), flags, 0644);
+  if (fd < 0) return Fail(error, "cannot create", file, LastError());
+  const char* failed = !WriteAll(fd, bytes) ? "cannot write" : nullptr;
+  if (!failed && ::fsync(fd) != 0) failed = "cannot flush";
+  std::error_code code = LastError();
+  if (::close(fd) != 0 && !failed) {
+    failed = "cannot close";
+    code = LastError();
+  }
+  if (!failed) return true;
+  Discard(file);
+  return Fail(error, failed, file, code);
+}
+
+// A rename only survives a power cut once the folder holding it is flushed too.
+bool SyncFolder(const std::filesystem::path& folder, std::string* error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot open the folder", folder, LastError());
+  const bool synced = ::fsync(fd) == 0;
+  const std::error_code code = LastError();
+  ::close(fd);
+  return synced || Fail(error, "cannot flush the folder", folder, code);
+}
+
+#else
+
+// Without POSIX calls the bytes are flushed to the system but not forced to disk.
+bool WriteDurably(const std::filesystem::path& file, std::string_view bytes, bool exclusive,
+                  std::string* error) {
+  errno = 0;
+  std::FILE* out = std::fopen(file.string().c_str(), exclusive ? "wbx" : "wb");
+  if (!out) return Fail(error, "cannot create", file, LastError());
+  const char* failed =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ? "cannot write" : nullptr;
+  if (!failed && std::fflush(out) != 0) failed = "cannot flush";
+  const std::error_code code = LastError();
+  if (std::fclose(out) != 0 && !failed) failed = "cannot close";
+  if (!failed) return true;
+  Discard(file);
+  return Fail(error, failed, file, code);
+}
+
+bool SyncFolder(const std::filesystem::path&, std::string*) {
+  return true;
+}
+
+#endif
+
+bool Taken(const std::filesystem::path& file) {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(file, ignored));
+}
+
+}  // namespace
+
+bool TextFile::Exists(const std::filesystem::path& file) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(file, ignored);
+}
+
+std::optional<std::string> TextFile::ReadAll(const std::filesystem::path& file,
+                                             std::string* error) {
+  std::optional<std::string> bytes = ReadBytes(file, error);
+  if (bytes && bytes->starts_with(kByteOrderMark)) bytes->erase(0, kByteOrderMark.size());
+  return bytes;
+}
+
+bool TextFile::WriteAtomic(const std::filesystem::path& file, std::string_view text,
+                           std::string* error) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  if (!WriteDurably(temp, text, false, error)) return false;
+  std::error_code code;
+  std::filesystem::rename(temp, file, code);
+  if (code) {
+    Discard(temp);
+    return Fail(error, fmt::format("cannot rename {} over", temp.string()), file, code);
+  }
+  return SyncFolder(FolderOf(file), error);
+}
+
+bool TextFile::Remove(const std::filesystem::path& file, std::string* error) {
+  std::error_code code;
+  std::filesystem::remove(file, code);
+  return !code || Fail(error, "cannot remove", file, code);
+}
+
+bool TextFile::CopyAside(const std::filesystem::path& file, std::string_view suffix,
+                         std::filesystem::path* written, std::string* error) {
+  const std::optional<std::string> bytes = ReadBytes(file, error);
+  if (!bytes) return false;
+  const std::string name = fmt::format("{}.{}", file.filename().string(), suffix);
+  std::filesystem::path side = file.parent_path() / name;
+  for (int n = 1; Taken(side); ++n) side = file.parent_path() / fmt::format("{}.{}", name, n);
+  if (!WriteDurably(side, *bytes, true, error)) return false;
+  if (written) *written = side;
+  return SyncFolder(FolderOf(side), error);
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Whole-file reads and writes of UTF-8 text. Every function that can fail returns false (or
+// nothing) and, when error is not null, sets it to a message naming the file and the reason.
+class TextFile {
+ public:
+  // True for a regular file, or a link to one.
+  static bool Exists(const std::filesystem::path& file);
+
+  // The file's bytes, without the UTF-8 byte-order mark some editors put in front.
+  static std::optional<std::string> ReadAll(const std::filesystem::path& file, std::string* error);
+
+  // Replaces the file so that a crash at any point leaves either the old text or the new one:
+  // the text goes to <file>.tmp, is flushed to disk, then renamed over the file. No byte-order
+  // mark is written. On failure the old file is untouched and the .tmp is gone, except when
+  // only the final flush of the folder fails: the new text is then in place but may not survive
+  // a power cut, and false is still returned.
+  static bool WriteAtomic(const std::filesystem::path& file, std::string_view text,
+                          std::string* error);
+
+  // A file that is not there counts as removed.
+  static bool Remove(const std::filesystem::path& file, std::string* error);
+
+  // Copies the file's bytes beside it, to <name>.<suffix>, or <name>.<suffix>.1, .2 and so on
+  // when that is taken: an earlier copy is never overwritten. written receives the new path.
+  static bool CopyAside(const std::filesystem::path& file, std::string_view suffix,
+                        std::filesystem::path* written, std::string* error);
+};
+
+}  // namespace engine

@@ -1,0 +1,279 @@
+#include "game/core/GameManager.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/io/TextFile.h"
+#include "engine/io/Utf16.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Routine;
+using engine::Seconds;
+
+namespace {
+
+constexpr std::array<const char*, kLanguageCount> kLocales = {
+    "en", "ru", "it", "es", "fr", "de", "zh-TW", "zh-CN",
+    "pt", "ja", "ko", "pl", "nl", "sv", "tr", "cs"};
+
+Language Cycle(Language lang, int step, int modulo) {
+  return static_cast<Language>((static_cast<int>(lang) + step) % modulo);
+}
+
+}  // namespace
+
+void GameManager::Register() {
+  engine::Registry::Get()
+      .Register<GameManager>("GameManager")
+      .Field("firstLogo", &GameManager::firstLogo)
+      .Field("message", &GameManager::message)
+      .Field("firstLaunch", &GameManager::firstLaunch)
+      .Field("path", &GameManager::path)
+      .Field("mixer", &GameManager::mixer)
+      .Field("soundsCurve", &GameManager::soundsCurve)
+      .Field("secretKey", &GameManager::secretKey)
+      .Op("LoadSceneLatency", &GameManager::LoadSceneLatency)
+      .Op("LoadScene", &GameManager::LoadScene)
+      .Op("ChangeLang", &GameManager::ChangeLang)
+      .Op("NextLang", &GameManager::NextLang)
+      .Op("PrevLang", &GameManager::PrevLang)
+      .Op("SetMixerSnapshot", &GameManager::SetMixerSnapshot)
+      .Op("SaveData", &GameManager::SaveData)
+      .Op("CheckData", &GameManager::CheckData)
+      .Op("UnlockAchievement", engine::ArgKind::Text,
+          [](GameManager&, const engine::Value& v) { UnlockAchievement(v.AsString()); })
+      .Op("UnlockAchievementInstance", &GameManager::UnlockAchievementInstance)
+      .Op("AddBird", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddBird(); })
+      .Op("AddStep", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddStep(); })
+      .Op("AddSkill", engine::ArgKind::None,
+          [](GameManager&, const engine::Value&) { AddSkill(); });
+}
+
+// ---- start-up and quit -------------------------------------------------------------------
+
+void GameManager::Start() {
+  instance = ref<GameManager>();
+  world().DontDestroyOnLoad(gameObject());
+  StartUpLoad();
+}
+
+void GameManager::OnApplicationQuit() { SaveData(); }
+
+// Phones end apps in the background without a quit: the results would be lost otherwise.
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused) SaveData();
+}
+
+void GameManager::StartUpLoad() {
+  const std::string legacyPath = world().folders().PersistentPath("Save.poop").string();
+  path = world().folders().PersistentPath("savedata.poop").string();
+
+  if (engine::TextFile::Exists(legacyPath)) MigrateLegacy(legacyPath);
+
+  if (engine::TextFile::Exists(path)) {
+    firstLaunch = false;
+    if (!ReadSaveFile()) return;
+    if (firstLogo) firstLogo->SetActive(true);
+  } else {
+    firstLaunch = true;
+    data.language = Language::EN;
+    if (message) message->SetActive(true);
+  }
+  CheckData();
+}
+
+bool GameManager::MigrateLegacy(const std::string& legacyPath) {
+  std::string error;
+  auto text = engine::TextFile::ReadAll(legacyPath, &error);
+  std::vector<engine::RecordField> fields = Data{}.ToRecord();
+  if (text) {
+    if (auto read = engine::ReadRecordJson(*text, fields); !read.ok) error = read.error;
+  }
+  if (!error.empty()) {
+    world().log().Write(fmt::format("legacy save {} cannot be read ({}); migration skipped",
+                                    legacyPath, error));
+    KeepAside(legacyPath, "unreadable");
+    return false;
+  }
+  data = Data{};
+  data.FromRecord(fields);
+  SaveData();
+  // The old file goes only once the new one is safely in place.
+  if (!engine::TextFile::Exists(path)) return false;
+  if (!engine::TextFile::Remove(legacyPath, &error)) {
+    world().log().Write(fmt::format("cannot delete the legacy save {}: {}", legacyPath, error));
+  }
+  return true;
+}
+
+bool GameManager::ReadSaveFile() {
+  std::string error;
+  std::vector<engine::RecordField> fields = Data{}.ToRecord();
+  if (auto text = engine::TextFile::ReadAll(path, &error)) {
+    if (auto units = engine::ToUtf16(*text, &error)) {
+      if (auto json = engine::ToUtf8(EncodeDecrypt(*units, secretKey), &error)) {
+        if (auto read = engine::ReadRecordJson(*json, fields); !read.ok) error = read.error;
+      }
+    }
+  }
+  if (!error.empty()) {
+    world().log().Write(fmt::format("save file {} cannot be read: {}", path, error));
+    KeepAside(path, "damaged");
+    return false;
+  }
+  Data loaded;
+  loaded.FromRecord(fields);
+  data = loaded;
+  return true;
+}
+
+// The bytes of a file that cannot be read are kept beside it before anything overwrites it.
+void GameManager::KeepAside(const std::string& file, std::string_view why) {
+  std::filesystem::path written;
+  std::string error;
+  if (engine::TextFile::CopyAside(file, why, &written, &error)) {
+    world().log().Write(fmt::format("kept the bytes of {} in {}", file, written.string()));
+  } else {
+    world().log().Write(fmt::format("could not keep the bytes of {}: {}", file, error));
+  }
+}
+
+void GameManager::SaveData() {
+  std::string error;
+  if (!world().folders().Ensure(&error)) {
+    world().log().Write(fmt::format("could not save {}: {}", path, error));
+    return;
+  }
+  auto units = engine::ToUtf16(engine::WriteRecordJson(data.ToRecord()), &error);
+  std::optional<std::string> text;
+  if (units) text = engine::ToUtf8(EncodeDecrypt(*units, secretKey), &error);
+  if (!text || !engine::TextFile::WriteAtomic(path, *text, &error)) {
+    world().log().Write(fmt::format("could not save {}: {}", path, error));
+  }
+}
+
+std::u16string GameManager::EncodeDecrypt(std::u16string_view text, std::uint16_t key) {
+  std::u16string out(text);
+  for (char16_t& unit : out) unit = static_cast<char16_t>(unit ^ key);
+  return out;
+}
+
+// ---- settings ----------------------------------------------------------------------------
+
+void GameManager::ApplyVolume(std::int32_t& step, const char* parameter) {
+  step = std::clamp(step, 0, 10);
+  if (!mixer) throw std::runtime_error("the game manager has no mixer");
+  const float t = std::clamp(soundsCurve.Evaluate(static_cast<float>(step) / 10.0f), 0.0f, 1.0f);
+  mixer->SetFloat(parameter, -50.0f + 50.0f * t);
+}
+
+void GameManager::CheckData() {
+  ApplyVolume(data.volSFX, "SFX");
+  ApplyVolume(data.volMusic, "Music");
+  ApplyVolume(data.volVoice, "Voice");
+  data.fontSize = std::clamp(data.fontSize, 50, 75);
+}
+
+std::string GameManager::GetLocale(Language lang) {
+  const int i = static_cast<int>(lang);
+  return i >= 0 && i < kLanguageCount ? kLocales[static_cast<std::size_t>(i)] : "";
+}
+
+void GameManager::ChangeLang() { data.language = Cycle(data.language, 1, 2); }
+void GameManager::NextLang() { data.language = Cycle(data.language, 1, kLanguageCount); }
+void GameManager::PrevLang() {
+  data.language = Cycle(data.language, kLanguageCount - 1, kLanguageCount);
+}
+
+void GameManager::SetMixerSnapshot(std::string name) {
+  if (!mixer) throw std::runtime_error("the game manager has no mixer");
+  if (!mixer->TransitionTo(name, 1.5f)) {
+    throw std::runtime_error("the mixer has no snapshot '" + name + "'");
+  }
+}
+
+// ---- scenes and delayed calls ------------------------------------------------------------
+
+void GameManager::ResetVariable() {
+  data.curTime = 0;
+  data.greatSkill = 0;
+  data.goodSkill = 0;
+  data.totalSkill = 0;
+  data.preToiletSummaryTime = 0;
+  data.curScore = 0;
+  data.curGoals.fill(false);
+}
+
+void GameManager::LoadSceneLatency(std::string name) {
+  ResetVariable();
+  StartRoutine(loool(std::move(name)));
+}
+
+void GameManager::LoadScene(std::string name) {
+  ResetVariable();
+  world().LoadScene(std::move(name));
+}
+
+Routine GameManager::loool(std::string name) {
+  co_await Seconds{1.0f};
+  world().LoadScene(name == "_current" ? world().activeSceneName() : name);
+}
+
+void GameManager::Invoke(FloatFunc f, float value, float time) {
+  StartRoutine(StartFloat(std::move(f), value, time));
+}
+
+void GameManager::Invoke(BoolFunc f, bool value, float time) {
+  StartRoutine(StartBool(std::move(f), value, time));
+}
+
+Routine GameManager::StartFloat(FloatFunc f, float value, float time) {
+  co_await Seconds{time};
+  if (f.target && f.call) f.call(value);
+}
+
+Routine GameManager::StartBool(BoolFunc f, bool value, float time) {
+  co_await Seconds{time};
+  if (f.target && f.call) f.call(value);
+}
+
+void GameManager::DestroyHelper(GameObject* obj, float time) {
+  StartRoutine(DestroyLater(obj ? obj->ref() : Ref<GameObject>(), time));
+}
+
+Routine GameManager::DestroyLater(Ref<GameObject> obj, float time) {
+  co_await Seconds{time};
+  if (obj) world().Destroy(obj.get());
+}
+
+// ---- achievements ------------------------------------------------------------------------
+
+GameManager::Data& GameManager::InstanceData() {
+  if (!instance) throw std::runtime_error("there is no game manager");
+  return instance->data;
+}
+
+void GameManager::UnlockAchievement(const std::string&) {}
+void GameManager::UnlockAchievementInstance(const std::string&) {}
+
+void GameManager::AddBird() {
+  if (Data& d = InstanceData(); d.birdAch <= 9) ++d.birdAch;
+}
+
+void GameManager::AddStep() {
+  if (Data& d = InstanceData(); d.stepAch <= 999) ++d.stepAch;
+}
+
+void GameManager::AddSkill() {
+  if (Data& d = InstanceData(); d.skillAch <= 9) ++d.skillAch;
+}
+
+}  // namespace game

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/Curve.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/io/RecordJson.h"
+#include "game/core/Language.h"
+#include "game/core/ReflectableClass.h"
+
+namespace engine {
+class AudioMixer;
+}
+
+namespace game {
+
+// Lives for the whole run: owns the save record, loads scenes, cycles the language, runs
+// delayed calls and keeps the achievement counters.
+class GameManager : public engine::Component {
+ public:
+  using Language = game::Language;
+
+  // The one persisted record: settings, results per level, the level being played and the
+  // achievement counters. The declared order is the order of the keys in the save file.
+  struct Data : ReflectableClass {
+    Language language = Language::EN;
+    std::int32_t volSFX = 5;
+    std::int32_t volMusic = 5;
+    std::int32_t volVoice = 5;
+    float firstTime = 0;
+    float secondTime = 0;
+    float thirdTime = 0;
+    float curTime = 0;
+    float preToiletSummaryTime = 0;
+    std::int32_t totalSkill = 0;
+    std::int32_t greatSkill = 0;
+    std::int32_t goodSkill = 0;
+    Goals firstGoals{};
+    Goals secondGoals{};
+    Goals thirdGoals{};
+    Goals curGoals{};
+    bool firstKey = false;
+    bool secondKey = false;
+    bool thirdKey = false;
+    std::int32_t fontSize = 72;
+    std::int32_t birdAch = 0;
+    std::int32_t skillAch = 0;
+    std::int32_t stepAch = 0;
+    std::int32_t firstScore = 0;
+    std::int32_t secondScore = 0;
+    std::int32_t thirdScore = 0;
+    std::int32_t curScore = 0;
+
+    std::vector<engine::RecordField> ToRecord() const;
+    // Takes the fields of a record read from a file; values that would later index out of
+    // range are brought into range here.
+    void FromRecord(const std::vector<engine::RecordField>& fields);
+
+   protected:
+    std::vector<std::pair<const char*, Member>> Members() override;
+  };
+
+  // An operation bound to an object, taking one float or one bool. Skipped when the object is
+  // gone by the time it is due.
+  struct FloatFunc {
+    engine::Ref<engine::Component> target;
+    std::function<void(float)> call;
+  };
+  struct BoolFunc {
+    engine::Ref<engine::Component> target;
+    std::function<void(bool)> call;
+  };
+
+  static inline engine::Ref<GameManager> instance;
+
+  engine::Ref<engine::GameObject> firstLogo;
+  engine::Ref<engine::GameObject> message;
+  bool firstLaunch = false;
+  Data data;
+  std::string path;
+  engine::Asset<engine::AudioMixer> mixer;
+  engine::Curve soundsCurve;
+  // No unit of the scrambled text can fall into the UTF-16 surrogate range with this key:
+  // its high byte stays 0x5A for every ASCII character.
+  std::uint16_t secretKey = 0x5A3C;
+
+  static void Register();
+
+  void Start() override;
+  void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
+
+  void LoadSceneLatency(std::string name);
+  void LoadScene(std::string name);
+  void ChangeLang();
+  void NextLang();
+  void PrevLang();
+  void Invoke(FloatFunc f, float value, float time);
+  void Invoke(BoolFunc f, bool value, float time);
+  void DestroyHelper(engine::GameObject* obj, float time);
+  void SetMixerSnapshot(std::string name);
+  void SaveData();
+  void CheckData();
+  static std::string GetLocale(Language lang);
+  static void UnlockAchievement(const std::string& name);
+  void UnlockAchievementInstance(const std::string& name);
+  static void AddBird();
+  static void AddStep();
+  static void AddSkill();
+
+  // Each UTF-16 unit XOR-ed with the key; the same call undoes it.
+  static std::u16string EncodeDecrypt(std::u16string_view text, std::uint16_t key);
+
+  void ResetVariable();
+
+ private:
+  void StartUpLoad();
+  bool MigrateLegacy(const std::string& legacyPath);
+  bool ReadSaveFile();
+  void KeepAside(const std::string& file, std::string_view why);
+  void ApplyVolume(std::int32_t& step, const char* parameter);
+  static Data& InstanceData();
+
+  engine::Routine loool(std::string name);
+  engine::Routine StartFloat(FloatFunc f, float value, float time);
+  engine::Routine StartBool(BoolFunc f, bool value, float time);
+  engine::Routine DestroyLater(engine::Ref<engine::GameObject> obj, float time);
+};
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers every game component type, its fields and its operations with the engine.
+void RegisterGameTypes();
+
+}  // namespace game

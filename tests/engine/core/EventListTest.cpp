@@ -1,0 +1,42 @@
+#include "engine/core/EventList.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Registry.h"
+#include "tests/support/TestComponents.h"
+
+using testing_support::Recorder;
+
+namespace {
+
+TEST(EventListTest, RunsEntriesInOrderAndSkipsGoneTargets) {
+  testing_support::RegisterTestTypes();
+  engine::World world;
+  auto* a = world.CreateObject("a")->AddComponent<Recorder>();
+  auto* b = world.CreateObject("b")->AddComponent<Recorder>();
+  const engine::TypeInfo& type = a->type();
+  engine::EventList list;
+  list.Add({a->gameObject().ref(), a->ref(), type.FindOperation("Say"), engine::Value("one")});
+  list.Add({b->gameObject().ref(), b->ref(), type.FindOperation("Ping"), {}});
+  list.Add({a->gameObject().ref(), a->ref(), type.FindOperation("Fail"), {}});
+  list.Add({a->gameObject().ref(), a->ref(), type.FindOperation("Add"), engine::Value(3.0)});
+  list.Add({b->gameObject().ref(), {}, engine::Registry::Get().FindObjectOp("SetActive"),
+            engine::Value(false)});
+
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list.entries()[1].op->name, "Ping");
+  EXPECT_EQ(list.entries()[1].target.get(), &b->gameObject());
+
+  list.Invoke();
+  EXPECT_EQ(a->calls, (std::vector<std::string>{"Say one", "Add 3"}));
+  EXPECT_EQ(b->calls, (std::vector<std::string>{"Ping"}));
+  EXPECT_FALSE(b->gameObject().activeSelf());
+  EXPECT_TRUE(world.log().Contains("Fail was called"));
+
+  world.Destroy(&b->gameObject());
+  world.Frame(0.02f);
+  list.Invoke();  // b's entries are skipped
+  EXPECT_EQ(a->calls.size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "engine/core/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestComponents.h"
+
+using engine::NextFrame;
+using engine::Routine;
+using engine::Seconds;
+using engine::Until;
+using engine::World;
+using testing_support::Recorder;
+using testing_support::Step;
+
+namespace {
+
+class SchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::RegisterTestTypes();
+    r = world.CreateObject("a")->AddComponent<Recorder>();
+  }
+
+  Routine Steps(std::vector<std::string>& out) {
+    out.push_back("first");
+    co_await NextFrame{};
+    out.push_back("next frame");
+    co_await Seconds{1.0f};
+    out.push_back("one second");
+    co_await Until{[this] { return flag; }};
+    out.push_back("until");
+  }
+
+  World world;
+  Recorder* r = nullptr;
+  bool flag = false;
+};
+
+TEST_F(SchedulerTest, RoutineRunsItsFirstStepInsideTheStartingCall) {
+  std::vector<std::string> out;
+  r->StartRoutine(Steps(out));
+  EXPECT_EQ(out, std::vector<std::string>{"first"});
+  world.Frame(0.1f);
+  EXPECT_EQ(out.back(), "next frame");
+  Step(world, 9, 0.1f);  // 0.9 s after the wait began
+  EXPECT_EQ(out.back(), "next frame");
+  world.Frame(0.1f);
+  EXPECT_EQ(out.back(), "one second");
+  Step(world, 3, 0.1f);
+  EXPECT_EQ(out.back(), "one second");
+  flag = true;
+  world.Frame(0.1f);
+  EXPECT_EQ(out.back(), "until");
+  EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
+}
+
+TEST_F(SchedulerTest, TimeScaleZeroHoldsSecondWaitsButNotFrameWaits) {
+  std::vector<std::string> out;
+  r->StartRoutine(Steps(out));
+  world.clock().timeScale = 0;
+  world.Frame(0.1f);
+  EXPECT_EQ(out.back(), "next frame");
+  Step(world, 50, 0.1f);
+  EXPECT_EQ(out.back(), "next frame");
+  world.clock().timeScale = 2;
+  Step(world, 5, 0.1f);
+  EXPECT_EQ(out.back(), "one second");
+}
+
+Routine ZeroWait(int& steps) {
+  ++steps;
+  co_await Seconds{0.0f};
+  ++steps;
+  co_await Seconds{-1.0f};
+  ++steps;
+}
+
+TEST_F(SchedulerTest, ZeroAndNegativeWaitsStillEndTheFrame) {
+  int steps = 0;
+  r->StartRoutine(ZeroWait(steps));
+  EXPECT_EQ(steps, 1);
+  world.Frame(0.02f);
+  EXPECT_EQ(steps, 2);
+  world.Frame(0.02f);
+  EXPECT_EQ(steps, 3);
+}
+
+Routine StopsItself(Recorder& owner, int& steps) {
+  ++steps;
+  co_await NextFrame{};
+  owner.StopAllRoutines();
+  ++steps;  // the current step finishes; the routine ends at its next wait
+  co_await NextFrame{};
+  ++steps;
+}
+
+TEST_F(SchedulerTest, StoppingRoutinesFromInsideOneIsSafe) {
+  int steps = 0;
+  int other = 0;
+  r->StartRoutine(StopsItself(*r, steps));
+  r->StartRoutine(ZeroWait(other));
+  Step(world, 5);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(other, 2);  // time waits due in a frame run before frame waits
+  EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
+}
+
+TEST_F(SchedulerTest, DeactivationEndsRoutinesButDisablingDoesNot) {
+  int steps = 0;
+  r->StartRoutine(ZeroWait(steps));
+  r->SetEnabled(false);
+  world.Frame(0.02f);
+  EXPECT_EQ(steps, 2);
+  r->gameObject().SetActive(false);
+  Step(world, 3);
+  EXPECT_EQ(steps, 2);
+}
+
+TEST_F(SchedulerTest, TimedCallsRunAfterTheirDelayInOrder) {
+  r->Invoke("Ping", 0.5f);
+  r->Invoke("Fail", 0.5f);
+  r->Invoke("Ping", 0.1f);
+  EXPECT_TRUE(r->IsInvoking("Ping"));
+  EXPECT_FALSE(r->IsInvoking("Say"));
+  world.Frame(0.1f);
+  EXPECT_EQ(r->calls.size(), 1u);
+  world.clock().timeScale = 0;
+  Step(world, 20, 0.1f);
+  EXPECT_EQ(r->calls.size(), 1u);
+  world.clock().timeScale = 1;
+  Step(world, 4, 0.1f);
+  EXPECT_EQ(r->calls.size(), 2u);
+  EXPECT_FALSE(r->IsInvoking());
+}
+
+TEST_F(SchedulerTest, CancelledAndOrphanedTimedCallsDoNotRun) {
+  r->Invoke("Ping", 0.1f);
+  r->CancelInvoke("Ping");
+  EXPECT_FALSE(r->IsInvoking());
+  r->Invoke("Ping", 0.1f);
+  r->SetEnabled(false);
+  r->gameObject().SetActive(false);
+  Step(world, 10, 0.1f);
+  EXPECT_EQ(r->calls.size(), 1u);  // neither disabling nor deactivating cancels
+
+  r->Invoke("Ping", 0.1f);
+  auto handle = r->ref<Recorder>();
+  world.Destroy(&r->gameObject());
+  Step(world, 10, 0.1f);
+  EXPECT_FALSE(handle);
+}
+
+TEST_F(SchedulerTest, InvokeNeedsARegisteredOperationWithoutArguments) {
+  EXPECT_THROW(r->Invoke("NoSuchThing", 1), std::invalid_argument);
+  EXPECT_THROW(r->Invoke("Add", 1), std::invalid_argument);
+}
+
+}  // namespace

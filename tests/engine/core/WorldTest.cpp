@@ -1,0 +1,211 @@
+#include "engine/core/World.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestComponents.h"
+
+using engine::GameObject;
+using engine::World;
+using testing_support::Recorder;
+using testing_support::Step;
+
+namespace {
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::RegisterTestTypes();
+    Recorder::journal = &journal;
+  }
+  void TearDown() override { Recorder::journal = nullptr; }
+
+  Recorder* Make(const std::string& label, GameObject* parent = nullptr) {
+    GameObject* o = world.CreateObject(label, parent);
+    auto* r = o->AddComponent<Recorder>();
+    r->label = label;
+    return r;
+  }
+  std::vector<std::string> Take() { return std::exchange(journal, {}); }
+
+  std::vector<std::string> journal;
+  World world;
+};
+
+TEST_F(WorldTest, LifecycleRunsInFrameOrder) {
+  GameObject* o = world.CreateObject("a");
+  Recorder::journal = nullptr;
+  auto* r = o->AddComponent<Recorder>();
+  Recorder::journal = &journal;
+  r->label = "a";
+  world.Frame(0.02f);
+  // Awake and OnEnable ran inside AddComponent, before the label was set.
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+
+  r->SetEnabled(false);
+  r->SetEnabled(true);
+  world.Destroy(o);
+  EXPECT_TRUE(o->ref());  // still there for the rest of the frame
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnDisable", "a.OnEnable", "a.FixedUpdate",
+                                              "a.Update", "a.LateUpdate", "a.OnDisable",
+                                              "a.OnDestroy"}));
+}
+
+TEST_F(WorldTest, DestroyedObjectsLeaveEmptyHandles) {
+  Recorder* r = Make("a");
+  auto handle = r->gameObject().ref();
+  auto componentHandle = r->ref<Recorder>();
+  world.Destroy(&r->gameObject());
+  EXPECT_TRUE(handle);
+  world.Frame(0.02f);
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(componentHandle);
+  EXPECT_EQ(world.Find("a"), nullptr);
+}
+
+TEST_F(WorldTest, ComponentAddedDuringFrameStartsBeforeItsFirstUpdate) {
+  Recorder* spawner = Make("s");
+  world.Frame(0.02f);
+  Take();
+  Recorder* late = Make("late");
+  // Woken inside AddComponent, before Make gave it its label.
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  (void)spawner;
+  world.Frame(0.02f);
+  auto log = Take();
+  auto start = std::find(log.begin(), log.end(), "late.Start");
+  auto update = std::find(log.begin(), log.end(), "late.Update");
+  ASSERT_NE(start, log.end());
+  EXPECT_LT(start, update);
+  (void)late;
+}
+
+TEST_F(WorldTest, InactiveObjectsAwakeWhenFirstActivated) {
+  GameObject* parent = world.CreateObject("p");
+  parent->SetActive(false);
+  Make("child", parent);
+  EXPECT_TRUE(Take().empty());
+  world.Frame(0.02f);
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"child.Awake", "child.OnEnable"}));
+  parent->SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"child.OnDisable"}));
+}
+
+TEST_F(WorldTest, FixedStepsFollowScaledTime) {
+  Recorder* r = Make("a");
+  world.Frame(0.05f);  // two 0.02 s steps, 0.01 s carried over
+  auto count = [&] { return std::count(journal.begin(), journal.end(), "a.FixedUpdate"); };
+  EXPECT_EQ(count(), 2);
+  world.Frame(0.03f);  // 0.04 s held: two more
+  EXPECT_EQ(count(), 4);
+  world.clock().timeScale = 0.0f;
+  Step(world, 10, 0.05f);
+  EXPECT_EQ(count(), 4);
+  EXPECT_FLOAT_EQ(world.clock().deltaTime(), 0.0f);
+  EXPECT_FLOAT_EQ(world.clock().unscaledDeltaTime(), 0.05f);
+  (void)r;
+}
+
+TEST_F(WorldTest, FindsActiveObjectsByNameTagTypeAndPath) {
+  Recorder* a = Make("a");
+  Recorder* b = Make("b", &a->gameObject());
+  b->gameObject().SetTag("enemy");
+  Make("c", &b->gameObject());
+  EXPECT_EQ(world.Find("b"), &b->gameObject());
+  EXPECT_EQ(world.FindWithTag("enemy"), &b->gameObject());
+  EXPECT_EQ(a->gameObject().FindChild("b/c")->name(), "c");
+  EXPECT_EQ(world.FindObjectsOfType<Recorder>().size(), 3u);
+
+  b->gameObject().SetActive(false);
+  EXPECT_EQ(world.Find("b"), nullptr);
+  EXPECT_EQ(world.Find("c"), nullptr);
+  EXPECT_EQ(world.FindWithTag("enemy"), nullptr);
+  EXPECT_EQ(world.FindObjectsOfType<Recorder>().size(), 1u);
+  EXPECT_NE(a->gameObject().FindChild("b/c"), nullptr);  // paths find inactive children
+}
+
+TEST_F(WorldTest, ReparentingKeepsTheWorldPose) {
+  GameObject* parent = world.CreateObject("p");
+  parent->transform().localPosition = {10, 5, 0};
+  parent->transform().localScale = {2, 2, 1};
+  parent->transform().localRotation = engine::Transform::ZRotation(90);
+  GameObject* o = world.CreateObject("o");
+  o->transform().localPosition = {1, 2, 3};
+  o->SetParent(parent);
+  const glm::vec3 p = o->transform().position();
+  EXPECT_NEAR(p.x, 1, 1e-5);
+  EXPECT_NEAR(p.y, 2, 1e-5);
+  EXPECT_NEAR(p.z, 3, 1e-5);
+  EXPECT_NEAR(o->transform().lossyScale().x, 1, 1e-5);
+  // Local values now describe the same place seen from the turned, scaled parent.
+  EXPECT_NEAR(o->transform().localPosition.x, -1.5f, 1e-5);
+  EXPECT_NEAR(o->transform().localPosition.y, 4.5f, 1e-5);
+  parent->transform().localPosition.x += 1;
+  EXPECT_NEAR(o->transform().position().x, 2, 1e-5);
+  o->SetParent(nullptr);
+  EXPECT_NEAR(o->transform().position().x, 2, 1e-5);
+  EXPECT_EQ(world.roots().size(), 2u);
+}
+
+TEST_F(WorldTest, InstantiateCopiesAndRemapsInternalReferences) {
+  Recorder* root = Make("T");
+  Recorder* child = Make("Child", &root->gameObject());
+  Recorder* outside = Make("Outside");
+  root->peer = child->ref<Recorder>();
+  root->other = outside->gameObject().ref();
+  root->count = 7;
+  engine::EventEntry e;
+  e.target = child->gameObject().ref();
+  e.component = child->ref();
+  e.op = root->type().FindOperation("Ping");
+  root->events.Add(e);
+  root->gameObject().transform().localPosition = {1, 1, 1};
+
+  GameObject* copy = world.Instantiate(root->gameObject(), {5, 6, 7}, engine::Transform::ZRotation(0));
+  EXPECT_EQ(copy->name(), "T(Clone)");
+  auto* copied = copy->GetComponent<Recorder>();
+  auto* copiedChild = copy->FindChild("Child")->GetComponent<Recorder>();
+  EXPECT_EQ(copied->count, 7);
+  EXPECT_EQ(copied->peer.get(), copiedChild);
+  EXPECT_EQ(copied->other.get(), &outside->gameObject());
+  EXPECT_FLOAT_EQ(copy->transform().position().x, 5);
+  copied->RunEvents();
+  EXPECT_EQ(copiedChild->calls, std::vector<std::string>{"Ping"});
+  EXPECT_TRUE(child->calls.empty());
+}
+
+TEST_F(WorldTest, PersistentObjectsSurviveSceneLoads) {
+  world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
+  Recorder* keep = Make("keep");
+  Make("gone");
+  world.DontDestroyOnLoad(keep->gameObject());
+  ASSERT_FALSE(world.LoadSceneText("Empty", R"({"objects": [{"name": "fresh"}]})", "Empty.json"));
+  EXPECT_NE(world.Find("keep"), nullptr);
+  EXPECT_EQ(world.Find("gone"), nullptr);
+  EXPECT_NE(world.Find("fresh"), nullptr);
+  EXPECT_EQ(world.activeSceneName(), "Empty");
+}
+
+TEST_F(WorldTest, QuitReachesEveryComponentOnce) {
+  Make("a");
+  Make("b");
+  world.Frame(0.02f);
+  Take();
+  world.Quit();
+  world.Quit();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Quit", "b.Quit"}));
+}
+
+TEST_F(WorldTest, AFailingHookIsLoggedAndTheFrameGoesOn) {
+  Recorder* r = Make("a");
+  r->Invoke("Fail", 0.0f);
+  r->Invoke("Ping", 0.0f);
+  world.Frame(0.02f);
+  world.Frame(0.02f);
+  EXPECT_TRUE(world.log().Contains("Fail was called"));
+  EXPECT_EQ(r->calls, std::vector<std::string>{"Ping"});
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+#include "engine/core/World.h"
+
+namespace testing_support {
+
+// Writes every lifecycle hook it receives into a shared journal, as "<name>.<hook>".
+class Recorder : public engine::Component {
+ public:
+  static inline std::vector<std::string>* journal = nullptr;
+
+  std::string label = "r";
+  int count = 0;
+  float speed = 0;
+  engine::Ref<engine::GameObject> other;
+  engine::Ref<Recorder> peer;
+  engine::EventList events;
+  std::vector<std::string> calls;
+
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationQuit() override { Note("Quit"); }
+
+  void Ping() { calls.push_back("Ping"); }
+  void Add(float x) { calls.push_back("Add " + std::to_string(static_cast<int>(x))); }
+  void Say(std::string s) { calls.push_back("Say " + s); }
+  void Fail() { throw std::runtime_error("Fail was called"); }
+  void RunEvents() { events.Invoke(); }
+
+ private:
+  void Note(const char* hook) {
+    if (journal) journal->push_back(label + "." + hook);
+  }
+};
+
+// Registers the test types once.
+void RegisterTestTypes();
+
+// Steps a world n frames of dt seconds.
+void Step(engine::World& world, int frames, float dt = 0.02f);
+
+}  // namespace testing_support
