@@ -35,11 +35,24 @@ World::World()
 }
 
 World::~World() {
+  // Objects go first: their components may still talk to services while they are freed.
   pendingStarts_.clear();
   components_.clear();
   roots_.clear();
   graveyard_.clear();
   componentGraveyard_.clear();
+  serviceOrder_.clear();
+  services_.clear();
+}
+
+void World::AddService(std::type_index type, std::unique_ptr<WorldService> service) {
+  WorldService* raw = service.get();
+  services_.emplace(type, std::move(service));
+  auto at = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), raw,
+                             [](const WorldService* a, const WorldService* b) {
+                               return a->order() < b->order();
+                             });
+  serviceOrder_.insert(at, raw);
 }
 
 template <class Hook>
@@ -60,14 +73,22 @@ void World::ReportError(const Component& c, std::string_view what, std::string_v
 
 void World::Frame(float realDelta) {
   clock_.BeginFrame(realDelta);
+  ForEachService([](WorldService& s) { s.BeginFrame(); });
   RunPendingStarts();
   FixedSteps();
   RunPendingStarts();
   ForEachRunning("Update", [](Component& c) { c.Update(); });
   scheduler_.RunDue();
   ForEachRunning("LateUpdate", [](Component& c) { c.LateUpdate(); });
+  ForEachService([](WorldService& s) { s.LateFrame(); });
   mixer_->Update(clock_.deltaTime());
   EndOfFrame();
+}
+
+template <class Hook>
+void World::ForEachService(Hook&& hook) {
+  const auto services = serviceOrder_;  // a hook may ask for a new service
+  for (WorldService* s : services) hook(*s);
 }
 
 template <class Hook>
@@ -97,6 +118,7 @@ void World::FixedSteps() {
   for (int i = 0; i < steps; ++i) {
     clock_.BeginFixedStep();
     ForEachRunning("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+    ForEachService([](WorldService& s) { s.AfterFixedStep(); });
     clock_.EndFixedStep();
   }
 }

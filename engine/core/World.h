@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/WorldService.h"
 #include "engine/io/DataFolders.h"
 #include "engine/services/Log.h"
 
@@ -93,6 +96,22 @@ class World {
   DataFolders& folders() { return folders_; }
   AudioMixer& mixer() { return *mixer_; }
 
+  // The world's instance of an engine service, made on first use.
+  template <class T>
+  T& Service() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it != services_.end()) return static_cast<T&>(*it->second);
+    auto service = std::make_unique<T>(*this);
+    T& ref = *service;
+    AddService(std::type_index(typeid(T)), std::move(service));
+    return ref;
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   // Internal hooks used by GameObject and Component.
   void OnComponentAdded(Component& component);
   void OnActiveChanged(GameObject& object, bool wasActive);
@@ -115,11 +134,14 @@ class World {
   void RunPendingStarts();
   template <class Hook>
   void ForEachRunning(const char* what, Hook&& hook);
+  template <class Hook>
+  void ForEachService(Hook&& hook);
   void FixedSteps();
   void EndOfFrame();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void BuryDead();
+  void AddService(std::type_index type, std::unique_ptr<WorldService> service);
   void SwapScene(std::vector<std::shared_ptr<GameObject>> staged, std::string name);
   void Register(GameObject& object);
   std::shared_ptr<GameObject> CloneTree(GameObject& original, std::vector<std::pair<GameObject*, GameObject*>>& pairs);
@@ -131,6 +153,8 @@ class World {
   Assets assets_;
   DataFolders folders_;
   std::shared_ptr<AudioMixer> mixer_;
+  std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
+  std::vector<WorldService*> serviceOrder_;
 
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // every live component, in the order it was added

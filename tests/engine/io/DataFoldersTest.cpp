@@ -78,8 +78,8 @@ TEST(DataFoldersTest, OnlyTheEmptyOverrideTakesTheDefault) {
 class DataFoldersEnsureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("gutrun-folders-" + std::to_string(std::random_device{}()));
+    root_ =
+        fs::temp_directory_path() / ("gutrun-folders-" + std::to_string(std::random_device{}()));
   }
   void TearDown() override { fs::remove_all(root_); }
 

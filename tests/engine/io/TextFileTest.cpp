@@ -28,8 +28,8 @@ class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() /
-              ("gutrun-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
+    folder_ = fs::temp_directory_path() / ("gutrun-" + std::string(test->name()) + "-" +
+                                           std::to_string(std::random_device{}()));
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }

@@ -35,12 +35,12 @@ TEST(Utf16Test, InvalidUtf8NamesTheByte) {
     std::string bytes;
     const char* where;
   } cases[] = {
-      {"ab\xFF", "byte 2"},                // never valid
-      {"\x80", "byte 0"},                  // continuation with no lead
-      {"ok\xE2\x82", "byte 2"},            // cut short at the end
-      {"\xC0\xAF", "byte 0"},              // overlong
-      {"x\xED\xA0\x80", "byte 1"},         // an encoded surrogate
-      {"\xF4\x90\x80\x80", "byte 0"},      // past U+10FFFF
+      {"ab\xFF", "byte 2"},            // never valid
+      {"\x80", "byte 0"},              // continuation with no lead
+      {"ok\xE2\x82", "byte 2"},        // cut short at the end
+      {"\xC0\xAF", "byte 0"},          // overlong
+      {"x\xED\xA0\x80", "byte 1"},     // an encoded surrogate
+      {"\xF4\x90\x80\x80", "byte 0"},  // past U+10FFFF
   };
   for (const auto& c : cases) {
     std::string error;
@@ -55,10 +55,10 @@ TEST(Utf16Test, UnpairedSurrogatesNameTheUnit) {
     std::u16string units;
     const char* where;
   } cases[] = {
-      {{u'a', char16_t{0xD83D}}, "unit 1"},                   // lead at the end
-      {{char16_t{0xD83D}, u'a'}, "unit 0"},                   // lead without its trail
-      {{u'a', u'b', char16_t{0xDE00}}, "unit 2"},             // trail alone
-      {{char16_t{0xDE00}, char16_t{0xD83D}}, "unit 0"},       // pair the wrong way round
+      {{u'a', char16_t{0xD83D}}, "unit 1"},              // lead at the end
+      {{char16_t{0xD83D}, u'a'}, "unit 0"},              // lead without its trail
+      {{u'a', u'b', char16_t{0xDE00}}, "unit 2"},        // trail alone
+      {{char16_t{0xDE00}, char16_t{0xD83D}}, "unit 0"},  // pair the wrong way round
       {{char16_t{0xD83D}, char16_t{0xD83D}, char16_t{0xDE00}}, "unit 0"},
   };
   for (const auto& c : cases) {
