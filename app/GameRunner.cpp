@@ -58,7 +58,14 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
   const long frames = options_.frames.value_or(kDemoFrames);
   for (long i = 0; i < frames && !world.quitRequested(); ++i) {
     world.Frame(options_.dt);
-    if (auto error = world.TakeSceneError()) err << "gutrun: " << *error << '\n';
+    if (auto error = world.TakeSceneError()) {
+      err << "gutrun: " << *error << '\n';
+      // A scene asked for on the command line that cannot load ends the run.
+      if (i == 0 && !options_.scene.empty()) {
+        world.Quit();
+        return 1;
+      }
+    }
   }
   world.Quit();
   return 0;

@@ -60,6 +60,10 @@ void GameManager::Register() {
 // ---- start-up and quit -------------------------------------------------------------------
 
 void GameManager::Start() {
+  // A scene that holds a manager of its own (the menu, when the player comes back to it) makes
+  // a newcomer that reads the save file: the one it takes over from saves first, so the newcomer
+  // reads the current record and no result is lost.
+  if (instance && instance.get() != this) instance->SaveData();
   instance = ref<GameManager>();
   world().DontDestroyOnLoad(gameObject());
   StartUpLoad();

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "engine/io/Utf16.h"
+#include "game/core/GameManager.h"
+#include "tests/support/TempDir.h"
+
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+namespace {
+
+struct Run {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+class GutrunCommandTest : public ::testing::Test {
+ protected:
+  Run Gutrun(const std::string& args) {
+    const auto out = dir / "stdout.txt";
+    const auto err = dir / "stderr.txt";
+    const std::string command = std::string("'") + GUTRUN_BINARY + "' " + args + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
+  }
+  std::string Folders() const {
+    return "--data-dir '" + data.path().string() + "' --app-data-dir '" + app.path().string() + "'";
+  }
+  static std::string Scramble(const std::string& text) {
+    const std::uint16_t key = game::GameManager{}.secretKey;
+    return *engine::ToUtf8(game::GameManager::EncodeDecrypt(*engine::ToUtf16(text, nullptr), key),
+                           nullptr);
+  }
+  nlohmann::ordered_json Saved() const {
+    return nlohmann::ordered_json::parse(Scramble(ReadBytes(data / "savedata.poop")));
+  }
+
+  testing_support::TempDir dir, data, app;
+};
+
+TEST_F(GutrunCommandTest, AFirstRunWritesTheDefaultRecordAtQuit) {
+  Run run = Gutrun("--headless --frames 5 " + Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string bytes = ReadBytes(data / "savedata.poop");
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(bytes.find("volSFX"), std::string::npos);  // scrambled
+  auto json = Saved();
+  EXPECT_EQ(json.begin().key(), "language");
+  EXPECT_EQ((--json.end()).key(), "curScore");
+  EXPECT_EQ(json["volSFX"], 5);
+  EXPECT_EQ(json["fontSize"], 72);
+}
+
+TEST_F(GutrunCommandTest, ALegacySaveIsMigrated) {
+  WriteBytes(data / "Save.poop", R"({"volSFX": 3, "secondScore": 50000, "thirdKey": true})");
+  Run run = Gutrun("--headless --frames 5 " + Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(data / "Save.poop"));
+  auto json = Saved();
+  EXPECT_EQ(json["volSFX"], 3);
+  EXPECT_EQ(json["secondScore"], 50000);
+  EXPECT_EQ(json["thirdKey"], true);
+}
+
+TEST_F(GutrunCommandTest, SettingsAreBroughtIntoRange) {
+  WriteBytes(data / "savedata.poop",
+             Scramble(R"({"volSFX": 14, "volMusic": -3, "fontSize": 30, "other": 1})"));
+  Run run = Gutrun("--headless --frames 5 " + Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto json = Saved();
+  EXPECT_EQ(json["volSFX"], 10);
+  EXPECT_EQ(json["volMusic"], 0);
+  EXPECT_EQ(json["volVoice"], 5);
+  EXPECT_EQ(json["fontSize"], 50);
+  EXPECT_FALSE(json.contains("other"));
+}
+
+TEST_F(GutrunCommandTest, ADamagedSaveKeepsItsBytes) {
+  const std::string damaged = "garbage \x80\x81 that is no save";
+  WriteBytes(data / "savedata.poop", damaged);
+  Run run = Gutrun("--headless --frames 5 --log '" + (dir / "log.txt").string() + "' " + Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  bool kept = false;
+  for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+    kept = kept || ReadBytes(entry.path()) == damaged;
+  }
+  EXPECT_TRUE(kept);
+  EXPECT_NE(ReadBytes(dir / "log.txt").find("cannot be read"), std::string::npos);
+}
+
+TEST_F(GutrunCommandTest, ListsOperationsByName) {
+  Run run = Gutrun("--list-operations");
+  ASSERT_EQ(run.exitCode, 0);
+  for (const char* op : {"GameObject.SetActive\n", "Behaviour.enabled\n",
+                         "GameManager.LoadSceneLatency\n", "GameManager.SaveData\n",
+                         "GameManager.NextLang\n", "GameManager.AddStep\n"}) {
+    EXPECT_NE(run.out.find(op), std::string::npos) << op;
+  }
+}
+
+TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
+  Run bad = Gutrun("--frames lots");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("bad value for --frames"), std::string::npos);
+  Run unknown = Gutrun("--fly");
+  EXPECT_EQ(unknown.exitCode, 2);
+  Run scene = Gutrun("--headless --frames 3 --scene NoSuchLevel " + Folders());
+  EXPECT_EQ(scene.exitCode, 1);
+  EXPECT_NE(scene.err.find("NoSuchLevel"), std::string::npos);
+}
+
+}  // namespace
