@@ -13,7 +13,7 @@ using testing_support::WriteBytes;
 
 namespace {
 
-struct Run {
+struct RunResult {
   int exitCode;
   std::string out;
   std::string err;
@@ -21,7 +21,7 @@ struct Run {
 
 class GutrunCommandTest : public ::testing::Test {
  protected:
-  Run Gutrun(const std::string& args) {
+  RunResult Gutrun(const std::string& args) {
     const auto out = dir / "stdout.txt";
     const auto err = dir / "stderr.txt";
     const std::string command = std::string("'") + GUTRUN_BINARY + "' " + args + " >'" +
@@ -45,7 +45,7 @@ class GutrunCommandTest : public ::testing::Test {
 };
 
 TEST_F(GutrunCommandTest, AFirstRunWritesTheDefaultRecordAtQuit) {
-  Run run = Gutrun("--headless --frames 5 " + Folders());
+  RunResult run = Gutrun("--headless --frames 5 " + Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string bytes = ReadBytes(data / "savedata.poop");
   ASSERT_FALSE(bytes.empty());
@@ -60,7 +60,7 @@ TEST_F(GutrunCommandTest, AFirstRunWritesTheDefaultRecordAtQuit) {
 
 TEST_F(GutrunCommandTest, ALegacySaveIsMigrated) {
   WriteBytes(data / "Save.poop", R"({"volSFX": 3, "secondScore": 50000, "thirdKey": true})");
-  Run run = Gutrun("--headless --frames 5 " + Folders());
+  RunResult run = Gutrun("--headless --frames 5 " + Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_FALSE(std::filesystem::exists(data / "Save.poop"));
   auto json = Saved();
@@ -72,7 +72,7 @@ TEST_F(GutrunCommandTest, ALegacySaveIsMigrated) {
 TEST_F(GutrunCommandTest, SettingsAreBroughtIntoRange) {
   WriteBytes(data / "savedata.poop",
              Scramble(R"({"volSFX": 14, "volMusic": -3, "fontSize": 30, "other": 1})"));
-  Run run = Gutrun("--headless --frames 5 " + Folders());
+  RunResult run = Gutrun("--headless --frames 5 " + Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   auto json = Saved();
   EXPECT_EQ(json["volSFX"], 10);
@@ -85,7 +85,7 @@ TEST_F(GutrunCommandTest, SettingsAreBroughtIntoRange) {
 TEST_F(GutrunCommandTest, ADamagedSaveKeepsItsBytes) {
   const std::string damaged = "garbage \x80\x81 that is no save";
   WriteBytes(data / "savedata.poop", damaged);
-  Run run = Gutrun("--headless --frames 5 --log '" + (dir / "log.txt").string() + "' " + Folders());
+  RunResult run = Gutrun("--headless --frames 5 --log '" + (dir / "log.txt").string() + "' " + Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   bool kept = false;
   for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
@@ -96,7 +96,7 @@ TEST_F(GutrunCommandTest, ADamagedSaveKeepsItsBytes) {
 }
 
 TEST_F(GutrunCommandTest, ListsOperationsByName) {
-  Run run = Gutrun("--list-operations");
+  RunResult run = Gutrun("--list-operations");
   ASSERT_EQ(run.exitCode, 0);
   for (const char* op : {"GameObject.SetActive\n", "Behaviour.enabled\n",
                          "GameManager.LoadSceneLatency\n", "GameManager.SaveData\n",
@@ -106,12 +106,12 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
 }
 
 TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
-  Run bad = Gutrun("--frames lots");
+  RunResult bad = Gutrun("--frames lots");
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("bad value for --frames"), std::string::npos);
-  Run unknown = Gutrun("--fly");
+  RunResult unknown = Gutrun("--fly");
   EXPECT_EQ(unknown.exitCode, 2);
-  Run scene = Gutrun("--headless --frames 3 --scene NoSuchLevel " + Folders());
+  RunResult scene = Gutrun("--headless --frames 3 --scene NoSuchLevel " + Folders());
   EXPECT_EQ(scene.exitCode, 1);
   EXPECT_NE(scene.err.find("NoSuchLevel"), std::string::npos);
 }
