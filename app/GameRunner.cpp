@@ -4,6 +4,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/registry.h"
@@ -23,7 +24,10 @@ std::filesystem::path ContentFolder() {
 
 void RegisterAllTypes() {
   static std::once_flag once;
-  std::call_once(once, [] { game::RegisterGameTypes(); });
+  std::call_once(once, [] {
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
+  });
 }
 
 int GameRunner::Run(std::ostream& out, std::ostream& err) {

@@ -35,6 +35,8 @@ struct Asset {
   T* get() const { return ptr.get(); }
   T* operator->() const { return ptr.get(); }
   explicit operator bool() const { return ptr != nullptr; }
+  // The same asset, whatever name each field was given; two empty fields are equal.
+  bool operator==(const Asset& other) const { return ptr == other.ptr; }
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,7 +17,30 @@ struct Value;
 
 using ValueArray = std::vector<Value>;
 struct ValueMember;
-using ValueMap = std::vector<ValueMember>;
+
+// The members of a JSON-like object, in order. A class of its own so that Value's variant sees
+// a complete type; the members are defined once ValueMember is.
+class ValueMap {
+ public:
+  ValueMap();
+  ValueMap(std::initializer_list<ValueMember> members);
+  ValueMap(const ValueMap& other);
+  ValueMap(ValueMap&& other) noexcept;
+  ValueMap& operator=(const ValueMap& other);
+  ValueMap& operator=(ValueMap&& other) noexcept;
+  ~ValueMap();
+
+  void push_back(ValueMember member);
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  const ValueMember* begin() const;
+  const ValueMember* end() const;
+  ValueMember* begin();
+  ValueMember* end();
+
+ private:
+  std::vector<ValueMember> members_;
+};
 
 // A loosely typed value: what a scene file holds for a field, what an event-list entry passes
 // to an operation, and what the registry hands between fields when a template is copied.
@@ -62,6 +86,20 @@ struct ValueMember {
   std::string key;
   Value value;
 };
+
+inline ValueMap::ValueMap() = default;
+inline ValueMap::ValueMap(std::initializer_list<ValueMember> members) : members_(members) {}
+inline ValueMap::ValueMap(const ValueMap& other) = default;
+inline ValueMap::ValueMap(ValueMap&& other) noexcept = default;
+inline ValueMap& ValueMap::operator=(const ValueMap& other) = default;
+inline ValueMap& ValueMap::operator=(ValueMap&& other) noexcept = default;
+inline ValueMap::~ValueMap() = default;
+inline void ValueMap::push_back(ValueMember member) { members_.push_back(std::move(member)); }
+inline std::size_t ValueMap::size() const { return members_.size(); }
+inline const ValueMember* ValueMap::begin() const { return members_.data(); }
+inline const ValueMember* ValueMap::end() const { return members_.data() + members_.size(); }
+inline ValueMember* ValueMap::begin() { return members_.data(); }
+inline ValueMember* ValueMap::end() { return members_.data() + members_.size(); }
 
 // A field or argument that does not fit. The scene loader adds the file and object path.
 class FieldError : public std::runtime_error {

@@ -161,14 +161,14 @@ RecordReadResult ReadRecordJson(std::string_view text, std::vector<RecordField>&
   if (!root.is_object())
     return Failure(fmt::format("expected a JSON object, got {}", root.type_name()));
 
-  std::vector<RecordField>& read = fields;
+  std::vector<RecordField> read = fields;
   for (RecordField& field : read) {
     const auto it = root.find(field.name);
     if (it == root.end()) continue;
     std::string error = std::visit([&](auto& value) { return Read(*it, value); }, field.value);
     if (!error.empty()) return Failure(fmt::format("field '{}': {}", field.name, error));
   }
-  
+  fields = std::move(read);
   return {};
 }
 

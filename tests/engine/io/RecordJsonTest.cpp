@@ -13,7 +13,9 @@
 namespace engine {
 
 // Failure messages show fields as their JSON.
-void PrintTo(const RecordField& field, std::ostream* out) { *out << WriteRecordJson({field}); }
+void PrintTo(const RecordField& field, std::ostream* out) {
+  *out << WriteRecordJson({field});
+}
 
 namespace {
 

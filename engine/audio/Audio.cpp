@@ -1,0 +1,73 @@
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Audio::LateFrame() {
+  const double dt = world().clock().unscaledDeltaTime();
+  for (AudioSource* source : sources_) {
+    if (!listenerPause_ || source->ignoreListenerPause) source->Advance(dt);
+  }
+}
+
+void Audio::StopAll() {
+  for (AudioSource* source : sources_) source->Stop();
+}
+
+AudioListener* Audio::activeListener() const {
+  return listeners_.empty() ? nullptr : listeners_.front();
+}
+
+float Audio::EffectiveGain(const AudioSource& source) const {
+  const float volume = std::clamp(source.volume, 0.0f, 1.0f);
+  const AudioListener* listener = activeListener();
+  const float distance =
+      listener ? glm::distance(source.transform().position(), listener->transform().position())
+               : 0.0f;
+  const float attenuation = listener ? source.DistanceAttenuation(distance) : 1.0f;
+  return volume * source.outputGroup().EffectiveGain() * attenuation;
+}
+
+std::vector<const AudioSource*> Audio::PlayingSources() const {
+  std::vector<const AudioSource*> playing;
+  for (const AudioSource* source : sources_) {
+    if (Heard(*source)) playing.push_back(source);
+  }
+  return playing;
+}
+
+void Audio::Mix(float* out, std::size_t frames, int sampleRate) const {
+  std::fill(out, out + frames, 0.0f);
+  if (sampleRate <= 0) return;
+  for (const AudioSource* source : sources_) {
+    if (!Heard(*source)) continue;
+    const float gain = EffectiveGain(*source);
+    if (gain > 0.0f) source->Render(out, frames, sampleRate, gain);
+  }
+}
+
+void Audio::RemoveSource(AudioSource& source) {
+  std::erase(sources_, &source);
+}
+
+void Audio::RemoveListener(AudioListener& listener) {
+  std::erase(listeners_, &listener);
+}
+
+void Audio::RecordStart(const AudioSource& source, const AudioClip& clip) {
+  starts_.push_back({clip.name(), source.gameObject().Path(), world().clock().preciseTime()});
+}
+
+bool Audio::Heard(const AudioSource& source) const {
+  return source.isPlaying() && (!listenerPause_ || source.ignoreListenerPause);
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/input/ScriptedInputSource.h"
+
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+// Frame times are sums of float deltas; this keeps an entry from slipping a frame to rounding.
+constexpr double kTolerance = 1e-6;
+
+// Bytes in the UTF-8 sequence that starts with lead; the text is known to be valid.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+}  // namespace
+
+ScriptedInputSource::ScriptedInputSource(InputScript script) : script_(std::move(script)) {}
+
+std::vector<InputEvent> ScriptedInputSource::TakeDue(double now) {
+  std::vector<InputEvent> events = std::exchange(nextFrame_, {});
+  const auto& entries = script_.entries();
+  while (next_ < entries.size() && entries[next_].time <= now + kTolerance) {
+    Start(entries[next_++], events);
+  }
+  if (!pendingCharacters_.empty()) {
+    events.push_back(InputEvent::Text(std::move(pendingCharacters_.front())));
+    pendingCharacters_.pop_front();
+  }
+  return events;
+}
+
+bool ScriptedInputSource::finished() const {
+  return next_ == script_.entries().size() && nextFrame_.empty() && pendingCharacters_.empty();
+}
+
+void ScriptedInputSource::Start(const InputScript::Entry& entry, std::vector<InputEvent>& now) {
+  using Verb = InputScript::Verb;
+  switch (entry.verb) {
+    case Verb::Hold:
+      now.push_back(InputEvent::KeyDown(entry.key));
+      break;
+    case Verb::Release:
+      now.push_back(InputEvent::KeyUp(entry.key));
+      break;
+    case Verb::Press:
+      now.push_back(InputEvent::KeyDown(entry.key));
+      nextFrame_.push_back(InputEvent::KeyUp(entry.key));
+      break;
+    case Verb::Type:
+      for (std::size_t i = 0; i < entry.text.size();) {
+        const std::size_t length = SequenceLength(static_cast<unsigned char>(entry.text[i]));
+        pendingCharacters_.push_back(entry.text.substr(i, length));
+        i += length;
+      }
+      break;
+    case Verb::Click:
+      now.push_back(InputEvent::PointerDown(entry.position));
+      nextFrame_.push_back(InputEvent::PointerUp(entry.position));
+      break;
+    case Verb::Move:
+      now.push_back(InputEvent::PointerMove(entry.position));
+      break;
+    case Verb::Quit:
+      now.push_back(InputEvent::Quit());
+      break;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kGravity = -9.81f;
+
+}  // namespace
+
+void Rigidbody::AddTorque(float torque) {
+  if (!(mass > 0.0f)) {
+    throw std::invalid_argument("AddTorque needs a positive mass, the body has " +
+                                std::to_string(mass));
+  }
+  angularVelocity += torque / mass;
+}
+
+void Rigidbody::Integrate(float dt) {
+  if (isKinematic) return;
+  if (useGravity) velocity.y += kGravity * dt;
+  Transform& t = transform();
+  t.SetPosition(t.position() + velocity * dt);
+  if (angularVelocity != 0.0f) {
+    t.SetRotation(Transform::ZRotation(angularVelocity * dt) * t.rotation());
+  }
+}
+
+void Rigidbody::OnEnable() {
+  world().Service<Physics>().AddBody(*this);
+}
+
+void Rigidbody::OnDisable() {
+  world().Service<Physics>().RemoveBody(*this);
+}
+
+}  // namespace engine

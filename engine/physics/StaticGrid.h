@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/Bounds.h"
+
+namespace engine {
+
+// A uniform grid over x and y of boxes that do not move, so that a moving box is only tested
+// against the boxes near it. Built in one go; build it again when any box changes.
+class StaticGrid {
+ public:
+  void Build(std::vector<Bounds> boxes);
+  // The indices of the built boxes that overlap `box`, ascending, each once.
+  void Query(const Bounds& box, std::vector<std::uint32_t>& out) const;
+
+ private:
+  struct CellRange {
+    std::int64_t x0, y0, x1, y1;
+    std::int64_t count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+  };
+
+  // The cells a box covers; none when its coordinates are not finite or too far out.
+  std::optional<CellRange> Cells(const Bounds& box) const;
+  static std::uint64_t Key(std::int64_t x, std::int64_t y);
+  void QueryAll(const Bounds& box, std::vector<std::uint32_t>& out) const;
+
+  float cellSize_ = 1.0f;
+  std::vector<Bounds> boxes_;
+  // (cell key, box index) for every cell a box covers, sorted by key.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> cells_;
+  // Boxes too big for the grid, or outside it, are tested against every query.
+  std::vector<std::uint32_t> loose_;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// An orthographic camera: it shows 2 x orthographicSize world units of height, and aspect
+// times that in width, around its object's position.
+class Camera : public Component {
+ public:
+  enum class SortMode { Default = 0, Perspective = 1, Orthographic = 2 };
+
+  float orthographicSize = 5.0f;
+  float aspect = 16.0f / 9.0f;
+  float nearClipPlane = 0.3f;
+  glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+  SortMode sortMode = SortMode::Orthographic;
+
+  static void Register();
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/render/RenderTypes.h"
+
+#include <mutex>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Registry.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+void RegisterAnimRenderTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Registry& registry = Registry::Get();
+    registry.Register<Animator>("Animator")
+        .Field("parameters", &Animator::parameters)
+        .Field("speed", &Animator::speed)
+        .Op("SetTrigger", &Animator::SetTrigger)
+        .Op("ResetTrigger", &Animator::ResetTrigger);
+    registry.Register<SpriteRenderer>("SpriteRenderer")
+        .Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY)
+        .Field("size", &SpriteRenderer::size)
+        .Field("drawMode", &SpriteRenderer::drawMode)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+    registry.Register<ParticleSystem>("ParticleSystem")
+        .Field("duration", &ParticleSystem::duration)
+        .Field("loop", &ParticleSystem::loop)
+        .Op("Play", &ParticleSystem::Play)
+        .Op("Stop", &ParticleSystem::Stop);
+  });
+}
+
+}  // namespace engine

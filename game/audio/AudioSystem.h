@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+
+namespace game {
+
+// The game's sound singleton: numbered effects on its own source, one-off clips on short-lived
+// objects, and mixer snapshots through the game manager. Everything it plays goes to "SFX".
+class AudioSystem : public engine::Component {
+ public:
+  static inline engine::Ref<AudioSystem> instance;
+
+  engine::Asset<engine::AudioMixer> mixer;
+  std::vector<engine::Asset<engine::AudioClip>> clips;
+  engine::Ref<engine::AudioSource> audioSrc;
+
+  static void Register();
+
+  void Awake() override;
+
+  void PlaySound(int i);
+  void PlaySound(const engine::Asset<engine::AudioClip>& clip, const glm::vec3& position);
+  void PlayClip(const engine::Asset<engine::AudioClip>& clip);
+  void SetMixerSnapshot(std::string name);
+
+ private:
+  engine::AudioMixerGroup& SfxGroup() const;
+  engine::Routine DestroyAfter(engine::Ref<engine::GameObject> object, float seconds);
+};
+
+}  // namespace game
