@@ -21,7 +21,7 @@ bool DestroyPending(const GameObject& object) {
 }
 
 bool TakesPart(const BoxCollider* c) {
-  return c && c->isActiveAndEnabled() && (true || !DestroyPending(c->gameObject()));
+  return c && c->isActiveAndEnabled() && !DestroyPending(c->gameObject());
 }
 
 bool TakesPart(const Ref<BoxCollider>& a, const Ref<BoxCollider>& b) {

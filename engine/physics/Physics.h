@@ -18,9 +18,13 @@ class Rigidbody;
 //
 // Each step the overlapping pairs are found afresh and compared with the last step's: a new
 // pair enters, a kept pair stays, a lost pair exits. Only pairs with a moving collider (one
-// under a Rigidbody) are tested. The reports are delivered after detection, exits first, then
-// enters, then stays, each group in the order the colliders were switched on. A collider that
-// is switched off forgets its pairs without exit reports; switched on again, its pairs are new.
+// under a Rigidbody) are tested, colliders under the same body never pair, and a pair needs
+// at least one trigger. A collider that is switched off, deactivated or destroyed forgets its
+// pairs without exit reports; switched on again, its pairs are new and enter.
+//
+// Reports are delivered once detection is done: exits first, then enters, then stays, each
+// group ordered by the sign-in numbers of the pair. Every component of both objects hears a
+// report, enabled or not; the object of the earlier collider hears first.
 class Physics : public WorldService {
  public:
   using WorldService::WorldService;

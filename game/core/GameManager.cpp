@@ -54,7 +54,9 @@ void GameManager::Register() {
       .Op("AddBird", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddBird(); })
       .Op("AddStep", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddStep(); })
       .Op("AddSkill", engine::ArgKind::None,
-          [](GameManager&, const engine::Value&) { AddSkill(); });
+          [](GameManager&, const engine::Value&) { AddSkill(); })
+      .Op("GameOver", &GameManager::GameOver)
+      .Op("Complete", &GameManager::Complete);
 }
 
 // ---- start-up and quit -------------------------------------------------------------------
@@ -257,6 +259,13 @@ Routine GameManager::DestroyLater(Ref<GameObject> obj, float time) {
   co_await Seconds{time};
   if (obj) world().Destroy(obj.get());
 }
+
+// ---- level end and scoring ---------------------------------------------------------------
+
+void GameManager::GameOver() {}
+void GameManager::Complete() {}
+std::int32_t GameManager::SaveResults() { return 0; }
+float GameManager::CalculateCoef() const { return 1.0f; }
 
 // ---- achievements ------------------------------------------------------------------------
 

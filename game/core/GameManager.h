@@ -116,6 +116,9 @@ class GameManager : public engine::Component {
   // Each UTF-16 unit XOR-ed with the key; the same call undoes it.
   static std::u16string EncodeDecrypt(std::u16string_view text, std::uint16_t key);
 
+  // The end of a level: lost, or won and scored.
+  void GameOver();
+  void Complete();
   void ResetVariable();
 
  private:
@@ -125,6 +128,8 @@ class GameManager : public engine::Component {
   void KeepAside(const std::string& file, std::string_view why);
   void ApplyVolume(std::int32_t& step, const char* parameter);
   static Data& InstanceData();
+  std::int32_t SaveResults();
+  float CalculateCoef() const;
 
   engine::Routine loool(std::string name);
   engine::Routine StartFloat(FloatFunc f, float value, float time);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
@@ -23,6 +24,10 @@ struct BoundsCase {
   glm::vec3 center, size;
   glm::vec3 expectedMin, expectedMax;
 };
+
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BoxColliderTest : public ::testing::TestWithParam<BoundsCase> {
  protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -86,6 +87,10 @@ struct OverlapCase {
   bool enters;
 };
 
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PhysicsOverlapTest : public PhysicsTest, public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(PhysicsOverlapTest, EntersOnlyWhenBoxesOverlapOnEveryAxis) {
@@ -141,6 +146,10 @@ struct LeaveCase {
   const char* name;
   std::function<void(World&, GameObject& zone, GameObject& mover)> leave;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PhysicsLeaveTest : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -221,6 +230,10 @@ struct HandlerCase {
   const char* name;
   std::function<void(World&, GameObject& other)> act;
 };
+
+void PrintTo(const HandlerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PhysicsHandlerTest : public PhysicsTest, public ::testing::WithParamInterface<HandlerCase> {};
 

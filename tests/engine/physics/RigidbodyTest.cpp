@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -55,6 +56,10 @@ struct StillCase {
   const char* name;
   std::function<void(Rigidbody&)> hold;
 };
+
+void PrintTo(const StillCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RigidbodyStillTest : public RigidbodyTest, public ::testing::WithParamInterface<StillCase> {};
 
