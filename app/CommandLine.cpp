@@ -38,6 +38,7 @@ const char* Usage() {
          "  --scene NAME         scene to load after the main menu\n"
          "  --seed N             seed of the random numbers\n"
          "  --log FILE           write the diagnostic log to FILE, one entry a line\n"
+         "  --input FILE         play scripted input from FILE (times in seconds since the start)\n"
          "  --list-operations    print every operation reachable by name, then exit\n"
          "  --help               print this text\n";
 }
@@ -63,6 +64,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          return true;
        }},
       {"--log", [&](const std::string& v) { o.logFile = v; return !v.empty(); }},
+      {"--input", [&](const std::string& v) { o.inputFile = v; return !v.empty(); }},
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

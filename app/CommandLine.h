@@ -16,6 +16,7 @@ struct Options {
   std::string scene;
   std::optional<std::uint64_t> seed;
   std::string logFile;
+  std::string inputFile;
   bool help = false;
   bool listOperations = false;
 };

@@ -7,6 +7,8 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "game/registry.h"
 
 namespace app {
@@ -44,6 +46,16 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     err << "gutrun: there is no window yet; playing the headless demo instead\n";
   }
 
+  std::optional<engine::InputScript> script;
+  if (!options_.inputFile.empty()) {
+    auto parsed = engine::InputScript::Load(options_.inputFile);
+    if (!parsed.script) {
+      err << "gutrun: " << parsed.error << '\n';
+      return 1;
+    }
+    script = std::move(parsed.script);
+  }
+
   engine::World world;
   world.SetSceneFolder(ContentFolder() / "scenes");
   world.folders() = engine::DataFolders(options_.dataDir, options_.appDataDir);
@@ -58,9 +70,14 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (!options_.scene.empty()) world.LoadScene(options_.scene);
+  if (script) world.Service<engine::Input>().Play(std::move(*script));
 
-  const long frames = options_.frames.value_or(kDemoFrames);
+  // A script without --frames plays to its end; its own "quit" may end it sooner.
+  const bool playToEnd = script && !options_.frames;
+  const long frames = options_.frames.value_or(playToEnd ? kScriptFrameCap : kDemoFrames);
+  engine::Input* input = script ? &world.Service<engine::Input>() : nullptr;
   for (long i = 0; i < frames && !world.quitRequested(); ++i) {
+    if (playToEnd && input->scriptFinished()) break;
     world.Frame(options_.dt);
     if (auto error = world.TakeSceneError()) {
       err << "gutrun: " << *error << '\n';

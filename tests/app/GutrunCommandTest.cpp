@@ -116,4 +116,19 @@ TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
   EXPECT_NE(scene.err.find("NoSuchLevel"), std::string::npos);
 }
 
+TEST_F(GutrunCommandTest, PlaysAnInputScriptAndRefusesAMalformedOne) {
+  WriteBytes(dir / "good.input", "# walk a little, then quit\n0.10 hold right\n0.30 release right\n0.50 quit\n");
+  RunResult good = Gutrun("--headless --frames 100000 --input '" + (dir / "good.input").string() +
+                          "' " + Folders());
+  EXPECT_EQ(good.exitCode, 0) << good.err;
+  EXPECT_TRUE(std::filesystem::exists(data / "savedata.poop"));  // quit went through the quit step
+
+  std::filesystem::remove(data / "savedata.poop");
+  WriteBytes(dir / "bad.input", "0.10 hold right\n0.20 jump\n");
+  RunResult bad = Gutrun("--headless --input '" + (dir / "bad.input").string() + "' " + Folders());
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err;
+  EXPECT_FALSE(std::filesystem::exists(data / "savedata.poop"));  // the run did not start
+}
+
 }  // namespace
