@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Text.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void RegisterEngineTypes() {
     RegisterAnimRenderTypes();
     Camera::Register();
     Image::Register();
+    Text::Register();
   });
 }
 

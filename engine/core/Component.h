@@ -37,6 +37,11 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnTriggerEnter(BoxCollider& /*other*/) {}
   virtual void OnTriggerStay(BoxCollider& /*other*/) {}
   virtual void OnTriggerExit(BoxCollider& /*other*/) {}
+  // Pointer events of the interface element on this object (see engine/ui/Ui.h).
+  virtual void OnPointerEnter() {}
+  virtual void OnPointerExit() {}
+  virtual void OnPointerDown() {}
+  virtual void OnPointerUp() {}
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const;
@@ -46,6 +51,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  // Destroy was called; the component goes at the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
 
   template <class T>
   T* GetComponent() const;

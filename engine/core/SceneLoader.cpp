@@ -56,11 +56,16 @@ class Builder {
       const Json root = Parse(text);
       const Json& objects = Member(root, "objects", "");
       if (!objects.is_array()) Fail("", "\"objects\" must be an array");
-      CheckKeys(root, {"objects"}, "");
+      CheckKeys(root, {"objects", "templates"}, "");
       for (const Json& o : objects) out.roots.push_back(BuildObject(o, nullptr, ""));
+      if (auto it = root.find("templates"); it != root.end()) {
+        if (!it->is_array()) Fail("", "\"templates\" must be an array");
+        for (const Json& o : *it) out.templates.push_back(BuildObject(o, nullptr, ""));
+      }
       for (const PendingComponent& p : pending_) SetFields(p);
     } catch (const SceneError& e) {
       out.roots.clear();
+      out.templates.clear();
       out.error = e.what();
     }
     return out;

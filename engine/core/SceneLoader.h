@@ -13,9 +13,13 @@ class World;
 
 struct SceneBuild {
   std::vector<std::shared_ptr<GameObject>> roots;  // staged, not yet woken
+  // Objects that are only ever copied: they never run and are not found by name.
+  std::vector<std::shared_ptr<GameObject>> templates;
   std::optional<std::string> error;
 };
 
+// Builds a scene from its JSON text: {"objects": [...], "templates": [...]}. Templates share the
+// object paths, so fields can refer to them, but they stay out of the running scene.
 // Builds a scene from its JSON text without touching the world's current scene. Every unknown
 // type, field, operation or reference is an error that names the file, the object path and the
 // field; then nothing of the scene is kept.

@@ -39,6 +39,7 @@ World::~World() {
   pendingStarts_.clear();
   components_.clear();
   roots_.clear();
+  templates_.clear();
   graveyard_.clear();
   componentGraveyard_.clear();
   serviceOrder_.clear();
@@ -498,16 +499,18 @@ std::optional<std::string> World::LoadSceneText(const std::string& name, std::st
                                                 const std::string& fileLabel) {
   SceneBuild build = BuildScene(*this, json, fileLabel);
   if (build.error) return build.error;
-  SwapScene(std::move(build.roots), name);
+  SwapScene(std::move(build.roots), std::move(build.templates), name);
   return std::nullopt;
 }
 
-void World::SwapScene(std::vector<std::shared_ptr<GameObject>> staged, std::string name) {
+void World::SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
+                      std::vector<std::shared_ptr<GameObject>> templates, std::string name) {
   const auto current = roots_;
   for (const auto& root : current) {
     if (!root->persistent_) DestroyNow(*root);
   }
   BuryDead();
+  templates_ = std::move(templates);
   sceneName_ = std::move(name);
   for (auto& root : staged) Adopt(std::move(root));
 }

@@ -142,7 +142,8 @@ class World {
   void DestroyComponentNow(Component& component);
   void BuryDead();
   void AddService(std::type_index type, std::unique_ptr<WorldService> service);
-  void SwapScene(std::vector<std::shared_ptr<GameObject>> staged, std::string name);
+  void SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
+                 std::vector<std::shared_ptr<GameObject>> templates, std::string name);
   void Register(GameObject& object);
   std::shared_ptr<GameObject> CloneTree(GameObject& original, std::vector<std::pair<GameObject*, GameObject*>>& pairs);
 
@@ -157,6 +158,7 @@ class World {
   std::vector<WorldService*> serviceOrder_;
 
   std::vector<std::shared_ptr<GameObject>> roots_;
+  std::vector<std::shared_ptr<GameObject>> templates_;  // the active scene's, never woken
   std::vector<Component*> components_;  // every live component, in the order it was added
   std::vector<Component*> pendingStarts_;
   std::vector<Ref<GameObject>> doomedObjects_;

@@ -21,7 +21,7 @@ bool DestroyPending(const GameObject& object) {
 }
 
 bool TakesPart(const BoxCollider* c) {
-  return c && c->isActiveAndEnabled() && !DestroyPending(c->gameObject());
+  return c && c->isActiveAndEnabled() && !c->destroyPending() && !DestroyPending(c->gameObject());
 }
 
 bool TakesPart(const Ref<BoxCollider>& a, const Ref<BoxCollider>& b) {
@@ -125,9 +125,7 @@ std::vector<Physics::Contact> Physics::FindOverlaps() {
       }
     }
   }
-  std::sort(found.begin(), found.end(), [](const Contact& x, const Contact& y) {
-    return std::pair(x.lo, x.hi) < std::pair(y.lo, y.hi);
-  });
+  std::sort(found.begin(), found.end(), Before);
   return found;
 }
 
@@ -140,18 +138,19 @@ Physics::Contact Physics::MakeContact(const Entry& a, const Entry& b) {
                      : Contact{b.id, a.id, b.collider, a.collider};
 }
 
+bool Physics::Before(const Contact& x, const Contact& y) {
+  return std::pair(x.lo, x.hi) < std::pair(y.lo, y.hi);
+}
+
 // Both lists are sorted, so one merge pass sorts every pair into exit, enter or stay.
 std::vector<Physics::Report> Physics::Diff(const std::vector<Contact>& before,
                                            const std::vector<Contact>& now) {
   std::vector<Report> exits, enters, stays;
-  auto less = [](const Contact& x, const Contact& y) {
-    return std::pair(x.lo, x.hi) < std::pair(y.lo, y.hi);
-  };
   std::size_t i = 0, j = 0;
   while (i < before.size() || j < now.size()) {
-    if (j == now.size() || (i < before.size() && less(before[i], now[j]))) {
+    if (j == now.size() || (i < before.size() && Before(before[i], now[j]))) {
       exits.push_back({Kind::Exit, before[i++]});
-    } else if (i == before.size() || less(now[j], before[i])) {
+    } else if (i == before.size() || Before(now[j], before[i])) {
       enters.push_back({Kind::Enter, now[j++]});
     } else {
       stays.push_back({Kind::Stay, now[j]});

@@ -76,10 +76,10 @@ std::vector<engine::RecordField> GameManager::Data::ToRecord() const {
 }
 
 void GameManager::Data::FromRecord(const std::vector<engine::RecordField>& fields) {
-  for (const auto& [name, member] : Members()) {
+  for (const auto& entry : Members()) {
     auto it = std::find_if(fields.begin(), fields.end(),
-                           [&](const engine::RecordField& f) { return f.name == name; });
-    if (it != fields.end()) std::visit(FromRecordValue{it->value}, member);
+                           [&](const engine::RecordField& f) { return f.name == entry.first; });
+    if (it != fields.end()) std::visit(FromRecordValue{it->value}, entry.second);
   }
 }
 

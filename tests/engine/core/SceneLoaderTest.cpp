@@ -93,6 +93,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"objects": [{"name": "A"}] )", "not valid JSON"},
         BadScene{R"([1, 2])", "expected a JSON object"}));
 
+TEST_F(SceneLoaderTest, TemplatesAreReferencedAndCopiedButNeverRun) {
+  std::vector<std::string> journal;
+  Recorder::journal = &journal;
+  ASSERT_EQ(world.LoadSceneText("T", R"({
+    "objects": [{"name": "Spawner", "components": [{"type": "Recorder", "fields": {
+        "label": "spawner", "other": {"object": "Puff"}}}]}],
+    "templates": [{"name": "Puff", "position": [4, 0, 0], "components": [{"type": "Recorder",
+        "fields": {"label": "puff"}}]}]
+  })", "T.json"), std::nullopt);
+  world.Frame(0.02f);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "puff.Update"), 0);
+  EXPECT_EQ(world.Find("Puff"), nullptr);
+  auto* spawner = world.Find("Spawner")->GetComponent<Recorder>();
+  ASSERT_TRUE(spawner->other);
+  engine::GameObject* copy = world.Instantiate(*spawner->other);
+  EXPECT_EQ(copy->name(), "Puff(Clone)");
+  EXPECT_FLOAT_EQ(copy->transform().position().x, 4.0f);
+  world.Frame(0.02f);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "puff.Update"), 1);
+  Recorder::journal = nullptr;
+}
+
 TEST_F(SceneLoaderTest, RefusesDeeplyNestedInput) {
   std::string deep = R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"label": )";
   deep += std::string(5000, '[') + std::string(5000, ']') + "}}]}]}";

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// An interface text element: UTF-8 text, its colour, font size and the size of its rectangle.
+class Text : public Component {
+ public:
+  std::string text;
+  glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+  int fontSize = 14;
+  glm::vec2 rectSize{160.0f, 30.0f};
+
+  static void Register();
+};
+
+}  // namespace engine
