@@ -67,6 +67,7 @@ class Physics : public WorldService {
   std::vector<Contact> FindOverlaps();
   static bool Pairs(const Entry& a, const Entry& b);
   static Contact MakeContact(const Entry& a, const Entry& b);
+  static bool Before(const Contact& x, const Contact& y);
   static std::vector<Report> Diff(const std::vector<Contact>& before,
                                   const std::vector<Contact>& now);
   void Deliver(const Report& report);
