@@ -22,13 +22,21 @@ void Component::StartRoutine(Routine routine) { world().scheduler().Start(*this,
 
 void Component::StopAllRoutines() { world().scheduler().StopAll(*this); }
 
-void Component::Invoke(std::string_view operation, float delay) {
+const OperationInfo& Component::TimedOperation(std::string_view operation) const {
   const OperationInfo* op = type_->FindOperation(operation);
   if (!op || op->arg != ArgKind::None) {
     throw std::invalid_argument(type_->name + " has no operation '" + std::string(operation) +
                                 "' without arguments to call later");
   }
-  world().scheduler().Invoke(*this, *op, delay);
+  return *op;
+}
+
+void Component::Invoke(std::string_view operation, float delay) {
+  world().scheduler().Invoke(*this, TimedOperation(operation), delay);
+}
+
+void Component::InvokeUnscaled(std::string_view operation, float delay) {
+  world().scheduler().InvokeUnscaled(*this, TimedOperation(operation), delay);
 }
 
 void Component::CancelInvoke() { world().scheduler().CancelInvokes(*this); }

@@ -63,6 +63,8 @@ class Component : public std::enable_shared_from_this<Component> {
 
   // Timed calls of this component's operations by their registered names, in game time.
   void Invoke(std::string_view operation, float delay);
+  // A timed call whose delay counts real time, for interface actions while the clock stands.
+  void InvokeUnscaled(std::string_view operation, float delay);
   void CancelInvoke();
   void CancelInvoke(std::string_view operation);
   bool IsInvoking() const;
@@ -76,6 +78,8 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class World;
   friend class GameObject;
+
+  const OperationInfo& TimedOperation(std::string_view operation) const;
 
   GameObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;

@@ -101,8 +101,8 @@ bool Scheduler::HasRoutines(const Component& owner) const {
   return false;
 }
 
-void Scheduler::Push(double wake, std::uint64_t id, bool routine) {
-  heap_.push(HeapEntry{wake, nextSeq_++, id, routine});
+void Scheduler::Push(Heap& heap, double wake, std::uint64_t id, bool routine) {
+  heap.push(HeapEntry{wake, nextSeq_++, id, routine});
 }
 
 void Scheduler::WaitFrame(std::uint64_t id) {
@@ -116,7 +116,7 @@ void Scheduler::WaitSeconds(std::uint64_t id, float seconds) {
   rec.wait = Wait::Time;
   rec.frame = clock_.frameCount();
   rec.waitSeq = nextSeq_;
-  Push(clock_.preciseTime() + seconds, id, true);
+  Push(heap_, clock_.preciseTime() + seconds, id, true);
 }
 
 void Scheduler::WaitUntil(std::uint64_t id, std::function<bool()> predicate) {
@@ -129,7 +129,13 @@ void Scheduler::WaitUntil(std::uint64_t id, std::function<bool()> predicate) {
 void Scheduler::Invoke(Component& owner, const OperationInfo& op, float delay) {
   const std::uint64_t id = nextId_++;
   calls_.emplace(id, TimedCall{owner.weak_from_this(), &owner, &op, clock_.frameCount()});
-  Push(clock_.preciseTime() + delay, id, false);
+  Push(heap_, clock_.preciseTime() + delay, id, false);
+}
+
+void Scheduler::InvokeUnscaled(Component& owner, const OperationInfo& op, float delay) {
+  const std::uint64_t id = nextId_++;
+  calls_.emplace(id, TimedCall{owner.weak_from_this(), &owner, &op, clock_.frameCount()});
+  Push(realtimeHeap_, clock_.unscaledTime() + delay, id, false);
 }
 
 void Scheduler::CancelInvokes(const Component& owner, std::string_view name) {
@@ -164,12 +170,18 @@ void Scheduler::RunTimedCall(std::uint64_t id) {
 }
 
 void Scheduler::RunDue() {
-  const double now = clock_.preciseTime() + kTimeTolerance;
   const std::uint64_t frame = clock_.frameCount();
+  Drain(heap_, clock_.preciseTime(), frame);
+  Drain(realtimeHeap_, clock_.unscaledTime(), frame);
+  RunFrameWaiters();
+}
+
+void Scheduler::Drain(Heap& heap, double time, std::uint64_t frame) {
+  const double now = time + kTimeTolerance;
   std::vector<HeapEntry> later;
-  while (!heap_.empty() && heap_.top().wake <= now) {
-    HeapEntry e = heap_.top();
-    heap_.pop();
+  while (!heap.empty() && heap.top().wake <= now) {
+    HeapEntry e = heap.top();
+    heap.pop();
     if (e.routine) {
       auto it = routines_.find(e.id);
       if (it == routines_.end() || it->second.wait != Wait::Time || it->second.waitSeq != e.seq) {
@@ -190,8 +202,7 @@ void Scheduler::RunDue() {
       RunTimedCall(e.id);
     }
   }
-  for (const HeapEntry& e : later) heap_.push(e);
-  RunFrameWaiters();
+  for (const HeapEntry& e : later) heap.push(e);
 }
 
 void Scheduler::RunFrameWaiters() {

@@ -31,6 +31,8 @@ class Scheduler {
   bool HasRoutines(const Component& owner) const;
 
   void Invoke(Component& owner, const OperationInfo& op, float delay);
+  // The same, with the delay in real time: it runs while the game clock stands.
+  void InvokeUnscaled(Component& owner, const OperationInfo& op, float delay);
   void CancelInvokes(const Component& owner, std::string_view name = {});
   bool IsInvoking(const Component& owner, std::string_view name = {}) const;
 
@@ -78,7 +80,9 @@ class Scheduler {
 
   void Step(std::uint64_t id);
   void Destroy(std::uint64_t id);
-  void Push(double wake, std::uint64_t id, bool routine);
+  using Heap = std::priority_queue<HeapEntry, std::vector<HeapEntry>, std::greater<HeapEntry>>;
+  void Push(Heap& heap, double wake, std::uint64_t id, bool routine);
+  void Drain(Heap& heap, double now, std::uint64_t frame);
   void RunTimedCall(std::uint64_t id);
   void RunFrameWaiters();
 
@@ -88,7 +92,8 @@ class Scheduler {
   std::uint64_t nextSeq_ = 1;
   std::map<std::uint64_t, RoutineRecord> routines_;
   std::map<std::uint64_t, TimedCall> calls_;
-  std::priority_queue<HeapEntry, std::vector<HeapEntry>, std::greater<HeapEntry>> heap_;
+  Heap heap_;          // game-time waits and timed calls
+  Heap realtimeHeap_;  // timed calls in real time
 };
 
 }  // namespace engine

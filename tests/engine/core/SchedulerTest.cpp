@@ -150,6 +150,16 @@ TEST_F(SchedulerTest, CancelledAndOrphanedTimedCallsDoNotRun) {
   EXPECT_FALSE(handle);
 }
 
+TEST_F(SchedulerTest, UnscaledTimedCallsRunWhileTheClockStands) {
+  world.clock().timeScale = 0;
+  r->InvokeUnscaled("Ping", 0.25f);
+  EXPECT_TRUE(r->IsInvoking("Ping"));
+  Step(world, 2, 0.1f);
+  EXPECT_TRUE(r->calls.empty());
+  world.Frame(0.1f);
+  EXPECT_EQ(r->calls, std::vector<std::string>{"Ping"});
+}
+
 TEST_F(SchedulerTest, InvokeNeedsARegisteredOperationWithoutArguments) {
   EXPECT_THROW(r->Invoke("NoSuchThing", 1), std::invalid_argument);
   EXPECT_THROW(r->Invoke("Add", 1), std::invalid_argument);
