@@ -8,6 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Text.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ void RegisterEngineTypes() {
     Camera::Register();
     Image::Register();
     Text::Register();
+    RegisterUiTypes();
   });
 }
 

@@ -3,13 +3,24 @@
 #include "game/audio/AudioSystem.h"
 #include "game/audio/ControlSpatial.h"
 #include "game/camera/Follow.h"
+#include "game/camera/PostProcessingAnimation.h"
 #include "game/characters/NPCController.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeGame.h"
 #include "game/core/Timer.h"
+#include "game/level/BonusCloud.h"
+#include "game/level/Border.h"
+#include "game/level/Counter.h"
 #include "game/level/InteractObject.h"
+#include "game/level/SimpleTrigger.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Skillcheck.h"
+#include "game/player/Toilet.h"
+#include "game/player/ToiletBar.h"
+#include "game/ui/Button.h"
+#include "game/ui/Curtain.h"
+#include "game/ui/Fading.h"
+#include "game/ui/MoveTo.h"
 #include "game/ui/PauseMenu.h"
 
 namespace game {
@@ -26,6 +37,17 @@ void RegisterGameTypes() {
   Follow::Register();
   PauseMenu::Register();
   NPCController::Register();
+  SimpleTrigger::Register();
+  BonusCloud::Register();
+  Border::Register();
+  Counter::Register();
+  Toilet::Register();
+  ToiletBar::Register();
+  Button::Register();
+  MoveTo::Register();
+  Fading::Register();
+  Curtain::Register();
+  PostProcessingAnimation::Register();
 }
 
 }  // namespace game

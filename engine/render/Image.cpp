@@ -9,7 +9,8 @@ void Image::Register() {
       .Register<Image>("Image")
       .Field("sprite", &Image::sprite)
       .Field("color", &Image::color)
-      .Field("fillAmount", &Image::fillAmount);
+      .Field("fillAmount", &Image::fillAmount)
+      .Field("raycastTarget", &Image::raycastTarget);
 }
 
 }  // namespace engine

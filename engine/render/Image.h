@@ -14,6 +14,8 @@ class Image : public Component {
   Asset<Sprite> sprite;
   glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
   float fillAmount = 1.0f;
+  // Whether the pointer can hit this element (see engine/ui/Ui.h).
+  bool raycastTarget = true;
 
   static void Register();
 };

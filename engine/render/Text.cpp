@@ -10,7 +10,8 @@ void Text::Register() {
       .Field("text", &Text::text)
       .Field("color", &Text::color)
       .Field("fontSize", &Text::fontSize)
-      .Field("rectSize", &Text::rectSize);
+      .Field("rectSize", &Text::rectSize)
+      .Field("raycastTarget", &Text::raycastTarget);
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@ class Text : public Component {
   glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
   int fontSize = 14;
   glm::vec2 rectSize{160.0f, 30.0f};
+  // Whether the pointer can hit this element (see engine/ui/Ui.h).
+  bool raycastTarget = true;
 
   static void Register();
 };

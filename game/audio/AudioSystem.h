@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -34,6 +33,8 @@ class AudioSystem : public engine::Component {
 
  private:
   engine::AudioMixerGroup& SfxGroup() const;
+  void PlayOneOff(engine::AudioSource& source, const engine::Asset<engine::AudioClip>& clip,
+                  const engine::AudioMixerGroup& sfx);
   engine::Routine DestroyAfter(engine::Ref<engine::GameObject> object, float seconds);
 };
 

@@ -1,8 +1,20 @@
 #include "game/camera/Follow.h"
 
+#include <algorithm>
+#include <glm/common.hpp>
+
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace game {
+
+namespace {
+
+// Half the view height at a depth scale of 1; the zoom scales it with the target.
+constexpr float kBaseOrthographicSize = 10.8f;
+
+}  // namespace
 
 void Follow::Register() {
   engine::Registry::Get()
@@ -22,14 +34,70 @@ void Follow::Register() {
       .Op("StopDistortion", &Follow::StopDistortion);
 }
 
-// TODO(placeholder): the bodies below are filled in by the owner of this file.
-void Follow::Start() {}
-void Follow::LateUpdate() {}
-void Follow::SetTarget(engine::GameObject*) {}
-void Follow::SetInertion(float) {}
-void Follow::TopBorder(float) {}
-void Follow::Distortion(bool) {}
-void Follow::DistortionByTime(float) {}
-void Follow::StopDistortion() {}
+void Follow::Start() {
+  // With no target yet there is nowhere to jump to; the late step waits for one too.
+  if (player) transform().SetPosition(Goal());
+  origOffset = offset;
+}
+
+void Follow::LateUpdate() {
+  if (!player) return;
+  const float f = std::clamp(world().clock().deltaTime() * inertion, 0.0f, 1.0f);
+  if (auto* camera = GetComponent<engine::Camera>()) {
+    const float size = kBaseOrthographicSize * player->transform().lossyScale().y;
+    camera->orthographicSize = glm::mix(camera->orthographicSize, size, f);
+  }
+  glm::vec3 position = glm::mix(transform().position(), Goal(), f);
+  position.y = std::min(position.y, topBorder);
+  transform().SetPosition(position);
+}
+
+void Follow::SetTarget(engine::GameObject* t) {
+  player = t ? t->ref() : engine::Ref<engine::GameObject>();
+}
+
+void Follow::SetInertion(float f) {
+  inertion = f;
+}
+
+void Follow::TopBorder(float t) {
+  topBorder = t;
+}
+
+void Follow::Distortion(bool b) {
+  if (b && !curJuggle_) {
+    curJuggle_ = true;
+    StartRoutine(JuggleOffset());
+  } else if (!b && curJuggle_) {
+    StopAllRoutines();  // the shake is this component's only routine
+    offset = origOffset;
+    curJuggle_ = false;
+  }
+}
+
+void Follow::DistortionByTime(float time) {
+  Distortion(true);
+  Invoke("StopDistortion", time);
+}
+
+void Follow::StopDistortion() {
+  Distortion(false);
+}
+
+glm::vec3 Follow::Goal() const {
+  const engine::Transform& target = player->transform();
+  return target.position() + offset * target.lossyScale().y;
+}
+
+engine::Routine Follow::JuggleOffset() {
+  while (true) {
+    const float dx = world().random().Range(-distortionAmplitude, distortionAmplitude);
+    const float dy = world().random().Range(-distortionAmplitude, distortionAmplitude);
+    offset = glm::vec3(origOffset.x + dx, origOffset.y + dy, origOffset.z);
+    for (int frame = 0; frame < std::max(distortionSoftness, 1); ++frame) {
+      co_await engine::NextFrame{};
+    }
+  }
+}
 
 }  // namespace game

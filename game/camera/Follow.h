@@ -33,6 +33,7 @@ class Follow : public engine::Component {
   bool shaking() const { return curJuggle_; }
 
  private:
+  glm::vec3 Goal() const;
   engine::Routine JuggleOffset();
   bool curJuggle_ = false;  // the shake routine runs
 };

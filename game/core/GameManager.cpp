@@ -2,14 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/io/TextFile.h"
 #include "engine/io/Utf16.h"
+#include "engine/render/Text.h"
+#include "game/audio/AudioSystem.h"
+#include "game/camera/PostProcessingAnimation.h"
+#include "game/player/PlayerController.h"
+#include "game/player/Toilet.h"
+#include "game/ui/PauseMenu.h"
 
 namespace game {
 
@@ -262,10 +272,104 @@ Routine GameManager::DestroyLater(Ref<GameObject> obj, float time) {
 
 // ---- level end and scoring ---------------------------------------------------------------
 
-void GameManager::GameOver() {}
-void GameManager::Complete() {}
-std::int32_t GameManager::SaveResults() { return 0; }
-float GameManager::CalculateCoef() const { return 1.0f; }
+namespace {
+
+GameObject& Require(GameObject* object, std::string_view name) {
+  if (!object) throw std::runtime_error(fmt::format("the scene has no object \"{}\"", name));
+  return *object;
+}
+
+PauseMenu& RequireMenu(engine::World& world) {
+  PauseMenu* menu = world.FindObjectOfType<PauseMenu>();
+  if (!menu) throw std::runtime_error("the scene has no PauseMenu");
+  return *menu;
+}
+
+// Scores can run far outside the integer range in odd runs; they stop at its ends.
+std::int32_t SaturatingInt(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+struct LevelRecord {
+  float* time;
+  ReflectableClass::Goals* goals;
+  std::int32_t* score;
+};
+
+std::optional<LevelRecord> LevelOf(GameManager::Data& d, const std::string& scene) {
+  if (scene == "Level1") return LevelRecord{&d.firstTime, &d.firstGoals, &d.firstScore};
+  if (scene == "Level2") return LevelRecord{&d.secondTime, &d.secondGoals, &d.secondScore};
+  if (scene == "Level3") return LevelRecord{&d.thirdTime, &d.thirdGoals, &d.thirdScore};
+  return std::nullopt;
+}
+
+}  // namespace
+
+void GameManager::GameOver() {
+  world().Service<engine::Audio>().StopAll();
+  for (Toilet* toilet : world().FindObjectsOfType<Toilet>()) toilet->StopAllRoutines();
+  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
+  AudioSystem::instance->PlaySound(4);
+  GameObject& player = Require(world().Find("Player"), "Player");
+  PlayerController* controller = player.GetComponent<PlayerController>();
+  if (!controller) throw std::runtime_error("\"Player\" has no PlayerController");
+  controller->GameOver();
+  GameObject& camera = Require(world().Find("Main Camera"), "Main Camera");
+  auto* effects = camera.GetComponent<PostProcessingAnimation>();
+  if (!effects) throw std::runtime_error("\"Main Camera\" has no PostProcessingAnimation");
+  effects->GameOver();
+  if (GameObject* bar = world().Find("Прогресс_туалета(Clone)")) world().Destroy(bar);
+  PauseMenu& menu = RequireMenu(world());
+  menu.SetClockColor(glm::vec4(0.0f));
+  menu.state = PauseMenu::FlowState::GameOver;
+}
+
+void GameManager::Complete() {
+  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
+  AudioSystem::instance->PlaySound(5);
+  data.curScore = SaveResults();
+  GameObject& camera = Require(world().Find("Main Camera"), "Main Camera");
+  Require(camera.FindChild("Curtain"), "Main Camera/Curtain").SetActive(true);
+  PauseMenu& menu = RequireMenu(world());
+  menu.SetClockColor(glm::vec4(0.0f));
+  menu.state = PauseMenu::FlowState::Complete;
+  GameObject* coefficient = menu.gameObject().FindChild("Stats/Coefficient");
+  engine::Text* text = coefficient ? coefficient->GetComponent<engine::Text>() : nullptr;
+  if (!text) throw std::runtime_error("the PauseMenu has no text \"Stats/Coefficient\"");
+  text->text = std::to_string(static_cast<int>(CalculateCoef() * 100.0f));
+}
+
+float GameManager::CalculateCoef() const {
+  if (data.totalSkill == 0) return 1.0f;
+  return (0.5f * static_cast<float>(data.goodSkill) + static_cast<float>(data.greatSkill)) /
+         static_cast<float>(data.totalSkill);
+}
+
+std::int32_t GameManager::SaveResults() {
+  data.curTime += static_cast<float>(15 * data.greatSkill + 10 * data.goodSkill - 10 * data.totalSkill);
+  const std::optional<LevelRecord> level = LevelOf(data, world().activeSceneName());
+  int n = 0;
+  if (level) {
+    if (data.curTime < *level->time || *level->time == 0.0f) *level->time = data.curTime;
+    for (std::size_t i = 0; i < data.curGoals.size(); ++i) {
+      (*level->goals)[i] = (*level->goals)[i] || data.curGoals[i];
+      n += data.curGoals[i] ? 1 : 0;
+    }
+  }
+  // Without a goal (or outside the three levels) there is no average: the sum stays as it is.
+  if (n > 0) data.preToiletSummaryTime = data.preToiletSummaryTime / static_cast<float>(n);
+  const float c = CalculateCoef();
+  float score = 150.0f - data.curTime;
+  score = score * (7.5f - data.preToiletSummaryTime);
+  score = score * (c + 1.0f);
+  score = score * 50.0f;
+  const std::int32_t result = SaturatingInt(score);
+  if (level && *level->score < result) *level->score = result;
+  return result;
+}
 
 // ---- achievements ------------------------------------------------------------------------
 

@@ -1,8 +1,18 @@
 #include "game/core/TimeGame.h"
 
+#include <stdexcept>
+
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/services/AdBridge.h"
 
 namespace game {
+
+namespace {
+
+constexpr float kPauseEvery = 30.0f;  // seconds of played game time between pauses
+
+}  // namespace
 
 void TimeGame::Register() {
   engine::Registry::Get()
@@ -15,10 +25,33 @@ void TimeGame::Register() {
       .Op("ShowYS", &TimeGame::ShowYS);
 }
 
-// TODO(placeholder): the bodies below are filled in by the owner of this file.
-void TimeGame::Start() {}
-void TimeGame::FixedUpdate() {}
-void TimeGame::RemoveGameButton() {}
-void TimeGame::ShowYS() {}
+void TimeGame::Start() {
+  time = world().clock().time();
+}
+
+// Game time stands while the game is paused, so only played time counts towards a pause.
+void TimeGame::FixedUpdate() {
+  const float now = world().clock().time();
+  timee = now;
+  if (now - time < kPauseEvery) return;
+  time = now;
+  world().clock().timeScale = 0.0f;
+  SetPanelShown(true);
+  world().Service<engine::AdBridge>().RequestNativeAd();
+}
+
+void TimeGame::RemoveGameButton() {
+  SetPanelShown(false);
+  world().clock().timeScale = 1.0f;
+}
+
+void TimeGame::ShowYS() {
+  world().Service<engine::AdBridge>().RequestNativeAd();
+}
+
+void TimeGame::SetPanelShown(bool shown) {
+  if (!Puse) throw std::runtime_error("no pause panel 'Puse' to show or hide");
+  Puse->SetActive(shown);
+}
 
 }  // namespace game

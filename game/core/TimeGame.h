@@ -19,6 +19,9 @@ class TimeGame : public engine::Component {
 
   void RemoveGameButton();
   void ShowYS();
+
+ private:
+  void SetPanelShown(bool shown);
 };
 
 }  // namespace game

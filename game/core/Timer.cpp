@@ -1,9 +1,22 @@
 #include "game/core/Timer.h"
 
+#include <stdexcept>
+
+#include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/services/AdBridge.h"
 #include "game/ui/PauseMenu.h"
 
 namespace game {
+
+namespace {
+
+constexpr float kOfferAt = 10.0f;       // seconds left when the extension is offered
+constexpr float kExtraSeconds = 50.0f;  // what a watched video buys
+constexpr float kAlarmBelow = 0.25f;    // fraction of the countdown that raises the alarm
+
+}  // namespace
 
 void Timer::Register() {
   engine::Registry::Get()
@@ -21,11 +34,77 @@ void Timer::Register() {
       .Op("AddTime", &Timer::AddTime);
 }
 
-// TODO(placeholder): the bodies below are filled in by the owner of this file.
-void Timer::Start() {}
-void Timer::Update() {}
-void Timer::YesButten() {}
-void Timer::NoButten() {}
-void Timer::AddTime() {}
+void Timer::Start() {
+  if (IsLevelCountdown()) {
+    engine::GameObject* remake = world().Find("Remake");
+    if (!remake) throw std::runtime_error("no active object 'Remake' for the time offer");
+    obj = remake->ref();
+    remake->SetActive(false);
+  }
+  startTime = timeLeft;
+  if (IsLevelCountdown()) {
+    PauseMenu* menu = world().FindObjectOfType<PauseMenu>();
+    ui = menu ? menu->ref<PauseMenu>() : engine::Ref<PauseMenu>();
+  }
+}
+
+void Timer::Update() {
+  if (timeLeft <= kOfferAt && i && IsLevelCountdown()) Offer();
+  // Bonus seconds never lift the countdown above what it started with.
+  if (timeLeft > startTime) timeLeft = startTime;
+  if (!freeze) {
+    const engine::Clock& clock = world().clock();
+    timeLeft -= unscaledTime ? clock.unscaledDeltaTime() : clock.deltaTime();
+  }
+  if (ui) Display();
+  if (timeLeft < 0.0f) End();
+}
+
+void Timer::YesButten() {
+  world().Service<engine::AdBridge>().RequestRewardedVideo("Remake", "Player", "AddTime");
+}
+
+void Timer::NoButten() {
+  SetOfferShown(false);
+  world().clock().timeScale = 1.0f;
+}
+
+void Timer::AddTime() {
+  timeLeft += kExtraSeconds;
+  world().clock().timeScale = 1.0f;
+  SetOfferShown(false);
+}
+
+bool Timer::IsLevelCountdown() const {
+  return gameObject().name() == "Player";
+}
+
+void Timer::Offer() {
+  world().Service<engine::AdBridge>().RequestNativeAd();
+  SetOfferShown(true);
+  i = false;
+  // The game waits for the player's answer.
+  world().clock().timeScale = 0.0f;
+}
+
+void Timer::SetOfferShown(bool shown) {
+  if (!obj) throw std::runtime_error("the countdown has no offer panel");
+  obj->SetActive(shown);
+}
+
+void Timer::Display() {
+  const float fraction = timeLeft / startTime;
+  ui->SetClock(fraction);
+  auto* animator = GetComponent<engine::Animator>();
+  if (!animator) throw std::runtime_error("no Animator for the alarm");
+  animator->SetBool("alarm", fraction < kAlarmBelow);
+}
+
+void Timer::End() {
+  timeLeft = 0.0f;
+  freeze = true;
+  Actions.Invoke();
+  SetEnabled(false);
+}
 
 }  // namespace game

@@ -31,6 +31,10 @@ class Timer : public engine::Component {
 
  private:
   bool IsLevelCountdown() const;
+  void Offer();
+  void SetOfferShown(bool shown);
+  void Display();
+  void End();
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -18,7 +19,13 @@ class PlayerController;
 // the player's focus (outline and icon); the action key then runs its next event list.
 class InteractObject : public engine::Component {
  public:
-  enum class TypeOfInteract : std::int32_t { Door = 0, Dialog = 1, Other = 2, Toilet = 3, Skillcheck = 4 };
+  enum class TypeOfInteract : std::int32_t {
+    Door = 0,
+    Dialog = 1,
+    Other = 2,
+    Toilet = 3,
+    Skillcheck = 4
+  };
 
   TypeOfInteract type = TypeOfInteract::Door;
   engine::Ref<engine::GameObject> iconPosition;
@@ -60,7 +67,15 @@ class InteractObject : public engine::Component {
   void EnableCollider();
   void OutlineOn();
   void OutlineOff();
+  void ShowOutline(bool shown);
+  void TintOutline(const glm::vec4& color);
+  void ShowIcon();
+  void PushOutFocus(const PlayerController& controller) const;
+  bool IsPlayer(const engine::BoxCollider& other) const;
   PlayerController* Controller() const;
+  PlayerController& RequireController() const;
+  engine::GameObject& RequirePlayer() const;
+  engine::BoxCollider& RequireZone() const;
   engine::Routine SetItem();
   engine::Routine EnableColliderAfter(float time);
 };

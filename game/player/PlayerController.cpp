@@ -1,9 +1,51 @@
 #include "game/player/PlayerController.h"
 
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Image.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/audio/AudioSystem.h"
+#include "game/audio/ControlSpatial.h"
+#include "game/characters/NPCController.h"
+#include "game/core/GameManager.h"
+#include "game/core/Timer.h"
+#include "game/level/InteractObject.h"
 #include "game/ui/PauseMenu.h"
 
 namespace game {
+
+namespace {
+
+// After using an Other object the player has to wait this long before acting again.
+constexpr float kUsePause = 0.75f;
+constexpr const char* kBodyItem = "Тело/Бутылка";
+constexpr const char* kHandItem = "Рука/Бутылка (1)";
+
+void PlaySound(int i) {
+  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
+  AudioSystem::instance->PlaySound(i);
+}
+
+GameManager& Manager() {
+  if (!GameManager::instance) throw std::runtime_error("there is no game manager");
+  return *GameManager::instance;
+}
+
+template <class T>
+T& Require(T* component, std::string_view what) {
+  if (!component) throw std::runtime_error(fmt::format("\"Player\" has no {}", what));
+  return *component;
+}
+
+}  // namespace
 
 void PlayerController::Register() {
   engine::Registry::Get()
@@ -40,24 +82,207 @@ void PlayerController::Register() {
       .Op("SendGameManager", &PlayerController::SendGameManager);
 }
 
-// TODO(placeholder): the bodies below are filled in by the owner of this file.
-void PlayerController::Start() {}
-void PlayerController::Update() {}
-void PlayerController::PreGameOver() {}
-void PlayerController::GameOver() {}
-void PlayerController::Freeze(float) {}
-void PlayerController::Unfreeze() {}
-void PlayerController::BlockMovement(bool) {}
-void PlayerController::ClearItem() {}
-void PlayerController::ItemActive(bool) {}
-void PlayerController::DropItem(engine::GameObject*) {}
-void PlayerController::AnimatorSetSpeed(float) {}
-void PlayerController::AddListener(std::string) {}
-void PlayerController::StopSkillchecks() {}
-void PlayerController::StartSkillchecks() {}
+engine::Animator& PlayerController::Anim() const {
+  return Require(animator.get(), "Animator");
+}
+
+engine::SpriteRenderer& PlayerController::HeldItem(const char* path) const {
+  engine::GameObject* child = gameObject().FindChild(path);
+  engine::SpriteRenderer* renderer =
+      child ? child->GetComponent<engine::SpriteRenderer>() : nullptr;
+  if (!renderer) throw std::runtime_error(fmt::format("\"Player\" has no sprite \"{}\"", path));
+  return *renderer;
+}
+
+void PlayerController::Start() {
+  StartRoutine(SpawnSkillchecks());
+  lastInteractTime = -kUsePause;
+  engine::Animator* own = GetComponent<engine::Animator>();
+  animator = own ? own->ref<engine::Animator>() : engine::Ref<engine::Animator>();
+  startPoopValue = curPoopValue;
+  ClearItem();
+}
+
+void PlayerController::Update() {
+  RefreshGut();
+  HandleActionKey();
+  Walk();
+}
+
+void PlayerController::RefreshGut() {
+  if (!ui || !ui->gut) throw std::runtime_error("the player has no gut gauge");
+  ui->gut->fillAmount = curPoopValue / startPoopValue;
+  if (curPoopValue > 0.0f || Anim().GetBool("poop")) return;
+
+  Anim().SetBool("victory", true);
+  freeze = true;
+  StopAllRoutines();
+  Timer& countdown = Require(GetComponent<Timer>(), "Timer");
+  countdown.freeze = true;
+  Manager().data.curTime = countdown.startTime - countdown.timeLeft;
+  Invoke("SendGameComplete", 1.0f);
+  // Just above zero, so the victory is taken only once.
+  curPoopValue = 0.001f;
+}
+
+void PlayerController::HandleActionKey() {
+  const float now = world().clock().time();
+  if (!world().Service<engine::Input>().GetKeyDown(engine::Key::Space) || !focusedItem ||
+      now - lastInteractTime <= kUsePause) {
+    return;
+  }
+  InteractObject* target = focusedItem->GetComponent<InteractObject>();
+  if (!target) throw std::runtime_error("the focused item has no InteractObject");
+
+  if (target->type != InteractObject::TypeOfInteract::Other || target->block) {
+    if (target->block) PlaySound(2);
+    target->Action(0.0f);
+    return;
+  }
+  if (!target->interactSound) PlaySound(1);
+  lastInteractTime = now;
+  Freeze(kUsePause);
+  Anim().SetTrigger("action");
+  target->Action(kUsePause / 2.0f);
+}
+
+void PlayerController::Walk() {
+  float h = 0.0f;
+  if (freeze) {
+    Anim().ResetTrigger("turnLeft");
+    Anim().ResetTrigger("turnRight");
+  } else {
+    h = world().Service<engine::Input>().GetAxis("Horizontal");
+    if (h < 0.0f && blockLeftMovement) {
+      Anim().SetTrigger("turnLeft");
+      h = 0.0f;
+    } else if (h > 0.0f && blockRightMovement) {
+      Anim().SetTrigger("turnRight");
+      h = 0.0f;
+    } else {
+      Anim().ResetTrigger("turnLeft");
+      Anim().ResetTrigger("turnRight");
+    }
+    if (!Require(GetComponent<NPCController>(), "NPCController").lookAt) {
+      Anim().SetFloat("speed", h);
+    }
+  }
+  // Characters further back are smaller and walk more slowly.
+  dir.x = h * world().clock().deltaTime() * walkSpeed * transform().lossyScale().y;
+  transform().SetPosition(transform().position() + dir);
+}
+
+engine::Routine PlayerController::SpawnSkillchecks() {
+  while (true) {
+    bool flag = true;
+    co_await engine::Seconds{world().random().Range(startSkillTime, endSkillTime)};
+    if (Anim().GetBool("poop")) {
+      flag = false;
+    } else {
+      PlaySound(0);
+    }
+    co_await engine::Seconds{1.0f};
+    if (flag && !Anim().GetBool("poop")) {
+      // The copy can be answered at once.
+      lastInteractTime = 0.0f;
+      if (!skillcheck) throw std::runtime_error("the player has no skillcheck template");
+      engine::Transform& pose = skillcheck->transform();
+      world().Instantiate(*skillcheck, pose.position(), pose.rotation());
+    }
+  }
+}
+
+void PlayerController::PreGameOver() {
+  // Longer than the level goes on: no more uses and no more focus.
+  lastInteractTime = world().clock().time() + 10.0f;
+  PlaySound(3);
+  Anim().SetBool("gameOver", true);
+  freeze = true;
+  StopAllRoutines();
+  Invoke("SendGameManager", 1.5f);
+}
+
+void PlayerController::GameOver() {
+  Anim().SetBool("gameOver", true);
+}
+
+void PlayerController::Freeze(float time) {
+  freeze = true;
+  if (time > 0.0f) Invoke("Unfreeze", time);
+}
+
+void PlayerController::Unfreeze() {
+  freeze = false;
+}
+
+void PlayerController::BlockMovement(bool b) {
+  blockLeftMovement = b;
+  blockRightMovement = b;
+}
+
+void PlayerController::ClearItem() {
+  HeldItem(kBodyItem).sprite = {};
+  HeldItem(kHandItem).sprite = {};
+}
+
+void PlayerController::ItemActive(bool b) {
+  HeldItem(kBodyItem).SetEnabled(b);
+  HeldItem(kHandItem).SetEnabled(b);
+}
+
+void PlayerController::DropItem(engine::GameObject* itemOnFloor) {
+  if (!itemOnFloor) throw std::runtime_error("no item to drop");
+  auto* floorSprite = itemOnFloor->GetComponent<engine::SpriteRenderer>();
+  if (!floorSprite) {
+    throw std::runtime_error(fmt::format("\"{}\" has no sprite", itemOnFloor->name()));
+  }
+  if (!(floorSprite->sprite == HeldItem(kBodyItem).sprite)) return;
+  itemOnFloor->SetActive(true);
+  auto* collider = itemOnFloor->GetComponent<engine::BoxCollider>();
+  if (!collider) {
+    throw std::runtime_error(fmt::format("\"{}\" has no BoxCollider", itemOnFloor->name()));
+  }
+  collider->SetEnabled(true);
+}
+
+void PlayerController::AnimatorSetSpeed(float f) {
+  Anim().SetFloat("speed", f);
+}
+
+void PlayerController::AddListener(std::string name) {
+  for (auto* listener : world().FindObjectsOfType<engine::AudioListener>()) {
+    listener->SetEnabled(false);
+  }
+  engine::GameObject* target = world().Find(name);
+  if (!target) throw std::runtime_error(fmt::format("the scene has no object \"{}\"", name));
+  auto* listener = target->GetComponent<engine::AudioListener>();
+  if (!listener) throw std::runtime_error(fmt::format("\"{}\" has no AudioListener", name));
+  listener->SetEnabled(true);
+  for (auto* spatial : world().FindObjectsOfType<ControlSpatial>()) spatial->SetTarget(target);
+}
+
+void PlayerController::StopSkillchecks() {
+  StopAllRoutines();
+}
+
+void PlayerController::StartSkillchecks() {
+  StartRoutine(SpawnSkillchecks());
+}
+
+// The footsteps' step timer is not part of the game yet: without it there is nothing to advance.
 void PlayerController::StepControl(float) {}
-void PlayerController::Cycle(float) {}
-void PlayerController::SendGameComplete() {}
-void PlayerController::SendGameManager() {}
+
+void PlayerController::Cycle(float time) {
+  world().log().Write(fmt::format("{}", world().clock().time()));
+  Manager().Invoke(GameManager::FloatFunc{ref(), [this](float v) { Cycle(v); }}, time, time);
+}
+
+void PlayerController::SendGameComplete() {
+  Manager().Complete();
+}
+
+void PlayerController::SendGameManager() {
+  Manager().GameOver();
+}
 
 }  // namespace game

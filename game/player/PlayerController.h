@@ -1,11 +1,14 @@
 #pragma once
 
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+
+namespace engine {
+class SpriteRenderer;
+}
 
 namespace game {
 
@@ -56,6 +59,8 @@ class PlayerController : public engine::Component {
   void RefreshGut();
   void HandleActionKey();
   void Walk();
+  engine::Animator& Anim() const;
+  engine::SpriteRenderer& HeldItem(const char* path) const;
   engine::Routine SpawnSkillchecks();
 };
 

@@ -1,8 +1,52 @@
 #include "game/player/Skillcheck.h"
 
+#include <fmt/format.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
 #include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/audio/AudioSystem.h"
+#include "game/camera/Follow.h"
+#include "game/core/GameManager.h"
+#include "game/core/Timer.h"
 
 namespace game {
+
+using engine::GameObject;
+
+namespace {
+
+constexpr float kGreatBonus = 5.0f;
+constexpr float kMissPenalty = -10.0f;
+constexpr int kHitSound = 6;
+constexpr int kFirstMissSound = 7;
+constexpr int kMissSoundCount = 4;
+constexpr float kPuffLifetime = 5.0f;
+// The puff sits just in front of the character.
+constexpr glm::vec3 kPuffDepth{0.0f, 0.0f, 0.03f};
+
+template <class T>
+T& Require(T* found, std::string_view what) {
+  if (!found) throw std::runtime_error(fmt::format("the skillcheck finds no {}", what));
+  return *found;
+}
+
+GameManager::Data& Record() {
+  return Require(GameManager::instance.get(), "game manager").data;
+}
+
+void PlaySound(int i) {
+  Require(AudioSystem::instance.get(), "sound system").PlaySound(i);
+}
+
+}  // namespace
 
 void Skillcheck::Register() {
   engine::Registry::Get()
@@ -22,9 +66,93 @@ void Skillcheck::Register() {
       .Op("Interact", &Skillcheck::Interact);
 }
 
-// TODO(placeholder): the bodies below are filled in by the owner of this file.
-void Skillcheck::Start() {}
-void Skillcheck::Update() {}
-void Skillcheck::Interact() {}
+void Skillcheck::Start() {
+  ++Record().totalSkill;
+  player = Require(world().Find("Player"), "object \"Player\"").ref();
+  transform().localScale *= player->transform().lossyScale().y;
+  bar = Require(gameObject().FindChild("Скиллчек_1"), "child \"Скиллчек_1\"").ref();
+  cursor = Require(gameObject().FindChild("Скиллчек_2"), "child \"Скиллчек_2\"").ref();
+  GameObject& camera = PlaceByCamera();
+  FollowCamera(camera);
+  idealAngle = world().random().Range(startAngle, endAngle);
+  bar->transform().SetRotation(bar->transform().rotation() *
+                               engine::Transform::ZRotation(-idealAngle));
+}
+
+void Skillcheck::Update() {
+  curAngle += world().clock().deltaTime() * rotateSpeed;
+  Require(cursor.get(), "hand").transform().SetRotation(engine::Transform::ZRotation(-curAngle));
+  if (curAngle > 360.0f) Interact();
+}
+
+void Skillcheck::Interact() {
+  // The hand's full turn and the player's key can both answer in one frame; only the first counts.
+  if (rated_) return;
+  rated_ = true;
+  const float g = idealAngle + greatZone;
+  const float k = g + goodZone;
+  if (curAngle < idealAngle) {
+    Miss("Рано");
+  } else if (curAngle < g) {
+    world().log().Write("Отлично");
+    ++Record().greatSkill;
+    GameManager::AddSkill();
+    AddValue(kGreatBonus);
+    PlaySound(kHitSound);
+  } else if (curAngle < k) {
+    world().log().Write("Хорошо");
+    ++Record().goodSkill;
+    GameManager::AddSkill();
+    PlaySound(kHitSound);
+  } else {
+    Miss("Поздно");
+  }
+  world().Destroy(&gameObject());
+}
+
+GameObject& Skillcheck::PlaceByCamera() {
+  GameObject& camera = Require(world().Find("Main Camera"), "object \"Main Camera\"");
+  const auto& view = Require(camera.GetComponent<engine::Camera>(), "camera on \"Main Camera\"");
+  const float s = view.orthographicSize;
+  const float a = view.aspect;
+  offset.y = world().random().Range(-s, s) * allowance;
+  offset.x = world().random().Range(-s * a, s * a) * allowance;
+  offset.z = 1.0f;
+  transform().SetPosition(camera.transform().position() + offset);
+  return camera;
+}
+
+void Skillcheck::FollowCamera(GameObject& camera) {
+  Follow& follow = Require(GetComponent<Follow>(), "Follow component");
+  follow.SetEnabled(true);
+  follow.offset = offset;
+  follow.player = camera.ref();
+}
+
+void Skillcheck::Miss(const char* line) {
+  world().log().Write(line);
+  AddValue(kMissPenalty);
+  PlaySound(world().random().Range(kFirstMissSound, kFirstMissSound + kMissSoundCount));
+  SpawnPuk();
+}
+
+void Skillcheck::AddValue(float value) {
+  GameObject& owner = Require(player.get(), "object \"Player\"");
+  Require(owner.GetComponent<Timer>(), "countdown on \"Player\"").timeLeft += value;
+}
+
+void Skillcheck::SpawnPuk() {
+  GameObject& owner = Require(player.get(), "object \"Player\"");
+  std::array<GameObject*, 3> puffs{};
+  for (std::size_t i = 0; i < puffs.size(); ++i) {
+    const std::string name = fmt::format("Puk_{}", i + 1);
+    puffs[i] = &Require(owner.FindChild(name), fmt::format("child \"{}\" of \"Player\"", name));
+  }
+  GameObject& chosen = *puffs[static_cast<std::size_t>(world().random().Range(0, 3))];
+  const glm::vec3 at = puffs[0]->transform().position() - kPuffDepth;
+  GameObject* copy = world().Instantiate(chosen, at, chosen.transform().rotation());
+  Require(copy->GetComponent<engine::ParticleSystem>(), "particle system on the puff").Play();
+  Require(GameManager::instance.get(), "game manager").DestroyHelper(copy, kPuffLifetime);
+}
 
 }  // namespace game

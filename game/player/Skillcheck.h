@@ -30,6 +30,9 @@ class Skillcheck : public engine::Component {
   void Interact();
 
  private:
+  engine::GameObject& PlaceByCamera();
+  void FollowCamera(engine::GameObject& camera);
+  void Miss(const char* line);
   void AddValue(float value);
   void SpawnPuk();
   bool rated_ = false;  // an answer in the frame the hand completes its turn is rated once

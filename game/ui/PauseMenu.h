@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <glm/vec4.hpp>
 
 #include "engine/core/Assets.h"
@@ -40,6 +39,9 @@ class PauseMenu : public engine::Component {
   void SetClockColor(const glm::vec4& color);
   void Pause();
   void Resume();
+
+ private:
+  void SetPanelShown(bool shown);
 };
 
 }  // namespace game

@@ -1,0 +1,61 @@
+#include "engine/render/Clip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Value FieldTraits<Clip>::To(const Clip& clip) {
+  return Value(ValueMap{{"name", Value(clip.name)},
+                        {"length", Value(clip.length)},
+                        {"tracks", FieldTraits<std::vector<ClipTrack>>::To(clip.tracks)}});
+}
+
+Clip FieldTraits<Clip>::From(const Value& v, const LoadContext& ctx) {
+  for (const ValueMember& m : v.AsMap()) {
+    if (m.key != "name" && m.key != "length" && m.key != "tracks") {
+      throw FieldError("unknown key '" + m.key + "' in a clip");
+    }
+  }
+  const Value* name = v.Find("name");
+  const Value* length = v.Find("length");
+  if (!name || !length) throw FieldError("a clip needs a \"name\" and a \"length\"");
+  Clip clip{name->AsString(), FieldTraits<float>::From(*length, ctx), {}};
+  if (clip.name.empty()) throw FieldError("a clip's name is empty");
+  if (!std::isfinite(clip.length) || clip.length < 0.0f) {
+    throw FieldError("length of clip '" + clip.name + "' is not a time of 0 or more seconds");
+  }
+  if (const Value* tracks = v.Find("tracks")) {
+    try {
+      clip.tracks = FieldTraits<std::vector<ClipTrack>>::From(*tracks, ctx);
+    } catch (const FieldError& e) {
+      throw FieldError("tracks of clip '" + clip.name + "': " + e.what());
+    }
+  }
+  return clip;
+}
+
+Value FieldTraits<std::vector<Clip>>::To(const std::vector<Clip>& clips) {
+  ValueArray a;
+  for (const Clip& clip : clips) a.push_back(FieldTraits<Clip>::To(clip));
+  return Value(std::move(a));
+}
+
+std::vector<Clip> FieldTraits<std::vector<Clip>>::From(const Value& v, const LoadContext& ctx) {
+  std::vector<Clip> out;
+  const ValueArray& a = v.AsArray();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    try {
+      out.push_back(FieldTraits<Clip>::From(a[i], ctx));
+    } catch (const FieldError& e) {
+      throw FieldError("item " + std::to_string(i) + ": " + e.what());
+    }
+    const std::string& name = out.back().name;
+    if (std::count_if(out.begin(), out.end(), [&](const Clip& c) { return c.name == name; }) > 1) {
+      throw FieldError("clip '" + name + "' is declared twice");
+    }
+  }
+  return out;
+}
+
+}  // namespace engine

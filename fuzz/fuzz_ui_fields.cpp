@@ -1,0 +1,68 @@
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "app/GameRunner.h"
+#include "engine/core/World.h"
+#include "engine/render/ClipPlayer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiTypes.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Loads a scene whose object "A" (with a child "B" holding an Image) has a component of the type
+// with the fuzzed fields.
+engine::GameObject* Load(engine::World& world, const char* type, const std::string& fields) {
+  const std::string scene =
+      std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") + type +
+      R"(", "fields": )" + fields +
+      R"(}], "children": [{"name": "B", "components": [{"type": "Image"}]}]}]})";
+  const auto error = world.LoadSceneText(type, scene, "Fuzz.json");
+  if (error) {
+    Check(!error->empty());
+    return nullptr;
+  }
+  engine::GameObject* a = world.Find("A");
+  Check(a != nullptr);
+  return a;
+}
+
+// Every clip that loads either plays to its end or refuses to start, naming itself.
+void PlayEveryClip(engine::World& world, engine::ClipPlayer& player) {
+  for (const engine::Clip& clip : player.clips) {
+    Check(!clip.name.empty() && std::isfinite(clip.length) && clip.length >= 0.0f);
+    try {
+      player.Play(clip.name);
+    } catch (const std::exception& e) {
+      Check(std::string(e.what()).find(clip.name) != std::string::npos);
+      continue;
+    }
+    for (int i = 0; i < 3; ++i) world.Frame(0.25f);
+  }
+}
+
+}  // namespace
+
+// The input is the "fields" object of a Canvas, then of a ClipPlayer.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  app::RegisterAllTypes();
+  engine::RegisterUiTypes();
+  const std::string fields(reinterpret_cast<const char*>(data), size);
+  engine::World world;
+  if (const auto* a = Load(world, "Canvas", fields)) {
+    const auto mode = a->GetComponent<engine::Canvas>()->renderMode;
+    Check(mode == engine::Canvas::RenderMode::ScreenSpace ||
+          mode == engine::Canvas::RenderMode::WorldSpace);
+  }
+  if (auto* a = Load(world, "ClipPlayer", fields)) {
+    PlayEveryClip(world, *a->GetComponent<engine::ClipPlayer>());
+  }
+  return 0;
+}

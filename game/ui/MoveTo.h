@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+// Slides an interface screen across the view and removes it after 2 seconds; as a loading
+// screen it stops centred.
+class MoveTo : public engine::Component {
+ public:
+  enum class Direction : std::int32_t { Up = 0, Left = 1, Down = 2, Right = 3 };
+
+  Direction direction = Direction::Left;
+  float speed = 3000.0f;
+  bool isLoadingScreen = false;
+
+  static void Register();
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Destroy();
+};
+
+}  // namespace game

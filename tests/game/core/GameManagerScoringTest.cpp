@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Text.h"
+#include "game/audio/AudioSystem.h"
+#include "game/core/GameManager.h"
+#include "game/ui/PauseMenu.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestComponents.h"
+
+using game::GameManager;
+
+namespace {
+
+// A level with what the level end touches: the sound system, the camera's curtain and the HUD.
+class GameManagerScoringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::RegisterTestTypes();
+    world.folders() = engine::DataFolders(dir.path(), dir.path());
+    ASSERT_EQ(world.LoadSceneText("Level1", R"({"objects": [
+      {"name": "GameManager", "components": [{"type": "GameManager", "fields": {"mixer": "GameMixer"}}]},
+      {"name": "Sound", "components": [{"type": "AudioSystem", "fields": {"mixer": "GameMixer"}}]},
+      {"name": "Main Camera", "children": [{"name": "Curtain", "active": false}]},
+      {"name": "HUD", "components": [{"type": "PauseMenu"}], "children": [
+        {"name": "Stats", "active": false, "components": [{"type": "Image"}],
+         "children": [{"name": "Coefficient", "components": [{"type": "Text"}]}]},
+        {"name": "Panel", "active": false, "children": [{"name": "======SETTINGS======", "active": false}]},
+        {"name": "Gut", "components": [{"type": "Image"}],
+         "children": [{"name": "Gut_full", "components": [{"type": "Image"}]}]},
+        {"name": "Clock", "components": [{"type": "Image"}],
+         "children": [{"name": "Clock_full", "components": [{"type": "Image"}]}]}]}
+    ]})",
+                                  "Level1.json"),
+              std::nullopt);
+    auto* sound = world.Find("Sound")->GetComponent<game::AudioSystem>();
+    auto clip = engine::AudioClip::Tone("beep", 0.1f, 440.0f);
+    world.assets().Add<engine::AudioClip>("beep", clip);
+    sound->clips.assign(14, engine::Asset<engine::AudioClip>{"beep", clip});
+    world.Frame(0.02f);
+    gm = GameManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+  }
+
+  void Run(float time, float bonusSum, int total, int great, int good, std::array<bool, 5> goals) {
+    gm->data.curTime = time;
+    gm->data.preToiletSummaryTime = bonusSum;
+    gm->data.totalSkill = total;
+    gm->data.greatSkill = great;
+    gm->data.goodSkill = good;
+    gm->data.curGoals = goals;
+    gm->Complete();
+  }
+  std::string Coefficient() const {
+    return world.Find("HUD")->FindChild("Stats/Coefficient")->GetComponent<engine::Text>()->text;
+  }
+
+  testing_support::TempDir dir;
+  engine::World world;
+  GameManager* gm = nullptr;
+};
+
+struct ScoreCase {
+  float time;
+  float bonusSum;
+  int total, great, good;
+  std::array<bool, 5> goals;
+  std::int32_t score;
+  const char* shown;
+};
+
+class GameManagerScoreTable : public GameManagerScoringTest,
+                              public ::testing::WithParamInterface<ScoreCase> {};
+
+TEST_P(GameManagerScoreTable, ScoresInSinglePrecision) {
+  const ScoreCase& c = GetParam();
+  Run(c.time, c.bonusSum, c.total, c.great, c.good, c.goals);
+  EXPECT_EQ(gm->data.curScore, c.score);
+  EXPECT_EQ(Coefficient(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, GameManagerScoreTable,
+    ::testing::Values(
+        // 60 s, an average bonus of 2.5 s over two toilets, 2 great + 2 good of 4: c = 0.75.
+        // The time correction 30 + 20 - 40 = +10 s is taken out first, so 50 s are played.
+        ScoreCase{50.0f, 5.0f, 4, 2, 2, {true, true, false, false, false}, 39375, "75"},
+        // 2 great, 1 good, 1 late: (0.5 + 2) / 4 = 0.625, shown as 62; correction 0 s.
+        ScoreCase{60.0f,
+                  5.0f,
+                  4,
+                  2,
+                  1,
+                  {true, true, false, false, false},
+                  static_cast<std::int32_t>(90.0f * 5.0f * 1.625f * 50.0f),
+                  "62"},
+        // No skillcheck: coefficient 1 doubles the score.
+        ScoreCase{100.0f, 0.0f, 0, 0, 0, {true, false, false, false, false}, 37500, "100"},
+        // Over 150 s with a small bonus: negative.
+        ScoreCase{160.0f, 1.0f, 0, 0, 0, {true, false, false, false, false}, -6500, "100"}));
+
+TEST_F(GameManagerScoringTest, CompletionMergesTheRecordAndShowsTheEnd) {
+  gm->data.firstGoals = {false, false, false, true, false};
+  Run(80.0f, 3.0f, 0, 0, 0, {true, false, true, false, false});
+  const auto& d = gm->data;
+  EXPECT_FLOAT_EQ(d.firstTime, 80.0f);
+  EXPECT_EQ(d.firstGoals, (std::array<bool, 5>{true, false, true, true, false}));
+  EXPECT_FLOAT_EQ(d.preToiletSummaryTime, 1.5f);
+  EXPECT_EQ(d.firstScore, d.curScore);
+  EXPECT_TRUE(world.Find("Curtain"));
+  EXPECT_EQ(world.FindObjectOfType<game::PauseMenu>()->state, game::PauseMenu::FlowState::Complete);
+
+  // A slower, worse run keeps the best time and score; a faster one takes the time.
+  const std::int32_t best = d.firstScore;
+  Run(90.0f, 3.0f, 0, 0, 0, {true, false, false, false, false});
+  EXPECT_FLOAT_EQ(d.firstTime, 80.0f);
+  EXPECT_EQ(d.firstScore, best);
+  Run(79.0f, 0.0f, 0, 0, 0, {false, true, false, false, false});
+  EXPECT_FLOAT_EQ(d.firstTime, 79.0f);
+  EXPECT_GT(d.firstScore, best);
+}
+
+TEST_F(GameManagerScoringTest, NoGoalLeavesTheBonusSumAndTheScoreDefined) {
+  Run(60.0f, 4.0f, 0, 0, 0, {false, false, false, false, false});
+  EXPECT_FLOAT_EQ(gm->data.preToiletSummaryTime, 4.0f);
+  EXPECT_EQ(gm->data.curScore, static_cast<std::int32_t>(90.0f * 3.5f * 2.0f * 50.0f));
+}
+
+TEST_F(GameManagerScoringTest, AHugeScoreSaturates) {
+  Run(-1e30f, 0.0f, 0, 0, 0, {true, false, false, false, false});
+  EXPECT_EQ(gm->data.curScore, std::numeric_limits<std::int32_t>::max());
+  Run(1e30f, 0.0f, 0, 0, 0, {true, false, false, false, false});
+  EXPECT_EQ(gm->data.curScore, std::numeric_limits<std::int32_t>::min());
+}
+
+}  // namespace
