@@ -4,6 +4,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "engine/AssetManifest.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -65,6 +66,10 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     return 1;
   }
 
+  if (auto error = engine::LoadAssetManifestFile(ContentFolder() / "assets.json", world.assets())) {
+    err << "gutrun: " << *error << '\n';
+    return 1;
+  }
   if (auto error = world.LoadSceneNow(kFirstScene)) {
     err << "gutrun: " << *error << '\n';
     return 1;

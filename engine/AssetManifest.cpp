@@ -1,0 +1,127 @@
+#include "engine/AssetManifest.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Assets.h"
+#include "engine/io/TextFile.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+class ManifestError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A tone longer than this is a typo, not a sound effect.
+constexpr double kLongestClip = 600.0;
+
+std::string NameOf(const Json& entry, const char* list, std::size_t i) {
+  if (!entry.is_object()) throw ManifestError(fmt::format("{} {}: expected an object", list, i));
+  auto name = entry.find("name");
+  if (name == entry.end() || !name->is_string() || name->get<std::string>().empty()) {
+    throw ManifestError(fmt::format("{} {}: needs a \"name\" text", list, i));
+  }
+  return name->get<std::string>();
+}
+
+double Number(const Json& j, const std::string& where) {
+  if (!j.is_number()) throw ManifestError(where + ": expected a number");
+  const double v = j.get<double>();
+  if (!std::isfinite(v)) throw ManifestError(where + ": expected a finite number");
+  return v;
+}
+
+std::shared_ptr<AudioClip> Clip(const Json& entry, const std::string& name) {
+  auto tone = entry.find("tone");
+  if (tone == entry.end() || !tone->is_array() || tone->size() != 2) {
+    throw ManifestError(fmt::format("clip '{}': \"tone\" must be [seconds, hz]", name));
+  }
+  const double seconds = Number((*tone)[0], "clip '" + name + "' seconds");
+  const double hz = Number((*tone)[1], "clip '" + name + "' hz");
+  if (seconds <= 0.0 || seconds > kLongestClip || hz < 0.0 || hz > 20000.0) {
+    throw ManifestError(fmt::format("clip '{}': tone out of range", name));
+  }
+  return AudioClip::Tone(name, static_cast<float>(seconds), static_cast<float>(hz));
+}
+
+std::shared_ptr<Sprite> SpriteOf(const Json& entry, const std::string& name) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = name;
+  if (auto size = entry.find("size"); size != entry.end()) {
+    if (!size->is_array() || size->size() != 2) {
+      throw ManifestError(fmt::format("sprite '{}': \"size\" must be [width, height]", name));
+    }
+    const double w = Number((*size)[0], "sprite '" + name + "' width");
+    const double h = Number((*size)[1], "sprite '" + name + "' height");
+    if (w < 0 || h < 0 || w > 16384 || h > 16384) {
+      throw ManifestError(fmt::format("sprite '{}': size out of range", name));
+    }
+    sprite->size = {static_cast<int>(w), static_cast<int>(h)};
+  }
+  if (auto ppu = entry.find("pixelsPerUnit"); ppu != entry.end()) {
+    const double v = Number(*ppu, "sprite '" + name + "' pixelsPerUnit");
+    if (v <= 0) throw ManifestError(fmt::format("sprite '{}': pixelsPerUnit must be positive", name));
+    sprite->pixelsPerUnit = static_cast<float>(v);
+  }
+  return sprite;
+}
+
+const Json& List(const Json& root, const char* key) {
+  static const Json empty = Json::array();
+  auto it = root.find(key);
+  if (it == root.end()) return empty;
+  if (!it->is_array()) throw ManifestError(fmt::format("\"{}\" must be an array", key));
+  return *it;
+}
+
+}  // namespace
+
+std::optional<std::string> LoadAssetManifest(std::string_view json, const std::string& label,
+                                             Assets& assets) {
+  try {
+    const Json root = Json::parse(json);
+    if (!root.is_object()) throw ManifestError("expected a JSON object");
+    for (auto it = root.begin(); it != root.end(); ++it) {
+      if (it.key() != "clips" && it.key() != "sprites") {
+        throw ManifestError(fmt::format("unknown key \"{}\"", it.key()));
+      }
+    }
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    const Json& clipList = List(root, "clips");
+    for (std::size_t i = 0; i < clipList.size(); ++i) {
+      clips.push_back(Clip(clipList[i], NameOf(clipList[i], "clip", i)));
+    }
+    const Json& spriteList = List(root, "sprites");
+    for (std::size_t i = 0; i < spriteList.size(); ++i) {
+      sprites.push_back(SpriteOf(spriteList[i], NameOf(spriteList[i], "sprite", i)));
+    }
+    for (auto& clip : clips) assets.Add<AudioClip>(clip->name(), clip);
+    for (auto& sprite : sprites) assets.Add<Sprite>(sprite->name, sprite);
+    return std::nullopt;
+  } catch (const Json::exception& e) {
+    return fmt::format("{}: not valid JSON: {}", label, e.what());
+  } catch (const ManifestError& e) {
+    return fmt::format("{}: {}", label, e.what());
+  }
+}
+
+std::optional<std::string> LoadAssetManifestFile(const std::filesystem::path& file, Assets& assets) {
+  std::string error;
+  auto text = TextFile::ReadAll(file, &error);
+  if (!text) return error;
+  return LoadAssetManifest(*text, file.string(), assets);
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Assets;
+
+// The content's list of named assets (sound clips, sprites), read into a world's assets so that
+// scene fields can name them. Clips are synthesised tones until recorded sounds exist.
+//   {"clips": [{"name": "warning", "tone": [seconds, hz]}],
+//    "sprites": [{"name": "door", "size": [w, h], "pixelsPerUnit": 100}]}
+// Gives the error, naming the file and the entry, and adds nothing then.
+std::optional<std::string> LoadAssetManifest(std::string_view json, const std::string& label,
+                                             Assets& assets);
+std::optional<std::string> LoadAssetManifestFile(const std::filesystem::path& file, Assets& assets);
+
+}  // namespace engine
