@@ -182,6 +182,8 @@ engine::Routine PlayerController::SpawnSkillchecks() {
       PlaySound(0);
     }
     co_await engine::Seconds{1.0f};
+    const float remaining = lastInteractTime + kUsePause - world().clock().time();
+    if (remaining > 0.0f) co_await engine::Seconds{remaining};
     if (flag && !Anim().GetBool("poop")) {
       // The copy can be answered at once.
       lastInteractTime = 0.0f;

@@ -27,6 +27,33 @@ T& Require(T* thing, std::string_view what) {
   return *thing;
 }
 
+// The camera scales its zoom and offset by its target's world scale, so the stand point takes
+// the character's to keep the view as it was.
+engine::GameObject& MakeCameraStand(engine::World& world, Follow& follow,
+                                    const engine::Transform& character) {
+  engine::GameObject* stand = world.CreateObject(kCameraStandName);
+  follow.SetTarget(stand);
+  stand->transform().localScale = character.lossyScale();
+  stand->transform().SetPosition(character.position());
+  return *stand;
+}
+
+ToiletBar& ShowBar(engine::World& world, engine::GameObject& barTemplate, const glm::vec3& seat) {
+  engine::GameObject* copy =
+      world.Instantiate(barTemplate, seat, barTemplate.transform().rotation());
+  // The template waits inactive in the scene so that it never runs a bar of its own.
+  copy->SetActive(true);
+  return Require(copy->GetComponent<ToiletBar>(), "ToiletBar on the toilet bar copy");
+}
+
+void MarkGoal(std::int32_t goal) {
+  auto& goals = Require(GameManager::instance.get(), "game manager").data.curGoals;
+  if (goal < 0 || static_cast<std::size_t>(goal) >= goals.size()) {
+    throw std::runtime_error(fmt::format("the toilet's goal number {} is out of range", goal));
+  }
+  goals[static_cast<std::size_t>(goal)] = true;
+}
+
 }  // namespace
 
 void Toilet::Register() {
@@ -50,21 +77,10 @@ void Toilet::Activate() {
   engine::GameObject& camera = Require(world().Find("Main Camera"), "object \"Main Camera\"");
   Follow& follow = Require(camera.GetComponent<Follow>(), "Follow on \"Main Camera\"");
   engine::Transform& character = Require(player.get(), "player").transform();
-
-  // The camera scales its zoom and offset by its target's world scale, so the stand point
-  // takes the character's to keep the view as it was.
-  engine::GameObject* stand = world().CreateObject(kCameraStandName);
-  follow.SetTarget(stand);
-  stand->transform().localScale = character.lossyScale();
-  stand->transform().SetPosition(character.position());
+  engine::GameObject& stand = MakeCameraStand(world(), follow, character);
 
   const glm::vec3 seat = Require(anchor.get(), "anchor").transform().position();
-  engine::GameObject& barTemplate = Require(toiletBar.get(), "toilet bar template");
-  engine::GameObject* copy =
-      world().Instantiate(barTemplate, seat, barTemplate.transform().rotation());
-  // The template waits inactive in the scene so that it never runs a bar of its own.
-  copy->SetActive(true);
-  ToiletBar& bar = Require(copy->GetComponent<ToiletBar>(), "ToiletBar on the toilet bar copy");
+  ToiletBar& bar = ShowBar(world(), Require(toiletBar.get(), "toilet bar template"), seat);
   bar.backup = character.position();
 
   character.SetPosition(seat);
@@ -74,17 +90,12 @@ void Toilet::Activate() {
   bar.zone = zone;
   Require(zone.get(), "zone").SetActive(true);
 
-  glm::vec3 standAt = stand->transform().position();
+  // The camera centres on the toilet and keeps the character's height.
+  glm::vec3 standAt = stand.transform().position();
   standAt.x = seat.x;
-  stand->transform().SetPosition(standAt);
+  stand.transform().SetPosition(standAt);
 
-  auto& goals = Require(GameManager::instance.get(), "game manager").data.curGoals;
-  if (goalNumber < 0 || static_cast<std::size_t>(goalNumber) >= goals.size()) {
-    throw std::runtime_error(
-        fmt::format("the toilet's goal number {} is out of range", goalNumber));
-  }
-  goals[static_cast<std::size_t>(goalNumber)] = true;
-
+  MarkGoal(goalNumber);
   Require(GetComponent<engine::SpriteRenderer>(), "SpriteRenderer of its own").SetEnabled(false);
   StartRoutine(Achievement());
 }

@@ -37,6 +37,10 @@ T& OnPlayer(const engine::Ref<engine::GameObject>& player, std::string_view what
                  fmt::format("{} on \"Player\"", what));
 }
 
+engine::GameObject& Child(const engine::GameObject& parent, const char* name) {
+  return Require(parent.FindChild(name), fmt::format("child \"{}\"", name));
+}
+
 // The emptying rate per second for a cursor at local height y: the higher, the faster.
 float EmptyingRate(float y, float border, float efficiency) {
   if (y > border / 2.0f) return -2.0f * efficiency;
@@ -65,10 +69,8 @@ void ToiletBar::Register() {
 }
 
 void ToiletBar::Start() {
-  bar =
-      Require(gameObject().FindChild(kScaleChild), fmt::format("child \"{}\"", kScaleChild)).ref();
-  cursor = Require(gameObject().FindChild(kCursorChild), fmt::format("child \"{}\"", kCursorChild))
-               .ref();
+  bar = Child(gameObject(), kScaleChild).ref();
+  cursor = Child(gameObject(), kCursorChild).ref();
   player = Require(world().Find("Player"), "object \"Player\"").ref();
 
   const engine::Transform& character = player->transform();
@@ -91,7 +93,7 @@ void ToiletBar::Update() {
   }
   mark.SetPosition(mark.position() + up * (world().clock().deltaTime() * speed * h));
 
-  if (mark.localPosition.y >= border) {
+  if (mark.localPosition.y > border) {
     mark.localPosition = glm::vec3(0.0f, border, kCursorDepth);
   } else if (mark.localPosition.y < -border) {
     End();

@@ -1,5 +1,7 @@
 #include "game/ui/PauseMenu.h"
 
+#include "game/ui/MoveTo.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -60,7 +62,8 @@ void PauseMenu::Register() {
       .Op("SetClock", &PauseMenu::SetClock)
       .Op("SetGut", &PauseMenu::SetGut)
       .Op("Pause", &PauseMenu::Pause)
-      .Op("Resume", &PauseMenu::Resume);
+      .Op("Resume", &PauseMenu::Resume)
+      .Op("Fade", &PauseMenu::Fade);
 }
 
 void PauseMenu::Start() {
@@ -111,5 +114,11 @@ void PauseMenu::SetPanelShown(bool shown) {
   panel->SetActive(shown);
   isPaused = shown;
 }
+
+// TODO(placeholder): the bodies below are filled in by the owner of this file.
+void PauseMenu::Update() {}
+void PauseMenu::Fade(float) {}
+void PauseMenu::SetStatImage() {}
+engine::Routine PauseMenu::FadeHelper(engine::Ref<MoveTo>, float) { co_return; }
 
 }  // namespace game

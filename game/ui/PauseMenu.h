@@ -10,6 +10,8 @@
 
 namespace game {
 
+class MoveTo;
+
 // The interface layer of a level: the gut and clock gauges, the pause panel with its settings
 // page, and the results panel with its medal.
 class PauseMenu : public engine::Component {
@@ -33,15 +35,19 @@ class PauseMenu : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Update() override;
 
   void SetClock(float value);
   void SetGut(float value);
   void SetClockColor(const glm::vec4& color);
   void Pause();
   void Resume();
+  void Fade(float time);
 
  private:
   void SetPanelShown(bool shown);
+  void SetStatImage();
+  engine::Routine FadeHelper(engine::Ref<MoveTo> screen, float time);
 };
 
 }  // namespace game

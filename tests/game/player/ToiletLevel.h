@@ -100,9 +100,6 @@ class ToiletLevel : public ::testing::Test {
   static float CursorY(const game::ToiletBar& bar) {
     return bar.cursor->transform().localPosition.y;
   }
-  static void SetCursorY(game::ToiletBar& bar, float y) {
-    bar.cursor->transform().localPosition.y = y;
-  }
 
   // Objects that play the named clip now.
   std::vector<engine::GameObject*> SoundObjects(const std::string& name) const {

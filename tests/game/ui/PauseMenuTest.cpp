@@ -36,7 +36,9 @@ class PauseMenuTest : public ::testing::Test {
       engine::GameObject* frame = part(gauge, hud);
       if (!frame) continue;
       frame->AddComponent<engine::Image>();
-      part(gauge + "_full", frame)->AddComponent<engine::Image>();
+      if (engine::GameObject* full = part(gauge + "_full", frame)) {
+        full->AddComponent<engine::Image>();
+      }
     }
     return *hud->AddComponent<PauseMenu>();
   }
