@@ -122,9 +122,12 @@ void ToiletBar::End() {
       .timeFromToilet = world().clock().time();
   OnPlayer<PlayerController>(player, "PlayerController").freeze = false;
 
-  // The sound system names each one-off sound object after its clip.
-  for (engine::AudioSource* source : world().FindObjectsOfType<engine::AudioSource>()) {
-    if (source->gameObject().name() == cur) world().Destroy(&source->gameObject());
+  // The sound system names each one-off sound object after its clip. Between two sounds there
+  // is none to stop, and an empty name must not take unnamed sound objects with it.
+  if (!cur.empty()) {
+    for (engine::AudioSource* source : world().FindObjectsOfType<engine::AudioSource>()) {
+      if (source->gameObject().name() == cur) world().Destroy(&source->gameObject());
+    }
   }
   world().Destroy(&gameObject());
 }

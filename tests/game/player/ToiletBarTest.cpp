@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "game/player/ToiletBar.h"
 #include "tests/game/player/ToiletLevel.h"
 
@@ -216,6 +217,9 @@ TEST_F(ToiletBarTest, ToiletSoundsFollowOneAnotherAtRandom) {
 
 TEST_F(ToiletBarTest, WithoutToiletSoundsTheBarStillWorks) {
   templateBar->poopSounds.clear();
+  // An unnamed sound object elsewhere in the level is no toilet sound and must stay.
+  const engine::Ref<engine::GameObject> unnamed = world.CreateObject("")->ref();
+  unnamed->AddComponent<engine::AudioSource>();
   ToiletBar& bar = StartBar();
   const engine::Ref<engine::GameObject> running = bar.gameObject().ref();
   EXPECT_TRUE(bar.cur.empty());
@@ -223,6 +227,7 @@ TEST_F(ToiletBarTest, WithoutToiletSoundsTheBarStillWorks) {
   while (running && world.clock().time() < 10.0f) world.Frame(kDt);
 
   EXPECT_FALSE(running);
+  EXPECT_TRUE(unnamed);
   EXPECT_TRUE(Starts().empty());
   EXPECT_LT(Gut(), toilet_test::kStartGut);
   EXPECT_FALSE(animator->GetBool("poop"));
