@@ -6,6 +6,10 @@
 #include "engine/render/ClipPlayer.h"
 #include "engine/render/PostProcessing.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace game {
 
 // The level camera's game-over sequence (effects, zoom punch, the sign and its band, the death
@@ -46,6 +50,10 @@ class PostProcessingAnimation : public engine::Component {
 
  private:
   engine::Routine SizeAnimation();
+  void CopyClipValues();
+  void PlayClip();
+  engine::Camera& RequireCamera() const;
+  engine::GameObject& RequireWasted() const;
 };
 
 }  // namespace game

@@ -269,8 +269,10 @@ engine::Routine InteractObject::SetItem() {
 
 void InteractObject::ShowIcon() {
   const auto index = static_cast<std::size_t>(type);
-  engine::GameObject* icon = index < icons.size() ? icons[index].get() : nullptr;
-  if (!icon) throw std::runtime_error("no icon template for this kind of object");
+  if (index >= icons.size()) throw std::runtime_error("this kind of object shows no icon");
+  engine::GameObject* icon = icons[index].get();
+  if (!icon)
+    throw std::runtime_error(std::string("no active icon template \"") + kIconNames[index] + "\"");
   if (!iconPosition) throw std::runtime_error("'" + gameObject().Path() + "' has no iconPosition");
   const engine::Transform& at = iconPosition->transform();
   engine::GameObject* copy =

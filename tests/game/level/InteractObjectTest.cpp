@@ -415,18 +415,26 @@ TEST_F(InteractObjectTest, EachTypeShowsItsIconUprightAtTheIconPoint) {
   }
 }
 
-TEST_F(InteractObjectTest, IconTemplatesComeFromTheNewSceneOnceTheOldOnesAreGone) {
+TEST_F(InteractObjectTest, IconTableKeepsLiveTemplatesAndRefillsFromTheNewScene) {
   MakeItem("Old", 10.0f);
   Step();
-  for (const std::string& name : kIconNames) world.Destroy(world.Find(name));
-  Step();
+  // The table still holds the first templates while they live, whatever else takes the name.
+  for (const std::string& name : kIconNames) world.Find(name)->SetName("old " + name);
   MakeIcons(45.0f);
   InteractObject& door = MakeItem("Door", 0.0f);
   Step();
   MovePlayer(0.0f);
   Step();
   ASSERT_TRUE(door.iconInstance);
-  EXPECT_EQ(door.iconInstance->transform().rotation(), engine::Transform::ZRotation(45.0f));
+  EXPECT_EQ(door.iconInstance->transform().rotation(), engine::Transform::ZRotation(30.0f));
+
+  for (const std::string& name : kIconNames) world.Destroy(world.Find("old " + name));
+  door.DestroyObject();
+  Step();
+  InteractObject& next = MakeItem("Next", 0.0f);
+  Step();
+  ASSERT_TRUE(next.iconInstance);
+  EXPECT_EQ(next.iconInstance->transform().rotation(), engine::Transform::ZRotation(45.0f));
 }
 
 TEST_F(InteractObjectTest, DisabledComponentIgnoresEnterButStillHandlesExit) {

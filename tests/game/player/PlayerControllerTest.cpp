@@ -105,7 +105,6 @@ class PlayerControllerTest : public ::testing::Test {
     controller->startSkillTime = 1000.0f;
     controller->endSkillTime = 1000.0f;
     player->SetActive(true);
-    AudioSystem::instance = sound->ref<AudioSystem>();
   }
 
   engine::Input& input() { return world.Service<engine::Input>(); }
