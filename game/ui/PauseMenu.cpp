@@ -1,14 +1,19 @@
 #include "game/ui/PauseMenu.h"
 
-#include "game/ui/MoveTo.h"
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/services/AdBridge.h"
+#include "game/audio/AudioSystem.h"
+#include "game/core/GameManager.h"
+#include "game/ui/Button.h"
+#include "game/ui/MoveTo.h"
 
 namespace game {
 
@@ -16,6 +21,12 @@ namespace {
 
 const glm::vec4 kPausedTint{0.5f, 0.5f, 0.5f, 1.0f};
 const glm::vec4 kRunningTint{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr std::int32_t kSilverScore = 40000;
+constexpr std::int32_t kGoldScore = 80000;
+constexpr int kWipeSound = 13;
+constexpr float kWipeSpeed = 3000.0f;
+// Far enough to the right that the wipe starts out of the view.
+const glm::vec3 kOffScreenRight{5800.0f, 0.0f, 0.0f};
 
 engine::GameObject& ChildOf(const engine::GameObject& parent, const std::string& name) {
   engine::GameObject* child = parent.FindChild(name);
@@ -39,6 +50,24 @@ engine::Image& FrameOf(const engine::Image& gauge) {
   engine::GameObject* parent = gauge.gameObject().parent();
   if (!parent) throw std::runtime_error("'" + gauge.gameObject().Path() + "' has no frame");
   return ImageOf(*parent);
+}
+
+Button& ButtonAt(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
+  if (!parent) throw std::runtime_error("the pause menu has no parent for '" + name + "'");
+  engine::GameObject& object = ChildOf(*parent, name);
+  auto* button = object.GetComponent<Button>();
+  if (!button) throw std::runtime_error("'" + object.Path() + "' has no Button");
+  return *button;
+}
+
+// The score of the level just completed, read by its name in the save record.
+std::int32_t CurrentScore() {
+  if (!GameManager::instance) throw std::runtime_error("there is no game manager for the medal");
+  const ReflectableClass::ReadResult read = GameManager::instance->data.Read("curScore");
+  if (!read.value) throw std::runtime_error("the medal needs the score: " + read.error);
+  const auto* score = std::get_if<std::int32_t>(&*read.value);
+  if (!score) throw std::runtime_error("the saved \"curScore\" is not a whole number");
+  return *score;
 }
 
 }  // namespace
@@ -115,10 +144,70 @@ void PauseMenu::SetPanelShown(bool shown) {
   isPaused = shown;
 }
 
-// TODO(placeholder): the bodies below are filled in by the owner of this file.
-void PauseMenu::Update() {}
-void PauseMenu::Fade(float) {}
-void PauseMenu::SetStatImage() {}
-engine::Routine PauseMenu::FadeHelper(engine::Ref<MoveTo>, float) { co_return; }
+void PauseMenu::Update() {
+  switch (state) {
+    case FlowState::Complete:
+      UpdateResults();
+      break;
+    case FlowState::Default:
+      if (world().Service<engine::Input>().GetKeyDown(engine::Key::Escape)) OnEscape();
+      break;
+    case FlowState::GameOver:
+      break;
+  }
+}
+
+// The results wait for `latency` seconds of game time, then stay up until a key goes back to
+// the menu.
+void PauseMenu::UpdateResults() {
+  latency -= world().clock().deltaTime();
+  if (latency > 0.0f) return;
+  world().Service<engine::AdBridge>().RequestDeathAd();
+  if (!stats) throw std::runtime_error("the pause menu has no results panel");
+  stats->SetActive(true);
+  SetStatImage();
+  if (world().Service<engine::Input>().anyKeyDown()) ButtonAt(panel, "MenuB").LoadScene("MainMenu");
+}
+
+void PauseMenu::OnEscape() {
+  if (!settings) throw std::runtime_error("the pause menu has no settings page");
+  if (settings->activeInHierarchy()) {
+    world().Service<engine::AdBridge>().RequestPauseAd();
+    ButtonAt(settings, "BackB").onClick.Invoke();
+  } else if (isPaused) {
+    Resume();
+  } else {
+    Pause();
+  }
+}
+
+void PauseMenu::SetStatImage() {
+  if (statFlag) return;
+  statFlag = true;
+  const std::int32_t score = CurrentScore();
+  if (!stats) throw std::runtime_error("the pause menu has no results panel");
+  ImageOf(*stats).sprite = score >= kGoldScore ? gold : score >= kSilverScore ? silver : bronze;
+}
+
+void PauseMenu::Fade(float time) {
+  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system for the wipe");
+  AudioSystem::instance->PlaySound(kWipeSound);
+  if (!fadeTemplate) throw std::runtime_error("the pause menu has no fade template");
+  engine::GameObject* screen = world().Instantiate(*fadeTemplate);
+  screen->SetParent(&gameObject());
+  screen->transform().localScale = glm::vec3(1.0f);
+  screen->transform().localPosition = kOffScreenRight;
+  auto* move = screen->AddComponent<MoveTo>();
+  move->direction = MoveTo::Direction::Left;
+  move->speed = kWipeSpeed;
+  move->isLoadingScreen = true;
+  StartRoutine(FadeHelper(move->ref<MoveTo>(), time));
+}
+
+// Clearing the flag lets the screen slide on out of the view.
+engine::Routine PauseMenu::FadeHelper(engine::Ref<MoveTo> screen, float time) {
+  co_await engine::Seconds{time};
+  if (screen) screen->isLoadingScreen = false;
+}
 
 }  // namespace game

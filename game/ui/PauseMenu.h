@@ -46,6 +46,8 @@ class PauseMenu : public engine::Component {
 
  private:
   void SetPanelShown(bool shown);
+  void UpdateResults();
+  void OnEscape();
   void SetStatImage();
   engine::Routine FadeHelper(engine::Ref<MoveTo> screen, float time);
 };

@@ -307,6 +307,8 @@ class SimpleTriggerToiletTest : public ::testing::Test {
       {"name": "GameManager", "components": [{"type": "GameManager", "fields": {"mixer": "GameMixer"}}]},
       {"name": "Sound", "components": [{"type": "AudioSystem", "fields": {"mixer": "GameMixer"}}]},
       {"name": "Main Camera", "components": [{"type": "Follow", "fields": {"player": {"object": "Player"}}},
+                                             {"type": "Camera"},
+                                             {"type": "ClipPlayer", "fields": {"clips": [{"name": "Wasted", "length": 1}]}},
                                              {"type": "PostProcessingAnimation"}]},
       {"name": "HUD", "components": [{"type": "PauseMenu"}], "children": [
         {"name": "Gut", "components": [{"type": "Image"}], "children": [{"name": "Gut_full", "components": [{"type": "Image"}]}]},
