@@ -116,7 +116,8 @@ bool GameManager::MigrateLegacy(const std::string& legacyPath) {
   if (!error.empty()) {
     world().log().Write(fmt::format("legacy save {} cannot be read ({}); migration skipped",
                                     legacyPath, error));
-    KeepAside(legacyPath, "unreadable");
+    // Once its bytes are safe beside it, the legacy file goes, so it is not copied every start.
+    if (KeepAside(legacyPath, "unreadable")) engine::TextFile::Remove(legacyPath, nullptr);
     return false;
   }
   data = Data{};
@@ -152,14 +153,15 @@ bool GameManager::ReadSaveFile() {
 }
 
 // The bytes of a file that cannot be read are kept beside it before anything overwrites it.
-void GameManager::KeepAside(const std::string& file, std::string_view why) {
+bool GameManager::KeepAside(const std::string& file, std::string_view why) {
   std::filesystem::path written;
   std::string error;
-  if (engine::TextFile::CopyAside(file, why, &written, &error)) {
-    world().log().Write(fmt::format("kept the bytes of {} in {}", file, written.string()));
-  } else {
+  if (!engine::TextFile::CopyAside(file, why, &written, &error)) {
     world().log().Write(fmt::format("could not keep the bytes of {}: {}", file, error));
+    return false;
   }
+  world().log().Write(fmt::format("kept the bytes of {} in {}", file, written.string()));
+  return true;
 }
 
 void GameManager::SaveData() {

@@ -125,7 +125,7 @@ class GameManager : public engine::Component {
   void StartUpLoad();
   bool MigrateLegacy(const std::string& legacyPath);
   bool ReadSaveFile();
-  void KeepAside(const std::string& file, std::string_view why);
+  bool KeepAside(const std::string& file, std::string_view why);
   void ApplyVolume(std::int32_t& step, const char* parameter);
   static Data& InstanceData();
   std::int32_t SaveResults();

@@ -1,8 +1,53 @@
 #include "game/ui/Button.h"
 
+#include <array>
+#include <stdexcept>
+
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/services/Application.h"
+#include "game/audio/AudioSystem.h"
+#include "game/core/GameManager.h"
+#include "game/ui/MoveTo.h"
 
 namespace game {
+
+namespace {
+
+constexpr int kEnterSound = 11;
+constexpr int kDownSound = 12;
+constexpr int kTransitionSound = 13;
+constexpr float kLoadingScreenStartX = 5800.0f;
+constexpr float kLoadingScreenSpeed = 3000.0f;
+
+AudioSystem& Sounds() {
+  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
+  return *AudioSystem::instance;
+}
+
+GameManager& Manager() {
+  if (!GameManager::instance) throw std::runtime_error("there is no game manager");
+  return *GameManager::instance;
+}
+
+Language Cycle(Language lang, int step, int modulo) {
+  return static_cast<Language>((static_cast<int>(lang) + step) % modulo);
+}
+
+// The settings that AddValue steps, by category.
+constexpr std::array<std::int32_t GameManager::Data::*, 4> kSettings = {
+    &GameManager::Data::volSFX, &GameManager::Data::volMusic, &GameManager::Data::volVoice,
+    &GameManager::Data::fontSize};
+
+// The loading screen goes under the canvas that holds the button.
+engine::GameObject& CanvasAbove(engine::GameObject& start) {
+  for (engine::GameObject* o = &start; o; o = o->parent()) {
+    if (o->name() == "Canvas") return *o;
+  }
+  throw std::runtime_error("no object named 'Canvas' above the button '" + start.Path() + "'");
+}
+
+}  // namespace
 
 void Button::Register() {
   engine::Registry::Get()
@@ -27,21 +72,81 @@ void Button::Register() {
       .Op("Action", &Button::Action);
 }
 
-// TODO(placeholder): the bodies below are filled in by the owner of this file.
-void Button::Awake() {}
-void Button::OnDisable() {}
-void Button::OnPointerEnter() {}
-void Button::OnPointerExit() {}
-void Button::OnPointerDown() {}
-void Button::OnPointerUp() {}
-void Button::LoadScene(std::string) {}
-void Button::ChangeLang() {}
-void Button::NextLang() {}
-void Button::PrevLang() {}
-void Button::AddValue(int) {}
-void Button::OpenURL(std::string) {}
-void Button::Exit() {}
-void Button::ResetFirstLaunch() {}
-void Button::Action() {}
+void Button::Awake() {
+  engine::Image* image = GetComponent<engine::Image>();
+  sp = image ? image->ref<engine::Image>() : engine::Ref<engine::Image>();
+}
+
+void Button::OnDisable() { SetSprite(def); }
+
+void Button::OnPointerEnter() {
+  Sounds().PlaySound(kEnterSound);
+  SetSprite(onEnter);
+}
+
+void Button::OnPointerExit() { SetSprite(def); }
+
+void Button::OnPointerDown() {
+  Sounds().PlaySound(kDownSound);
+  SetSprite(onDown);
+  // Real time, so that buttons also work on panels shown while the game clock stands.
+  InvokeUnscaled("Action", latency);
+}
+
+void Button::OnPointerUp() { SetSprite(onEnter); }
+
+void Button::Action() {
+  onClick.Invoke();
+  if (Manager().firstLaunch) onFirstLaunch.Invoke();
+}
+
+void Button::SetSprite(const engine::Asset<engine::Sprite>& sprite) {
+  if (!sp) throw std::runtime_error("the button '" + gameObject().Path() + "' has no image");
+  sp->sprite = sprite;
+}
+
+void Button::LoadScene(std::string scName) {
+  Sounds().PlaySound(kTransitionSound);
+  if (!loadingScreen) throw std::runtime_error("the button has no loading screen to show");
+  engine::GameObject& canvas = CanvasAbove(gameObject());
+  engine::GameObject* screen = world().Instantiate(*loadingScreen);
+  screen->SetParent(&canvas, false);
+  screen->transform().localScale = glm::vec3(1.0f);
+  screen->transform().localPosition = {kLoadingScreenStartX, 0.0f, 0.0f};
+  MoveTo* move = screen->AddComponent<MoveTo>();
+  move->direction = MoveTo::Direction::Left;
+  move->speed = kLoadingScreenSpeed;
+  move->isLoadingScreen = true;
+  world().log().Write("Tryyyyy");
+  Manager().LoadSceneLatency(std::move(scName));
+}
+
+void Button::ChangeLang() {
+  Language& language = Manager().data.language;
+  language = Cycle(language, 1, 2);
+}
+
+void Button::NextLang() {
+  Language& language = Manager().data.language;
+  language = Cycle(language, 1, kLanguageCount);
+}
+
+void Button::PrevLang() {
+  Language& language = Manager().data.language;
+  language = Cycle(language, kLanguageCount - 1, kLanguageCount);
+}
+
+void Button::AddValue(int category) {
+  if (category < 0 || category >= static_cast<int>(kSettings.size())) return;
+  GameManager& manager = Manager();
+  manager.data.*kSettings[static_cast<std::size_t>(category)] += value;
+  manager.CheckData();
+}
+
+void Button::OpenURL(std::string link) { world().Service<engine::Application>().OpenURL(link); }
+
+void Button::Exit() { world().Service<engine::Application>().Quit(); }
+
+void Button::ResetFirstLaunch() { Manager().firstLaunch = false; }
 
 }  // namespace game

@@ -1,8 +1,25 @@
 #include "game/ui/Curtain.h"
 
+#include <stdexcept>
+
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 
 namespace game {
+
+namespace {
+
+// The camera size the curtain's scale is made for.
+constexpr float kDesignSize = 10.8f;
+// The planes meet when either inner edge comes this close to the middle.
+constexpr float kClosedX = 4.5f;
+
+engine::Transform& Plane(const engine::Ref<engine::GameObject>& plane, const char* which) {
+  if (!plane) throw std::runtime_error(std::string("the curtain has no ") + which);
+  return plane->transform();
+}
+
+}  // namespace
 
 void Curtain::Register() {
   engine::Registry::Get()
@@ -13,9 +30,35 @@ void Curtain::Register() {
       .Field("cam", &Curtain::cam);
 }
 
-// TODO(placeholder): the bodies below are filled in by the owner of this file.
-void Curtain::OnEnable() {}
-void Curtain::Start() {}
-void Curtain::Update() {}
+void Curtain::OnEnable() {
+  if (scaled_) return;
+  if (!cam) throw std::runtime_error("the curtain has no camera");
+  const float f = cam->orthographicSize / kDesignSize;
+  if (!(f > 0.0f)) throw std::runtime_error("the curtain's camera has no positive size");
+  engine::Transform& left = Plane(plane_L, "plane_L");
+  engine::Transform& right = Plane(plane_R, "plane_R");
+  transform().localScale *= f;
+  left.localPosition /= f;
+  right.localPosition /= f;
+  scaled_ = true;
+}
+
+void Curtain::Start() {
+  if (!cam) throw std::runtime_error("the curtain has no camera");
+  const float h = cam->orthographicSize * cam->aspect;
+  engine::Transform& left = Plane(plane_L, "plane_L");
+  engine::Transform& right = Plane(plane_R, "plane_R");
+  left.localPosition = {-h, 0.0f, 0.5f};
+  right.localPosition = {h, 0.0f, -0.5f};
+}
+
+void Curtain::Update() {
+  engine::Transform& left = Plane(plane_L, "plane_L");
+  engine::Transform& right = Plane(plane_R, "plane_R");
+  const float d = speed * world().clock().deltaTime();
+  left.localPosition.x += d;
+  right.localPosition.x -= d;
+  if (left.localPosition.x >= -kClosedX || right.localPosition.x <= kClosedX) speed = 0.0f;
+}
 
 }  // namespace game

@@ -1,8 +1,45 @@
 #include "game/ui/MoveTo.h"
 
+#include <stdexcept>
+
+#include <glm/vec3.hpp>
+
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "game/audio/AudioSystem.h"
 
 namespace game {
+
+namespace {
+
+constexpr int kTransitionSound = 13;
+constexpr float kLifetime = 2.0f;
+// Speeds are given for a canvas this many pixels high.
+constexpr float kReferenceHeight = 400.0f;
+
+const engine::Canvas* NearestCanvas(const engine::GameObject& start) {
+  for (const engine::GameObject* o = &start; o; o = o->parent()) {
+    if (const auto* canvas = o->GetComponent<engine::Canvas>()) return canvas;
+  }
+  return nullptr;
+}
+
+glm::vec3 Unit(MoveTo::Direction direction) {
+  switch (direction) {
+    case MoveTo::Direction::Up:
+      return {0.0f, 1.0f, 0.0f};
+    case MoveTo::Direction::Left:
+      return {-1.0f, 0.0f, 0.0f};
+    case MoveTo::Direction::Down:
+      return {0.0f, -1.0f, 0.0f};
+    case MoveTo::Direction::Right:
+      return {1.0f, 0.0f, 0.0f};
+  }
+  return glm::vec3(0.0f);
+}
+
+}  // namespace
 
 void MoveTo::Register() {
   engine::Registry::Get()
@@ -13,9 +50,26 @@ void MoveTo::Register() {
       .Op("Destroy", &MoveTo::Destroy);
 }
 
-// TODO(placeholder): the bodies below are filled in by the owner of this file.
-void MoveTo::Start() {}
-void MoveTo::Update() {}
-void MoveTo::Destroy() {}
+void MoveTo::Start() {
+  if (!isLoadingScreen) {
+    transform().localPosition = glm::vec3(0.0f);
+    transform().localScale = glm::vec3(1.0f);
+    if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
+    AudioSystem::instance->PlaySound(kTransitionSound);
+  }
+  Invoke("Destroy", kLifetime);
+  // A screen outside any canvas keeps its speed as given.
+  if (const engine::Canvas* canvas = NearestCanvas(gameObject())) {
+    speed *= canvas->pixelSize.y / kReferenceHeight;
+  }
+}
+
+void MoveTo::Update() {
+  engine::Transform& t = transform();
+  t.SetPosition(t.position() + Unit(direction) * (world().clock().deltaTime() * speed));
+  if (isLoadingScreen && t.localPosition.x < 0.0f) t.localPosition.x = 0.0f;
+}
+
+void MoveTo::Destroy() { world().Destroy(&gameObject()); }
 
 }  // namespace game

@@ -1,8 +1,14 @@
 #include "tests/support/TestComponents.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <stdexcept>
 
 #include "app/GameRunner.h"
+#include "engine/AssetManifest.h"
 #include "engine/core/Registry.h"
 
 namespace testing_support {
@@ -27,8 +33,29 @@ void RegisterTestTypes() {
   });
 }
 
+void UseContent(engine::World& world) {
+  world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
+  if (auto error = engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets())) {
+    throw std::runtime_error(*error);
+  }
+}
+
 void Step(engine::World& world, int frames, float dt) {
   for (int i = 0; i < frames; ++i) world.Frame(dt);
 }
 
 }  // namespace testing_support
+
+namespace {
+
+// No test may touch a real save: default data folders point into a scratch folder.
+struct ScratchDataFolders {
+  ScratchDataFolders() {
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("gutrun-tests-home-" + std::to_string(::getpid()));
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  }
+} scratchDataFolders;
+
+}  // namespace

@@ -47,6 +47,9 @@ class Recorder : public engine::Component {
 // Registers the test types once.
 void RegisterTestTypes();
 
+// Points a world at the game's content: its scenes and its named assets.
+void UseContent(engine::World& world);
+
 // Steps a world n frames of dt seconds.
 void Step(engine::World& world, int frames, float dt = 0.02f);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
 using testing_support::Recorder;
@@ -124,7 +125,9 @@ TEST_F(SceneLoaderTest, RefusesDeeplyNestedInput) {
 }
 
 TEST_F(SceneLoaderTest, ScenesLoadAtTheEndOfTheFrameAndAMissingOneIsReported) {
-  world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
+  testing_support::TempDir dir;  // the menu's game manager reads and writes its save here
+  world.folders() = engine::DataFolders(dir.path(), dir.path());
+  testing_support::UseContent(world);
   world.LoadScene("MainMenu");
   EXPECT_EQ(world.Find("GameManager"), nullptr);
   world.Frame(0.02f);

@@ -20,7 +20,7 @@ class GameManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::RegisterTestTypes();
-    world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
+    testing_support::UseContent(world);
     world.folders() = engine::DataFolders(dir.path(), dir / "app");
   }
 
@@ -120,6 +120,7 @@ TEST_F(GameManagerTest, AnUnreadableLegacyFileIsKeptAsideAndTheSaveFileStillLoad
   GameManager& gm = Start();
   EXPECT_EQ(gm.data.volSFX, 2);
   EXPECT_EQ(ReadBytes(dir / "Save.poop.unreadable"), "{broken");
+  EXPECT_FALSE(std::filesystem::exists(dir / "Save.poop"));
   EXPECT_TRUE(world.log().Contains("migration skipped"));
 }
 
