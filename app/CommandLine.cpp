@@ -47,24 +47,46 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
   Options& o = result.options;
   const std::map<std::string, std::function<bool(const std::string&)>> withValue = {
-      {"--frames", [&](const std::string& v) {
+      {"--frames",
+       [&](const std::string& v) {
          long n = 0;
          if (!ParseNumber(v, n) || n < 0) return false;
          o.frames = n;
          return true;
        }},
       {"--dt", [&](const std::string& v) { return ParseSeconds(v, o.dt); }},
-      {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
-      {"--app-data-dir", [&](const std::string& v) { o.appDataDir = v; return !v.empty(); }},
-      {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
-      {"--seed", [&](const std::string& v) {
+      {"--data-dir",
+       [&](const std::string& v) {
+         o.dataDir = v;
+         return !v.empty();
+       }},
+      {"--app-data-dir",
+       [&](const std::string& v) {
+         o.appDataDir = v;
+         return !v.empty();
+       }},
+      {"--scene",
+       [&](const std::string& v) {
+         o.scene = v;
+         return !v.empty();
+       }},
+      {"--seed",
+       [&](const std::string& v) {
          std::uint64_t n = 0;
          if (!ParseNumber(v, n)) return false;
          o.seed = n;
          return true;
        }},
-      {"--log", [&](const std::string& v) { o.logFile = v; return !v.empty(); }},
-      {"--input", [&](const std::string& v) { o.inputFile = v; return !v.empty(); }},
+      {"--log",
+       [&](const std::string& v) {
+         o.logFile = v;
+         return !v.empty();
+       }},
+      {"--input",
+       [&](const std::string& v) {
+         o.inputFile = v;
+         return !v.empty();
+       }},
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

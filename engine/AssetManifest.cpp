@@ -1,11 +1,11 @@
 #include "engine/AssetManifest.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <memory>
-#include <vector>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
@@ -71,7 +71,8 @@ std::shared_ptr<Sprite> SpriteOf(const Json& entry, const std::string& name) {
   }
   if (auto ppu = entry.find("pixelsPerUnit"); ppu != entry.end()) {
     const double v = Number(*ppu, "sprite '" + name + "' pixelsPerUnit");
-    if (v <= 0) throw ManifestError(fmt::format("sprite '{}': pixelsPerUnit must be positive", name));
+    if (v <= 0)
+      throw ManifestError(fmt::format("sprite '{}': pixelsPerUnit must be positive", name));
     sprite->pixelsPerUnit = static_cast<float>(v);
   }
   return sprite;
@@ -117,7 +118,8 @@ std::optional<std::string> LoadAssetManifest(std::string_view json, const std::s
   }
 }
 
-std::optional<std::string> LoadAssetManifestFile(const std::filesystem::path& file, Assets& assets) {
+std::optional<std::string> LoadAssetManifestFile(const std::filesystem::path& file,
+                                                 Assets& assets) {
   std::string error;
   auto text = TextFile::ReadAll(file, &error);
   if (!text) return error;

@@ -32,6 +32,8 @@ void Clock::BeginFixedStep() {
   inFixedStep_ = true;
 }
 
-void Clock::EndFixedStep() { inFixedStep_ = false; }
+void Clock::EndFixedStep() {
+  inFixedStep_ = false;
+}
 
 }  // namespace engine

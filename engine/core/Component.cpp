@@ -6,9 +6,13 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -16,11 +20,17 @@ void Component::SetEnabled(bool enabled) {
   if (!object_->staged_) world().OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return running_; }
+bool Component::isActiveAndEnabled() const {
+  return running_;
+}
 
-void Component::StartRoutine(Routine routine) { world().scheduler().Start(*this, std::move(routine)); }
+void Component::StartRoutine(Routine routine) {
+  world().scheduler().Start(*this, std::move(routine));
+}
 
-void Component::StopAllRoutines() { world().scheduler().StopAll(*this); }
+void Component::StopAllRoutines() {
+  world().scheduler().StopAll(*this);
+}
 
 const OperationInfo& Component::TimedOperation(std::string_view operation) const {
   const OperationInfo* op = type_->FindOperation(operation);
@@ -39,13 +49,17 @@ void Component::InvokeUnscaled(std::string_view operation, float delay) {
   world().scheduler().InvokeUnscaled(*this, TimedOperation(operation), delay);
 }
 
-void Component::CancelInvoke() { world().scheduler().CancelInvokes(*this); }
+void Component::CancelInvoke() {
+  world().scheduler().CancelInvokes(*this);
+}
 
 void Component::CancelInvoke(std::string_view operation) {
   if (!operation.empty()) world().scheduler().CancelInvokes(*this, operation);
 }
 
-bool Component::IsInvoking() const { return world().scheduler().IsInvoking(*this); }
+bool Component::IsInvoking() const {
+  return world().scheduler().IsInvoking(*this);
+}
 
 bool Component::IsInvoking(std::string_view operation) const {
   return !operation.empty() && world().scheduler().IsInvoking(*this, operation);

@@ -21,8 +21,8 @@ void EventList::Invoke() const {
         e.op->call(*component, e.arg);
       }
     } catch (const std::exception& ex) {
-      target->world().log().Write(
-          fmt::format("error in event list entry {} on '{}': {}", e.op->name, target->Path(), ex.what()));
+      target->world().log().Write(fmt::format("error in event list entry {} on '{}': {}",
+                                              e.op->name, target->Path(), ex.what()));
     }
   }
 }
@@ -32,10 +32,18 @@ namespace {
 void CheckArgument(const OperationInfo& op, const Value& arg) {
   bool fits = false;
   switch (op.arg) {
-    case ArgKind::None: fits = true; break;  // an argument to an operation without one is unused
-    case ArgKind::Number: fits = arg.Is<double>(); break;
-    case ArgKind::Bool: fits = arg.Is<bool>(); break;
-    case ArgKind::Text: fits = arg.Is<std::string>(); break;
+    case ArgKind::None:
+      fits = true;
+      break;  // an argument to an operation without one is unused
+    case ArgKind::Number:
+      fits = arg.Is<double>();
+      break;
+    case ArgKind::Bool:
+      fits = arg.Is<bool>();
+      break;
+    case ArgKind::Text:
+      fits = arg.Is<std::string>();
+      break;
     case ArgKind::Object:
     case ArgKind::Component:
       fits = arg.IsNull() || arg.Is<Ref<GameObject>>() || arg.Is<Ref<Component>>();
@@ -83,7 +91,8 @@ EventEntry EntryFrom(const Value& v, const LoadContext& ctx) {
     e.component = ComponentOf(*component, *e.target, ctx);
     e.op = e.component->type().FindOperation(opName);
     if (!e.op) {
-      throw FieldError(fmt::format("unknown operation '{}' of {}", opName, e.component->type().name));
+      throw FieldError(
+          fmt::format("unknown operation '{}' of {}", opName, e.component->type().name));
     }
   } else {
     e.op = Registry::Get().FindObjectOp(opName);

@@ -3,14 +3,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/anim/Curve.h"
 #include "engine/core/Assets.h"
@@ -192,8 +191,8 @@ struct FieldTraits<Curve> {
   static Value To(const Curve& curve) {
     ValueArray keys;
     for (const Keyframe& k : curve.Keys()) {
-      keys.emplace_back(ValueArray{Value(k.time), Value(k.value), Value(k.inTangent),
-                                   Value(k.outTangent)});
+      keys.emplace_back(
+          ValueArray{Value(k.time), Value(k.value), Value(k.inTangent), Value(k.outTangent)});
     }
     return Value(std::move(keys));
   }
@@ -202,7 +201,8 @@ struct FieldTraits<Curve> {
     bool plain = true;
     for (const Value& k : keys) {
       const std::size_t n = k.AsArray().size();
-      if (n != 2 && n != 4) throw FieldError("a curve key is [time, value] or [time, value, in, out]");
+      if (n != 2 && n != 4)
+        throw FieldError("a curve key is [time, value] or [time, value, in, out]");
       plain = plain && n == 2;
     }
     if (plain) {
@@ -217,8 +217,8 @@ struct FieldTraits<Curve> {
       const ValueArray& a = k.AsArray();
       const float in = a.size() == 4 ? static_cast<float>(a[2].AsNumber()) : 0.0f;
       const float out = a.size() == 4 ? static_cast<float>(a[3].AsNumber()) : 0.0f;
-      curve.AddKey(Keyframe{static_cast<float>(a[0].AsNumber()), static_cast<float>(a[1].AsNumber()),
-                            in, out});
+      curve.AddKey(Keyframe{static_cast<float>(a[0].AsNumber()),
+                            static_cast<float>(a[1].AsNumber()), in, out});
     }
     return curve;
   }

@@ -28,8 +28,8 @@ const OperationInfo* Registry::FindObjectOp(std::string_view name) const {
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {
-  auto it = std::find_if(types_.begin(), types_.end(),
-                         [&](const TypeInfo& t) { return t.name == name; });
+  auto it =
+      std::find_if(types_.begin(), types_.end(), [&](const TypeInfo& t) { return t.name == name; });
   return it == types_.end() ? nullptr : &*it;
 }
 

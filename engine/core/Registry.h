@@ -66,14 +66,14 @@ class TypeBuilder {
   template <class M, class C>
   TypeBuilder& Field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    info_.fields.push_back(FieldInfo{
-        std::move(name),
-        [member](const Component& c) {
-          return FieldTraits<M>::To(static_cast<const T&>(c).*member);
-        },
-        [member](Component& c, const Value& v, const LoadContext& ctx) {
-          static_cast<T&>(c).*member = FieldTraits<M>::From(v, ctx);
-        }});
+    info_.fields.push_back(
+        FieldInfo{std::move(name),
+                  [member](const Component& c) {
+                    return FieldTraits<M>::To(static_cast<const T&>(c).*member);
+                  },
+                  [member](Component& c, const Value& v, const LoadContext& ctx) {
+                    static_cast<T&>(c).*member = FieldTraits<M>::From(v, ctx);
+                  }});
     return *this;
   }
 
@@ -99,7 +99,8 @@ class TypeBuilder {
   }
 
  private:
-  TypeBuilder& Add(std::string name, ArgKind arg, std::function<void(Component&, const Value&)> call) {
+  TypeBuilder& Add(std::string name, ArgKind arg,
+                   std::function<void(Component&, const Value&)> call) {
     if (info_.FindOperation(name)) {
       throw std::logic_error(info_.name + "." + name + " is registered twice");
     }

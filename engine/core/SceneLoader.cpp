@@ -1,8 +1,8 @@
 #include "engine/core/SceneLoader.h"
 
-#include <map>
-
 #include <fmt/format.h>
+
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Registry.h"
@@ -27,8 +27,10 @@ bool TooDeep(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
     if (inString) {
-      if (ch == '\\') ++i;
-      else if (ch == '"') inString = false;
+      if (ch == '\\')
+        ++i;
+      else if (ch == '"')
+        inString = false;
     } else if (ch == '"') {
       inString = true;
     } else if (ch == '[' || ch == '{') {
@@ -119,7 +121,8 @@ class Builder {
     if (!nameJson.is_string()) Fail(parentPath, "\"name\" must be a text");
     const std::string name = nameJson.get<std::string>();
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    CheckKeys(j, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
+    CheckKeys(j,
+              {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
               path);
 
     auto object = world_.NewStaged(name);
@@ -148,7 +151,8 @@ class Builder {
       object.SetActive(it->get<bool>());
     }
     Transform& t = object.transform();
-    if (auto it = j.find("position"); it != j.end()) t.localPosition = Vec3(*it, path, "position", 0);
+    if (auto it = j.find("position"); it != j.end())
+      t.localPosition = Vec3(*it, path, "position", 0);
     if (auto it = j.find("rotation"); it != j.end()) {
       // A single number is a turn about the screen's z axis.
       t.localRotation = it->is_number() ? Transform::ZRotation(it->get<float>())
@@ -170,7 +174,8 @@ class Builder {
       c->SetEnabled(it->get<bool>());
     }
     if (auto it = j.find("fields"); it != j.end()) {
-      if (!it->is_object()) Fail(path, fmt::format("{}: \"fields\" must be a JSON object", typeName));
+      if (!it->is_object())
+        Fail(path, fmt::format("{}: \"fields\" must be a JSON object", typeName));
       pending_.push_back({c, &*it, path});
     }
   }
@@ -223,12 +228,16 @@ class Builder {
 
   Value ToValue(const Json& j, const std::string& path, const std::string& where) const {
     switch (j.type()) {
-      case Json::value_t::null: return Value();
-      case Json::value_t::boolean: return Value(j.get<bool>());
+      case Json::value_t::null:
+        return Value();
+      case Json::value_t::boolean:
+        return Value(j.get<bool>());
       case Json::value_t::number_integer:
       case Json::value_t::number_unsigned:
-      case Json::value_t::number_float: return Value(j.get<double>());
-      case Json::value_t::string: return Value(j.get<std::string>());
+      case Json::value_t::number_float:
+        return Value(j.get<double>());
+      case Json::value_t::string:
+        return Value(j.get<std::string>());
       case Json::value_t::array: {
         ValueArray a;
         for (const Json& item : j) a.push_back(ToValue(item, path, where));
@@ -242,7 +251,8 @@ class Builder {
         }
         return Value(std::move(m));
       }
-      default: Fail(path, where + ": unsupported JSON value");
+      default:
+        Fail(path, where + ": unsupported JSON value");
     }
   }
 

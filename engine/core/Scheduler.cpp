@@ -209,7 +209,8 @@ void Scheduler::RunFrameWaiters() {
   const std::uint64_t frame = clock_.frameCount();
   std::vector<std::uint64_t> due;
   for (const auto& [id, rec] : routines_) {
-    if ((rec.wait == Wait::Frame || rec.wait == Wait::Until) && rec.frame < frame) due.push_back(id);
+    if ((rec.wait == Wait::Frame || rec.wait == Wait::Until) && rec.frame < frame)
+      due.push_back(id);
   }
   for (std::uint64_t id : due) {
     auto it = routines_.find(id);

@@ -21,7 +21,8 @@ struct OperationInfo;
 // wake times, ties broken by the order they were scheduled, so runs are deterministic.
 class Scheduler {
  public:
-  using ErrorSink = std::function<void(const Component&, std::string_view what, std::string_view error)>;
+  using ErrorSink =
+      std::function<void(const Component&, std::string_view what, std::string_view error)>;
 
   Scheduler(const Clock& clock, ErrorSink onError);
   ~Scheduler();

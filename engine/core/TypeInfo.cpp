@@ -6,12 +6,18 @@ namespace engine {
 
 const char* ArgKindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Number: return "a number";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::Text: return "a text";
-    case ArgKind::Object: return "a scene object";
-    case ArgKind::Component: return "a component";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Number:
+      return "a number";
+    case ArgKind::Bool:
+      return "a bool";
+    case ArgKind::Text:
+      return "a text";
+    case ArgKind::Object:
+      return "a scene object";
+    case ArgKind::Component:
+      return "a component";
   }
   return "?";
 }

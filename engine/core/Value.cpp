@@ -14,11 +14,21 @@ const T& Expect(const Value& value, const char* expected) {
 
 }  // namespace
 
-bool Value::AsBool() const { return Expect<bool>(*this, "true or false"); }
-double Value::AsNumber() const { return Expect<double>(*this, "a number"); }
-const std::string& Value::AsString() const { return Expect<std::string>(*this, "a text"); }
-const ValueArray& Value::AsArray() const { return Expect<ValueArray>(*this, "an array"); }
-const ValueMap& Value::AsMap() const { return Expect<ValueMap>(*this, "an object"); }
+bool Value::AsBool() const {
+  return Expect<bool>(*this, "true or false");
+}
+double Value::AsNumber() const {
+  return Expect<double>(*this, "a number");
+}
+const std::string& Value::AsString() const {
+  return Expect<std::string>(*this, "a text");
+}
+const ValueArray& Value::AsArray() const {
+  return Expect<ValueArray>(*this, "an array");
+}
+const ValueMap& Value::AsMap() const {
+  return Expect<ValueMap>(*this, "an object");
+}
 
 Ref<GameObject> Value::AsObject() const {
   if (IsNull()) return {};
@@ -41,14 +51,22 @@ const Value* Value::Find(std::string_view key) const {
 
 const char* Value::KindName() const {
   switch (v.index()) {
-    case 0: return "null";
-    case 1: return "a bool";
-    case 2: return "a number";
-    case 3: return "a text";
-    case 4: return "an array";
-    case 5: return "an object";
-    case 6: return "a scene object reference";
-    default: return "a component reference";
+    case 0:
+      return "null";
+    case 1:
+      return "a bool";
+    case 2:
+      return "a number";
+    case 3:
+      return "a text";
+    case 4:
+      return "an array";
+    case 5:
+      return "an object";
+    case 6:
+      return "a scene object reference";
+    default:
+      return "a component reference";
   }
 }
 

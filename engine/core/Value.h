@@ -94,12 +94,24 @@ inline ValueMap::ValueMap(ValueMap&& other) noexcept = default;
 inline ValueMap& ValueMap::operator=(const ValueMap& other) = default;
 inline ValueMap& ValueMap::operator=(ValueMap&& other) noexcept = default;
 inline ValueMap::~ValueMap() = default;
-inline void ValueMap::push_back(ValueMember member) { members_.push_back(std::move(member)); }
-inline std::size_t ValueMap::size() const { return members_.size(); }
-inline const ValueMember* ValueMap::begin() const { return members_.data(); }
-inline const ValueMember* ValueMap::end() const { return members_.data() + members_.size(); }
-inline ValueMember* ValueMap::begin() { return members_.data(); }
-inline ValueMember* ValueMap::end() { return members_.data() + members_.size(); }
+inline void ValueMap::push_back(ValueMember member) {
+  members_.push_back(std::move(member));
+}
+inline std::size_t ValueMap::size() const {
+  return members_.size();
+}
+inline const ValueMember* ValueMap::begin() const {
+  return members_.data();
+}
+inline const ValueMember* ValueMap::end() const {
+  return members_.data() + members_.size();
+}
+inline ValueMember* ValueMap::begin() {
+  return members_.data();
+}
+inline ValueMember* ValueMap::end() {
+  return members_.data() + members_.size();
+}
 
 // A field or argument that does not fit. The scene loader adds the file and object path.
 class FieldError : public std::runtime_error {

@@ -1,12 +1,12 @@
 #include "engine/core/World.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/SceneLoader.h"
@@ -26,10 +26,8 @@ void ForEachInTree(GameObject& object, const std::function<void(GameObject&)>& f
 }  // namespace
 
 World::World()
-    : scheduler_(clock_,
-                 [this](const Component& c, std::string_view what, std::string_view error) {
-                   ReportError(c, what, error);
-                 }),
+    : scheduler_(clock_, [this](const Component& c, std::string_view what,
+                                std::string_view error) { ReportError(c, what, error); }),
       mixer_(std::make_shared<AudioMixer>(AudioMixer::MakeGameMixer())) {
   assets_.Add<AudioMixer>("GameMixer", mixer_);
 }
@@ -49,10 +47,9 @@ World::~World() {
 void World::AddService(std::type_index type, std::unique_ptr<WorldService> service) {
   WorldService* raw = service.get();
   services_.emplace(type, std::move(service));
-  auto at = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), raw,
-                             [](const WorldService* a, const WorldService* b) {
-                               return a->order() < b->order();
-                             });
+  auto at = std::upper_bound(
+      serviceOrder_.begin(), serviceOrder_.end(), raw,
+      [](const WorldService* a, const WorldService* b) { return a->order() < b->order(); });
   serviceOrder_.insert(at, raw);
 }
 
@@ -66,8 +63,8 @@ void World::Call(Component& c, const char* what, Hook&& hook) {
 }
 
 void World::ReportError(const Component& c, std::string_view what, std::string_view error) {
-  log_.Write(fmt::format("error in {}.{} on '{}': {}", c.type().name, what, c.gameObject().Path(),
-                         error));
+  log_.Write(
+      fmt::format("error in {}.{} on '{}': {}", c.type().name, what, c.gameObject().Path(), error));
 }
 
 // ---- frame -------------------------------------------------------------------------------
@@ -468,7 +465,8 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  CollectActive(roots_, [&](const GameObject& o) { return o.tag() == tag; }, out);
+  CollectActive(
+      roots_, [&](const GameObject& o) { return o.tag() == tag; }, out);
   return out;
 }
 
@@ -484,7 +482,9 @@ std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type) const {
 
 // ---- scenes ------------------------------------------------------------------------------
 
-void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+void World::LoadScene(std::string name) {
+  pendingScene_ = std::move(name);
+}
 
 std::optional<std::string> World::LoadSceneNow(const std::string& name) {
   const std::filesystem::path file = sceneFolder_ / (name + ".json");

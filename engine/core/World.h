@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,9 +11,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Clock.h"
@@ -145,7 +144,8 @@ class World {
   void SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                  std::vector<std::shared_ptr<GameObject>> templates, std::string name);
   void Register(GameObject& object);
-  std::shared_ptr<GameObject> CloneTree(GameObject& original, std::vector<std::pair<GameObject*, GameObject*>>& pairs);
+  std::shared_ptr<GameObject> CloneTree(GameObject& original,
+                                        std::vector<std::pair<GameObject*, GameObject*>>& pairs);
 
   Clock clock_;
   Log log_;

@@ -5,7 +5,9 @@
 namespace game {
 
 void NPCController::Register() {
-  engine::Registry::Get().Register<NPCController>("NPCController").Field("lookAt", &NPCController::lookAt);
+  engine::Registry::Get()
+      .Register<NPCController>("NPCController")
+      .Field("lookAt", &NPCController::lookAt);
 }
 
 }  // namespace game

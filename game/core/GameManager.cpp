@@ -1,12 +1,12 @@
 #include "game/core/GameManager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
-
-#include <fmt/format.h>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::array<const char*, kLanguageCount> kLocales = {
     "en", "ru", "it", "es", "fr", "de", "zh-TW", "zh-CN",
-    "pt", "ja", "ko", "pl", "nl", "sv", "tr", "cs"};
+    "pt", "ja", "ko", "pl", "nl", "sv", "tr",    "cs"};
 
 Language Cycle(Language lang, int step, int modulo) {
   return static_cast<Language>((static_cast<int>(lang) + step) % modulo);
@@ -63,8 +63,7 @@ void GameManager::Register() {
       .Op("UnlockAchievementInstance", &GameManager::UnlockAchievementInstance)
       .Op("AddBird", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddBird(); })
       .Op("AddStep", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddStep(); })
-      .Op("AddSkill", engine::ArgKind::None,
-          [](GameManager&, const engine::Value&) { AddSkill(); })
+      .Op("AddSkill", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddSkill(); })
       .Op("GameOver", &GameManager::GameOver)
       .Op("Complete", &GameManager::Complete);
 }
@@ -81,7 +80,9 @@ void GameManager::Start() {
   StartUpLoad();
 }
 
-void GameManager::OnApplicationQuit() { SaveData(); }
+void GameManager::OnApplicationQuit() {
+  SaveData();
+}
 
 // Phones end apps in the background without a quit: the results would be lost otherwise.
 void GameManager::OnApplicationPause(bool paused) {
@@ -114,8 +115,8 @@ bool GameManager::MigrateLegacy(const std::string& legacyPath) {
     if (auto read = engine::ReadRecordJson(*text, fields); !read.ok) error = read.error;
   }
   if (!error.empty()) {
-    world().log().Write(fmt::format("legacy save {} cannot be read ({}); migration skipped",
-                                    legacyPath, error));
+    world().log().Write(
+        fmt::format("legacy save {} cannot be read ({}); migration skipped", legacyPath, error));
     // Once its bytes are safe beside it, the legacy file goes, so it is not copied every start.
     if (KeepAside(legacyPath, "unreadable")) engine::TextFile::Remove(legacyPath, nullptr);
     return false;
@@ -205,8 +206,12 @@ std::string GameManager::GetLocale(Language lang) {
   return i >= 0 && i < kLanguageCount ? kLocales[static_cast<std::size_t>(i)] : "";
 }
 
-void GameManager::ChangeLang() { data.language = Cycle(data.language, 1, 2); }
-void GameManager::NextLang() { data.language = Cycle(data.language, 1, kLanguageCount); }
+void GameManager::ChangeLang() {
+  data.language = Cycle(data.language, 1, 2);
+}
+void GameManager::NextLang() {
+  data.language = Cycle(data.language, 1, kLanguageCount);
+}
 void GameManager::PrevLang() {
   data.language = Cycle(data.language, kLanguageCount - 1, kLanguageCount);
 }
@@ -351,7 +356,8 @@ float GameManager::CalculateCoef() const {
 }
 
 std::int32_t GameManager::SaveResults() {
-  data.curTime += static_cast<float>(15 * data.greatSkill + 10 * data.goodSkill - 10 * data.totalSkill);
+  data.curTime +=
+      static_cast<float>(15 * data.greatSkill + 10 * data.goodSkill - 10 * data.totalSkill);
   const std::optional<LevelRecord> level = LevelOf(data, world().activeSceneName());
   int n = 0;
   if (level) {

@@ -31,8 +31,8 @@ std::string ReflectableClass::Write(std::string_view name, const FieldValue& val
       return fmt::format("field '{}' holds {}, not {}", name, KindName(member.index()),
                          KindName(value.index()));
     }
-    std::visit(
-        [&](auto* p) { *p = std::get<std::remove_reference_t<decltype(*p)>>(value); }, member);
+    std::visit([&](auto* p) { *p = std::get<std::remove_reference_t<decltype(*p)>>(value); },
+               member);
     return {};
   }
   return fmt::format("the record has no field '{}'", name);

@@ -77,14 +77,18 @@ void Button::Awake() {
   sp = image ? image->ref<engine::Image>() : engine::Ref<engine::Image>();
 }
 
-void Button::OnDisable() { SetSprite(def); }
+void Button::OnDisable() {
+  SetSprite(def);
+}
 
 void Button::OnPointerEnter() {
   Sounds().PlaySound(kEnterSound);
   SetSprite(onEnter);
 }
 
-void Button::OnPointerExit() { SetSprite(def); }
+void Button::OnPointerExit() {
+  SetSprite(def);
+}
 
 void Button::OnPointerDown() {
   Sounds().PlaySound(kDownSound);
@@ -93,7 +97,9 @@ void Button::OnPointerDown() {
   InvokeUnscaled("Action", latency);
 }
 
-void Button::OnPointerUp() { SetSprite(onEnter); }
+void Button::OnPointerUp() {
+  SetSprite(onEnter);
+}
 
 void Button::Action() {
   onClick.Invoke();
@@ -143,10 +149,16 @@ void Button::AddValue(int category) {
   manager.CheckData();
 }
 
-void Button::OpenURL(std::string link) { world().Service<engine::Application>().OpenURL(link); }
+void Button::OpenURL(std::string link) {
+  world().Service<engine::Application>().OpenURL(link);
+}
 
-void Button::Exit() { world().Service<engine::Application>().Quit(); }
+void Button::Exit() {
+  world().Service<engine::Application>().Quit();
+}
 
-void Button::ResetFirstLaunch() { Manager().firstLaunch = false; }
+void Button::ResetFirstLaunch() {
+  Manager().firstLaunch = false;
+}
 
 }  // namespace game

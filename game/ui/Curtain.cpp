@@ -1,6 +1,7 @@
 #include "game/ui/Curtain.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"

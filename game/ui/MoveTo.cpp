@@ -1,8 +1,7 @@
 #include "game/ui/MoveTo.h"
 
-#include <stdexcept>
-
 #include <glm/vec3.hpp>
+#include <stdexcept>
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -70,6 +69,8 @@ void MoveTo::Update() {
   if (isLoadingScreen && t.localPosition.x < 0.0f) t.localPosition.x = 0.0f;
 }
 
-void MoveTo::Destroy() { world().Destroy(&gameObject()); }
+void MoveTo::Destroy() {
+  world().Destroy(&gameObject());
+}
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include <cstdlib>
-#include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/Utf16.h"
 #include "game/core/GameManager.h"
@@ -85,7 +85,8 @@ TEST_F(GutrunCommandTest, SettingsAreBroughtIntoRange) {
 TEST_F(GutrunCommandTest, ADamagedSaveKeepsItsBytes) {
   const std::string damaged = "garbage \x80\x81 that is no save";
   WriteBytes(data / "savedata.poop", damaged);
-  RunResult run = Gutrun("--headless --frames 5 --log '" + (dir / "log.txt").string() + "' " + Folders());
+  RunResult run =
+      Gutrun("--headless --frames 5 --log '" + (dir / "log.txt").string() + "' " + Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   bool kept = false;
   for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
@@ -98,9 +99,9 @@ TEST_F(GutrunCommandTest, ADamagedSaveKeepsItsBytes) {
 TEST_F(GutrunCommandTest, ListsOperationsByName) {
   RunResult run = Gutrun("--list-operations");
   ASSERT_EQ(run.exitCode, 0);
-  for (const char* op : {"GameObject.SetActive\n", "Behaviour.enabled\n",
-                         "GameManager.LoadSceneLatency\n", "GameManager.SaveData\n",
-                         "GameManager.NextLang\n", "GameManager.AddStep\n"}) {
+  for (const char* op :
+       {"GameObject.SetActive\n", "Behaviour.enabled\n", "GameManager.LoadSceneLatency\n",
+        "GameManager.SaveData\n", "GameManager.NextLang\n", "GameManager.AddStep\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
   }
 }
@@ -117,7 +118,8 @@ TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
 }
 
 TEST_F(GutrunCommandTest, PlaysAnInputScriptAndRefusesAMalformedOne) {
-  WriteBytes(dir / "good.input", "# walk a little, then quit\n0.10 hold right\n0.30 release right\n0.50 quit\n");
+  WriteBytes(dir / "good.input",
+             "# walk a little, then quit\n0.10 hold right\n0.30 release right\n0.50 quit\n");
   RunResult good = Gutrun("--headless --frames 100000 --input '" + (dir / "good.input").string() +
                           "' " + Folders());
   EXPECT_EQ(good.exitCode, 0) << good.err;

@@ -79,10 +79,11 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
   const GameManager::Data& d = GameManager::instance->data;
   EXPECT_TRUE(d.curGoals[0]);
   EXPECT_GE(d.totalSkill, 2);
-  const float c = d.totalSkill == 0 ? 1.0f
-                                    : (0.5f * static_cast<float>(d.goodSkill) +
-                                       static_cast<float>(d.greatSkill)) /
-                                          static_cast<float>(d.totalSkill);
+  const float c =
+      d.totalSkill == 0
+          ? 1.0f
+          : (0.5f * static_cast<float>(d.goodSkill) + static_cast<float>(d.greatSkill)) /
+                static_cast<float>(d.totalSkill);
   float score = 150.0f - d.curTime;
   score = score * (7.5f - d.preToiletSummaryTime);
   score = score * (c + 1.0f);
@@ -92,8 +93,9 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
 
   // The results panel comes after the menu's latency, with the medal of the score.
   ASSERT_TRUE(StepUntil([&] { return world.Find("Stats") != nullptr; }, 3));
-  const char* medal = d.curScore >= 80000 ? "medal_gold" : d.curScore >= 40000 ? "medal_silver"
-                                                                               : "medal_bronze";
+  const char* medal = d.curScore >= 80000   ? "medal_gold"
+                      : d.curScore >= 40000 ? "medal_silver"
+                                            : "medal_bronze";
   EXPECT_EQ(world.Find("Stats")->GetComponent<engine::Image>()->sprite.name, medal);
 
   world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Enter));
@@ -117,8 +119,9 @@ TEST_F(SandboxTest, ALostRunEndsInTheGameOverSequence) {
 
   auto& ads = world.Service<engine::AdBridge>();
   auto deathAds = [&] {
-    return std::count_if(ads.requests().begin(), ads.requests().end(),
-                         [](const engine::AdRequest& r) { return r.kind == engine::AdKind::Death; });
+    return std::count_if(
+        ads.requests().begin(), ads.requests().end(),
+        [](const engine::AdRequest& r) { return r.kind == engine::AdKind::Death; });
   };
   EXPECT_EQ(deathAds(), 0);
   ASSERT_TRUE(StepUntil([&] { return world.Find("Wasted") != nullptr; }, 3));

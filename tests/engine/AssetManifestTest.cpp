@@ -1,7 +1,6 @@
-#include "engine/AssetManifest.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/AssetManifest.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
 #include "engine/render/Sprite.h"
@@ -11,7 +10,8 @@ namespace {
 TEST(AssetManifestTest, AddsClipsAndSprites) {
   engine::Assets assets;
   ASSERT_EQ(engine::LoadAssetManifest(R"({"clips": [{"name": "beep", "tone": [0.5, 440]}],
-      "sprites": [{"name": "door", "size": [128, 256], "pixelsPerUnit": 64}]})", "a.json", assets),
+      "sprites": [{"name": "door", "size": [128, 256], "pixelsPerUnit": 64}]})",
+                                      "a.json", assets),
             std::nullopt);
   auto clip = assets.Find<engine::AudioClip>("beep");
   ASSERT_NE(clip, nullptr);

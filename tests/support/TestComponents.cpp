@@ -35,7 +35,8 @@ void RegisterTestTypes() {
 
 void UseContent(engine::World& world) {
   world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
-  if (auto error = engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets())) {
+  if (auto error =
+          engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets())) {
     throw std::runtime_error(*error);
   }
 }

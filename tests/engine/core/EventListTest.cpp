@@ -1,7 +1,6 @@
-#include "engine/core/EventList.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/core/EventList.h"
 #include "engine/core/Registry.h"
 #include "tests/support/TestComponents.h"
 
@@ -20,7 +19,9 @@ TEST(EventListTest, RunsEntriesInOrderAndSkipsGoneTargets) {
   list.Add({b->gameObject().ref(), b->ref(), type.FindOperation("Ping"), {}});
   list.Add({a->gameObject().ref(), a->ref(), type.FindOperation("Fail"), {}});
   list.Add({a->gameObject().ref(), a->ref(), type.FindOperation("Add"), engine::Value(3.0)});
-  list.Add({b->gameObject().ref(), {}, engine::Registry::Get().FindObjectOp("SetActive"),
+  list.Add({b->gameObject().ref(),
+            {},
+            engine::Registry::Get().FindObjectOp("SetActive"),
             engine::Value(false)});
 
   ASSERT_EQ(list.size(), 5u);

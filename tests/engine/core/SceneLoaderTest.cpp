@@ -1,7 +1,6 @@
-#include "engine/core/SceneLoader.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneLoader.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -56,7 +55,8 @@ struct BadScene {
   const char* expected;  // a part of the error text
 };
 
-class SceneLoaderErrorTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadScene> {};
+class SceneLoaderErrorTest : public SceneLoaderTest,
+                             public ::testing::WithParamInterface<BadScene> {};
 
 TEST_P(SceneLoaderErrorTest, NamesTheFileObjectAndFieldAndKeepsTheCurrentScene) {
   ASSERT_EQ(world.LoadSceneText("Good", R"({"objects": [{"name": "Keep"}]})", "Good.json"),
@@ -72,27 +72,28 @@ TEST_P(SceneLoaderErrorTest, NamesTheFileObjectAndFieldAndKeepsTheCurrentScene) 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneLoaderErrorTest,
-    ::testing::Values(
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
-                 "object 'A': unknown component type 'Nope'"},
-        BadScene{R"({"objects": [{"name": "A", "children": [{"name": "B", "components":
+    ::testing::Values(BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                               "object 'A': unknown component type 'Nope'"},
+                      BadScene{
+                          R"({"objects": [{"name": "A", "children": [{"name": "B", "components":
                  [{"type": "Recorder", "fields": {"colour": 1}}]}]}]})",
-                 "object 'A/B': component 'Recorder', field 'colour': no such field"},
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                          "object 'A/B': component 'Recorder', field 'colour': no such field"},
+                      BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                  "fields": {"count": "three"}}]}]})",
-                 "field 'count': expected a number, got a text"},
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                               "field 'count': expected a number, got a text"},
+                      BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                  "fields": {"other": {"object": "Ghost"}}}]}]})",
-                 "field 'other': no object at path 'Ghost'"},
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                               "field 'other': no object at path 'Ghost'"},
+                      BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                  "fields": {"events": [{"target": "A", "component": "Recorder", "op": "Fly"}]}}]}]})",
-                 "field 'events': entry 0: unknown operation 'Fly' of Recorder"},
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                               "field 'events': entry 0: unknown operation 'Fly' of Recorder"},
+                      BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                  "fields": {"events": [{"target": "A", "component": "Recorder", "op": "Add", "arg": "x"}]}}]}]})",
-                 "operation 'Add' takes a number, got a text"},
-        BadScene{R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "unknown key \"positon\""},
-        BadScene{R"({"objects": [{"name": "A"}] )", "not valid JSON"},
-        BadScene{R"([1, 2])", "expected a JSON object"}));
+                               "operation 'Add' takes a number, got a text"},
+                      BadScene{R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
+                               "unknown key \"positon\""},
+                      BadScene{R"({"objects": [{"name": "A"}] )", "not valid JSON"},
+                      BadScene{R"([1, 2])", "expected a JSON object"}));
 
 TEST_F(SceneLoaderTest, TemplatesAreReferencedAndCopiedButNeverRun) {
   std::vector<std::string> journal;
@@ -102,7 +103,9 @@ TEST_F(SceneLoaderTest, TemplatesAreReferencedAndCopiedButNeverRun) {
         "label": "spawner", "other": {"object": "Puff"}}}]}],
     "templates": [{"name": "Puff", "position": [4, 0, 0], "components": [{"type": "Recorder",
         "fields": {"label": "puff"}}]}]
-  })", "T.json"), std::nullopt);
+  })",
+                                "T.json"),
+            std::nullopt);
   world.Frame(0.02f);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "puff.Update"), 0);
   EXPECT_EQ(world.Find("Puff"), nullptr);
@@ -117,7 +120,8 @@ TEST_F(SceneLoaderTest, TemplatesAreReferencedAndCopiedButNeverRun) {
 }
 
 TEST_F(SceneLoaderTest, RefusesDeeplyNestedInput) {
-  std::string deep = R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"label": )";
+  std::string deep =
+      R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"label": )";
   deep += std::string(5000, '[') + std::string(5000, ']') + "}}]}]}";
   auto error = world.LoadSceneText("Deep", deep, "Deep.json");
   ASSERT_TRUE(error.has_value());

@@ -1,7 +1,6 @@
-#include "engine/core/Scheduler.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/core/Scheduler.h"
 #include "tests/support/TestComponents.h"
 
 using engine::NextFrame;

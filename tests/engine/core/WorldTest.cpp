@@ -1,7 +1,6 @@
-#include "engine/core/World.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
 #include "tests/support/TestComponents.h"
 
 using engine::GameObject;
@@ -39,16 +38,17 @@ TEST_F(WorldTest, LifecycleRunsInFrameOrder) {
   r->label = "a";
   world.Frame(0.02f);
   // Awake and OnEnable ran inside AddComponent, before the label was set.
-  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
 
   r->SetEnabled(false);
   r->SetEnabled(true);
   world.Destroy(o);
   EXPECT_TRUE(o->ref());  // still there for the rest of the frame
   world.Frame(0.02f);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnDisable", "a.OnEnable", "a.FixedUpdate",
-                                              "a.Update", "a.LateUpdate", "a.OnDisable",
-                                              "a.OnDestroy"}));
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"a.OnDisable", "a.OnEnable", "a.FixedUpdate", "a.Update",
+                                      "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST_F(WorldTest, DestroyedObjectsLeaveEmptyHandles) {
@@ -163,7 +163,8 @@ TEST_F(WorldTest, InstantiateCopiesAndRemapsInternalReferences) {
   root->events.Add(e);
   root->gameObject().transform().localPosition = {1, 1, 1};
 
-  GameObject* copy = world.Instantiate(root->gameObject(), {5, 6, 7}, engine::Transform::ZRotation(0));
+  GameObject* copy =
+      world.Instantiate(root->gameObject(), {5, 6, 7}, engine::Transform::ZRotation(0));
   EXPECT_EQ(copy->name(), "T(Clone)");
   auto* copied = copy->GetComponent<Recorder>();
   auto* copiedChild = copy->FindChild("Child")->GetComponent<Recorder>();

@@ -1,10 +1,10 @@
-#include "game/core/GameManager.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/io/Utf16.h"
+#include "game/core/GameManager.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -68,11 +68,15 @@ TEST_F(GameManagerTest, FirstLaunchUsesDefaultsAndWritesOnlyAtQuit) {
   const auto json = nlohmann::ordered_json::parse(SavedJson());
   std::vector<std::string> keys;
   for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
-  const std::vector<std::string> declared = {
-      "language", "volSFX", "volMusic", "volVoice", "firstTime", "secondTime", "thirdTime",
-      "curTime", "preToiletSummaryTime", "totalSkill", "greatSkill", "goodSkill", "firstGoals",
-      "secondGoals", "thirdGoals", "curGoals", "firstKey", "secondKey", "thirdKey", "fontSize",
-      "birdAch", "skillAch", "stepAch", "firstScore", "secondScore", "thirdScore", "curScore"};
+  const std::vector<std::string> declared = {"language",    "volSFX",      "volMusic",
+                                             "volVoice",    "firstTime",   "secondTime",
+                                             "thirdTime",   "curTime",     "preToiletSummaryTime",
+                                             "totalSkill",  "greatSkill",  "goodSkill",
+                                             "firstGoals",  "secondGoals", "thirdGoals",
+                                             "curGoals",    "firstKey",    "secondKey",
+                                             "thirdKey",    "fontSize",    "birdAch",
+                                             "skillAch",    "stepAch",     "firstScore",
+                                             "secondScore", "thirdScore",  "curScore"};
   EXPECT_EQ(keys, declared);
   EXPECT_EQ(json["fontSize"], 72);
   EXPECT_EQ(json["curGoals"], nlohmann::json::array({false, false, false, false, false}));
@@ -246,7 +250,8 @@ TEST_F(GameManagerTest, DelayedCallsAndDestructionWaitInGameTime) {
   auto* target = world.CreateObject("target")->AddComponent<testing_support::Recorder>();
   std::vector<float> floats;
   std::vector<bool> bools;
-  gm.Invoke(GameManager::FloatFunc{target->ref(), [&](float v) { floats.push_back(v); }}, 2.5f, 0.5f);
+  gm.Invoke(GameManager::FloatFunc{target->ref(), [&](float v) { floats.push_back(v); }}, 2.5f,
+            0.5f);
   gm.Invoke(GameManager::BoolFunc{target->ref(), [&](bool v) { bools.push_back(v); }}, true, 0.5f);
   gm.DestroyHelper(&target->gameObject(), 1.0f);
   Step(world, 24, 0.02f);
