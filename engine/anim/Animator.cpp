@@ -141,20 +141,7 @@ Value FieldTraits<std::vector<AnimatorParameter>>::To(const std::vector<Animator
 
 std::vector<AnimatorParameter> FieldTraits<std::vector<AnimatorParameter>>::From(
     const Value& v, const LoadContext& ctx) {
-  std::vector<AnimatorParameter> out;
-  const ValueArray& a = v.AsArray();
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    try {
-      out.push_back(FieldTraits<AnimatorParameter>::From(a[i], ctx));
-    } catch (const FieldError& e) {
-      throw FieldError("item " + std::to_string(i) + ": " + e.what());
-    }
-    const std::string& name = out.back().name;
-    if (std::count_if(out.begin(), out.end(), [&](const auto& p) { return p.name == name; }) > 1) {
-      throw FieldError("parameter '" + name + "' is declared twice");
-    }
-  }
-  return out;
+  return NamedListFrom<AnimatorParameter>(v, ctx, "parameter");
 }
 
 }  // namespace engine

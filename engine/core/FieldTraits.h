@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -165,6 +166,25 @@ struct FieldTraits<std::vector<M>> {
     return out;
   }
 };
+
+// A list whose items carry a name that must be unique in it, such as clips or parameters.
+template <class M>
+std::vector<M> NamedListFrom(const Value& v, const LoadContext& ctx, const char* what) {
+  std::vector<M> out;
+  const ValueArray& a = v.AsArray();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    try {
+      out.push_back(FieldTraits<M>::From(a[i], ctx));
+    } catch (const FieldError& e) {
+      throw FieldError("item " + std::to_string(i) + ": " + e.what());
+    }
+    const std::string& name = out.back().name;
+    if (std::count_if(out.begin(), out.end(), [&](const M& m) { return m.name == name; }) > 1) {
+      throw FieldError(std::string(what) + " '" + name + "' is declared twice");
+    }
+  }
+  return out;
+}
 
 template <class M, std::size_t N>
 struct FieldTraits<std::array<M, N>> {

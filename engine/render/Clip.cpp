@@ -42,20 +42,7 @@ Value FieldTraits<std::vector<Clip>>::To(const std::vector<Clip>& clips) {
 }
 
 std::vector<Clip> FieldTraits<std::vector<Clip>>::From(const Value& v, const LoadContext& ctx) {
-  std::vector<Clip> out;
-  const ValueArray& a = v.AsArray();
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    try {
-      out.push_back(FieldTraits<Clip>::From(a[i], ctx));
-    } catch (const FieldError& e) {
-      throw FieldError("item " + std::to_string(i) + ": " + e.what());
-    }
-    const std::string& name = out.back().name;
-    if (std::count_if(out.begin(), out.end(), [&](const Clip& c) { return c.name == name; }) > 1) {
-      throw FieldError("clip '" + name + "' is declared twice");
-    }
-  }
-  return out;
+  return NamedListFrom<Clip>(v, ctx, "clip");
 }
 
 }  // namespace engine

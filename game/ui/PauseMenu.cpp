@@ -1,6 +1,8 @@
 #include "game/ui/PauseMenu.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <glm/vec3.hpp>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -53,7 +55,7 @@ engine::Image& FrameOf(const engine::Image& gauge) {
 }
 
 Button& ButtonAt(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
-  if (!parent) throw std::runtime_error("the pause menu has no parent for '" + name + "'");
+  if (!parent) throw std::runtime_error("the pause menu has lost the holder of '" + name + "'");
   engine::GameObject& object = ChildOf(*parent, name);
   auto* button = object.GetComponent<Button>();
   if (!button) throw std::runtime_error("'" + object.Path() + "' has no Button");
