@@ -28,6 +28,13 @@ bool IsRaycastTarget(const GameObject& object) {
          (text && text->enabled() && text->raycastTarget);
 }
 
+// The pointer lives on the 960x540 reference screen; a screen-space canvas of another pixel
+// size covers the same screen, so the point is scaled into its pixels.
+glm::vec2 OnCanvas(const Canvas& canvas, glm::vec2 point) {
+  constexpr glm::vec2 kReferenceScreen{960.0f, 540.0f};
+  return point * canvas.pixelSize / kReferenceScreen;
+}
+
 // Depth first is drawing order, so a later hit of the same sorting order lies on top.
 void Visit(GameObject& object, const Canvas* canvas, glm::vec2 point, Hit& best) {
   if (!object.activeSelf() || object.destroyPending()) return;
@@ -37,7 +44,7 @@ void Visit(GameObject& object, const Canvas* canvas, glm::vec2 point, Hit& best)
   }
   if (canvas && canvas->renderMode == Canvas::RenderMode::ScreenSpace &&
       (!best.object || canvas->sortingOrder >= best.sortingOrder) && IsRaycastTarget(object) &&
-      object.GetComponent<RectTransform>()->Rect().Contains(point)) {
+      object.GetComponent<RectTransform>()->Rect().Contains(OnCanvas(*canvas, point))) {
     best = Hit{&object, canvas->sortingOrder};
   }
   for (const auto& child : object.children()) Visit(*child, canvas, point, best);

@@ -101,7 +101,16 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
   world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Enter));
   world.Frame(kDt);
   EXPECT_NE(world.Find("LoadingScreen(Clone)"), nullptr);
-  ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "MainMenu"; }, 3));
+  float lastX = -1.0f;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (engine::GameObject* screen = world.Find("LoadingScreen(Clone)")) {
+          lastX = screen->transform().localPosition.x;
+        }
+        return world.activeSceneName() == "MainMenu";
+      },
+      3));
+  EXPECT_FLOAT_EQ(lastX, 0.0f);  // the screen covered the view before the menu came
   EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 

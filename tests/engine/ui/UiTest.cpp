@@ -185,3 +185,22 @@ TEST_F(UiTest, AThrowingHandlerIsLoggedAndTheNextComponentStillHears) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiCanvasSizeTest, ThePointerIsScaledIntoACanvasOfAnotherPixelSize) {
+  testing_support::RegisterTestTypes();
+  engine::World world;
+  GameObject* canvas = world.CreateObject("Big");
+  canvas->AddComponent<Canvas>()->pixelSize = {1920, 1080};
+  GameObject* element = world.CreateObject("Centre", canvas);
+  element->transform().SetPosition({960, 540, 0});
+  element->AddComponent<RectTransform>()->size = {100, 100};
+  element->AddComponent<engine::Image>();
+  auto& ui = world.Service<engine::Ui>();
+  EXPECT_EQ(ui.ElementAt({480, 270}), element);  // the middle of the reference screen
+  EXPECT_EQ(ui.ElementAt({960, 540}),
+            nullptr);  // the canvas' own coordinates are not the pointer's
+}
+
+}  // namespace
