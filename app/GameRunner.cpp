@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "game/core/GameManager.h"
 #include "game/registry.h"
 
 namespace app {
@@ -21,6 +22,13 @@ constexpr const char* kFirstScene = "MainMenu";
 std::filesystem::path ContentFolder() {
   if (const char* env = std::getenv("GUTRUN_CONTENT_DIR"); env && *env) return env;
   return GUTRUN_CONTENT_DIR;
+}
+
+void ReportDemo(std::ostream& out) {
+  const game::GameManager* gm = game::GameManager::instance.get();
+  if (!gm) return;
+  out << "demo: level played in " << gm->data.curTime << " s, " << gm->data.totalSkill
+      << " skillchecks, score " << gm->data.curScore << '\n';
 }
 
 }  // namespace
@@ -43,8 +51,14 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     for (const std::string& name : engine::Registry::Get().OperationNames()) out << name << '\n';
     return 0;
   }
+  const bool demo = !options_.headless && options_.scene.empty() && options_.inputFile.empty();
   if (!options_.headless) {
     err << "gutrun: there is no window yet; playing the headless demo instead\n";
+  }
+  if (demo) {
+    // The demo: the sandbox level, won by its own script.
+    options_.scene = "Sandbox";
+    options_.inputFile = (ContentFolder() / "demos" / "Sandbox.input").string();
   }
 
   std::optional<engine::InputScript> script;
@@ -93,6 +107,7 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
       }
     }
   }
+  if (demo) ReportDemo(out);
   world.Quit();
   return 0;
 }

@@ -117,6 +117,14 @@ TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
   EXPECT_NE(scene.err.find("NoSuchLevel"), std::string::npos);
 }
 
+TEST_F(GutrunCommandTest, WithoutAWindowTheDemoLevelIsPlayedAndReported) {
+  RunResult run = Gutrun(Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("no window yet"), std::string::npos);
+  EXPECT_NE(run.out.find("demo: level played in"), std::string::npos) << run.out;
+  EXPECT_GT(Saved()["curScore"], 0);
+}
+
 TEST_F(GutrunCommandTest, PlaysAnInputScriptAndRefusesAMalformedOne) {
   WriteBytes(dir / "good.input",
              "# walk a little, then quit\n0.10 hold right\n0.30 release right\n0.50 quit\n");
