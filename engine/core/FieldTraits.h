@@ -146,6 +146,18 @@ struct FieldTraits<Asset<T>> {
   }
 };
 
+// Reads one item of a list, naming the item in its error.
+template <class M>
+struct VectorItems {
+  static M ItemFrom(const ValueArray& a, std::size_t i, const LoadContext& ctx) {
+    try {
+      return FieldTraits<M>::From(a[i], ctx);
+    } catch (const FieldError& e) {
+      throw FieldError("item " + std::to_string(i) + ": " + e.what());
+    }
+  }
+};
+
 template <class M>
 struct FieldTraits<std::vector<M>> {
   static Value To(const std::vector<M>& list) {
@@ -156,13 +168,7 @@ struct FieldTraits<std::vector<M>> {
   static std::vector<M> From(const Value& v, const LoadContext& ctx) {
     std::vector<M> out;
     const ValueArray& a = v.AsArray();
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      try {
-        out.push_back(FieldTraits<M>::From(a[i], ctx));
-      } catch (const FieldError& e) {
-        throw FieldError("item " + std::to_string(i) + ": " + e.what());
-      }
-    }
+    for (std::size_t i = 0; i < a.size(); ++i) out.push_back(VectorItems<M>::ItemFrom(a, i, ctx));
     return out;
   }
 };
@@ -173,11 +179,7 @@ std::vector<M> NamedListFrom(const Value& v, const LoadContext& ctx, const char*
   std::vector<M> out;
   const ValueArray& a = v.AsArray();
   for (std::size_t i = 0; i < a.size(); ++i) {
-    try {
-      out.push_back(FieldTraits<M>::From(a[i], ctx));
-    } catch (const FieldError& e) {
-      throw FieldError("item " + std::to_string(i) + ": " + e.what());
-    }
+    out.push_back(VectorItems<M>::ItemFrom(a, i, ctx));
     const std::string& name = out.back().name;
     if (std::count_if(out.begin(), out.end(), [&](const M& m) { return m.name == name; }) > 1) {
       throw FieldError(std::string(what) + " '" + name + "' is declared twice");
