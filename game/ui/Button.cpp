@@ -17,8 +17,6 @@ namespace {
 constexpr int kEnterSound = 11;
 constexpr int kDownSound = 12;
 constexpr int kTransitionSound = 13;
-constexpr float kLoadingScreenStartX = 5800.0f;
-constexpr float kLoadingScreenSpeed = 3000.0f;
 
 AudioSystem& Sounds() {
   if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
@@ -115,14 +113,7 @@ void Button::LoadScene(std::string scName) {
   Sounds().PlaySound(kTransitionSound);
   if (!loadingScreen) throw std::runtime_error("the button has no loading screen to show");
   engine::GameObject& canvas = CanvasAbove(gameObject());
-  engine::GameObject* screen = world().Instantiate(*loadingScreen);
-  screen->SetParent(&canvas, false);
-  screen->transform().localScale = glm::vec3(1.0f);
-  screen->transform().localPosition = {kLoadingScreenStartX, 0.0f, 0.0f};
-  MoveTo* move = screen->AddComponent<MoveTo>();
-  move->direction = MoveTo::Direction::Left;
-  move->speed = kLoadingScreenSpeed;
-  move->isLoadingScreen = true;
+  MoveTo::SlideIn(*loadingScreen, canvas);
   world().log().Write("Tryyyyy");
   Manager().LoadSceneLatency(std::move(scName));
 }

@@ -16,6 +16,9 @@ constexpr int kTransitionSound = 13;
 constexpr float kLifetime = 2.0f;
 // Speeds are given for a canvas this many pixels high.
 constexpr float kReferenceHeight = 400.0f;
+// A sliding screen starts this far to the right, out of the view, and moves this fast.
+constexpr float kOffScreenRightX = 5800.0f;
+constexpr float kSlideSpeed = 3000.0f;
 
 const engine::Canvas* NearestCanvas(const engine::GameObject& start) {
   for (const engine::GameObject* o = &start; o; o = o->parent()) {
@@ -47,6 +50,19 @@ void MoveTo::Register() {
       .Field("speed", &MoveTo::speed)
       .Field("isLoadingScreen", &MoveTo::isLoadingScreen)
       .Op("Destroy", &MoveTo::Destroy);
+}
+
+MoveTo& MoveTo::SlideIn(engine::GameObject& screenTemplate, engine::GameObject& parent) {
+  engine::GameObject* screen = parent.world().Instantiate(screenTemplate);
+  screen->SetParent(&parent, false);
+  screen->transform().localScale = glm::vec3(1.0f);
+  screen->transform().localPosition = {kOffScreenRightX, 0.0f, 0.0f};
+  // Set before the screen starts, which rescales the speed and schedules its removal.
+  MoveTo* move = screen->AddComponent<MoveTo>();
+  move->direction = Direction::Left;
+  move->speed = kSlideSpeed;
+  move->isLoadingScreen = true;
+  return *move;
 }
 
 void MoveTo::Start() {

@@ -18,6 +18,10 @@ class MoveTo : public engine::Component {
 
   static void Register();
 
+  // Copies a screen template under parent, far to the right, sliding in to stop centred: the
+  // loading screen of a scene change and the pause menu's wipe.
+  static MoveTo& SlideIn(engine::GameObject& screenTemplate, engine::GameObject& parent);
+
   void Start() override;
   void Update() override;
 

@@ -26,9 +26,6 @@ const glm::vec4 kRunningTint{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr std::int32_t kSilverScore = 40000;
 constexpr std::int32_t kGoldScore = 80000;
 constexpr int kWipeSound = 13;
-constexpr float kWipeSpeed = 3000.0f;
-// Far enough to the right that the wipe starts out of the view.
-const glm::vec3 kOffScreenRight{5800.0f, 0.0f, 0.0f};
 
 engine::GameObject& ChildOf(const engine::GameObject& parent, const std::string& name) {
   engine::GameObject* child = parent.FindChild(name);
@@ -195,15 +192,8 @@ void PauseMenu::Fade(float time) {
   if (!AudioSystem::instance) throw std::runtime_error("there is no sound system for the wipe");
   AudioSystem::instance->PlaySound(kWipeSound);
   if (!fadeTemplate) throw std::runtime_error("the pause menu has no fade template");
-  engine::GameObject* screen = world().Instantiate(*fadeTemplate);
-  screen->SetParent(&gameObject());
-  screen->transform().localScale = glm::vec3(1.0f);
-  screen->transform().localPosition = kOffScreenRight;
-  auto* move = screen->AddComponent<MoveTo>();
-  move->direction = MoveTo::Direction::Left;
-  move->speed = kWipeSpeed;
-  move->isLoadingScreen = true;
-  StartRoutine(FadeHelper(move->ref<MoveTo>(), time));
+  MoveTo& move = MoveTo::SlideIn(*fadeTemplate, gameObject());
+  StartRoutine(FadeHelper(move.ref<MoveTo>(), time));
 }
 
 // Clearing the flag lets the screen slide on out of the view.
