@@ -38,6 +38,11 @@ void AudioSystem::Register() {
       .Op("SetMixerSnapshot", &AudioSystem::SetMixerSnapshot);
 }
 
+AudioSystem& AudioSystem::Get() {
+  if (!instance) throw std::runtime_error("there is no sound system");
+  return *instance;
+}
+
 void AudioSystem::Awake() {
   AudioSource* source = GetComponent<AudioSource>();
   if (!source) source = gameObject().AddComponent<AudioSource>();

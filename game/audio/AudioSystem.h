@@ -23,6 +23,8 @@ class AudioSystem : public engine::Component {
   engine::Ref<engine::AudioSource> audioSrc;
 
   static void Register();
+  // The sound system of the running scene; a scene without one is an error where it is needed.
+  static AudioSystem& Get();
 
   void Awake() override;
 

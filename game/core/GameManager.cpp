@@ -318,8 +318,7 @@ std::optional<LevelRecord> LevelOf(GameManager::Data& d, const std::string& scen
 void GameManager::GameOver() {
   world().Service<engine::Audio>().StopAll();
   for (Toilet* toilet : world().FindObjectsOfType<Toilet>()) toilet->StopAllRoutines();
-  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
-  AudioSystem::instance->PlaySound(4);
+  AudioSystem::Get().PlaySound(4);
   GameObject& player = Require(world().Find("Player"), "Player");
   PlayerController* controller = player.GetComponent<PlayerController>();
   if (!controller) throw std::runtime_error("\"Player\" has no PlayerController");
@@ -335,8 +334,7 @@ void GameManager::GameOver() {
 }
 
 void GameManager::Complete() {
-  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
-  AudioSystem::instance->PlaySound(5);
+  AudioSystem::Get().PlaySound(5);
   data.curScore = SaveResults();
   GameObject& camera = Require(world().Find("Main Camera"), "Main Camera");
   Require(camera.FindChild("Curtain"), "Main Camera/Curtain").SetActive(true);

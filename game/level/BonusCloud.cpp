@@ -49,8 +49,7 @@ engine::Text& BonusCloud::Label() {
 
 void BonusCloud::PlayClip() const {
   if (!clip) return;
-  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
-  AudioSystem::instance->PlayClip(clip);
+  AudioSystem::Get().PlayClip(clip);
 }
 
 engine::Routine BonusCloud::Disappearing() {

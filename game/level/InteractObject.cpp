@@ -176,11 +176,11 @@ void InteractObject::UnlockAchievement(std::string) {}
 
 void InteractObject::ActionLatency() {
   if (interactSound) {
-    if (!AudioSystem::instance) throw std::runtime_error("no sound system to play the use sound");
+    AudioSystem& sounds = AudioSystem::Get();
     const engine::GameObject& playerObject = RequirePlayer();
     glm::vec3 position = playerObject.transform().position();
     position.x = transform().position().x;
-    AudioSystem::instance->PlaySound(interactSound, position);
+    sounds.PlaySound(interactSound, position);
   }
   const std::int32_t k = curEvent;
   curEvent = k + 1;

@@ -29,11 +29,6 @@ constexpr float kUsePause = 0.75f;
 constexpr const char* kBodyItem = "Тело/Бутылка";
 constexpr const char* kHandItem = "Рука/Бутылка (1)";
 
-void PlaySound(int i) {
-  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
-  AudioSystem::instance->PlaySound(i);
-}
-
 GameManager& Manager() {
   if (!GameManager::instance) throw std::runtime_error("there is no game manager");
   return *GameManager::instance;
@@ -135,11 +130,11 @@ void PlayerController::HandleActionKey() {
   if (!target) throw std::runtime_error("the focused item has no InteractObject");
 
   if (target->type != InteractObject::TypeOfInteract::Other || target->block) {
-    if (target->block) PlaySound(2);
+    if (target->block) AudioSystem::Get().PlaySound(2);
     target->Action(0.0f);
     return;
   }
-  if (!target->interactSound) PlaySound(1);
+  if (!target->interactSound) AudioSystem::Get().PlaySound(1);
   lastInteractTime = now;
   Freeze(kUsePause);
   Anim().SetTrigger("action");
@@ -179,7 +174,7 @@ engine::Routine PlayerController::SpawnSkillchecks() {
     if (Anim().GetBool("poop")) {
       flag = false;
     } else {
-      PlaySound(0);
+      AudioSystem::Get().PlaySound(0);
     }
     co_await engine::Seconds{1.0f};
     const float remaining = lastInteractTime + kUsePause - world().clock().time();
@@ -197,7 +192,7 @@ engine::Routine PlayerController::SpawnSkillchecks() {
 void PlayerController::PreGameOver() {
   // Longer than the level goes on: no more uses and no more focus.
   lastInteractTime = world().clock().time() + 10.0f;
-  PlaySound(3);
+  AudioSystem::Get().PlaySound(3);
   Anim().SetBool("gameOver", true);
   freeze = true;
   StopAllRoutines();

@@ -18,11 +18,6 @@ constexpr int kEnterSound = 11;
 constexpr int kDownSound = 12;
 constexpr int kTransitionSound = 13;
 
-AudioSystem& Sounds() {
-  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
-  return *AudioSystem::instance;
-}
-
 GameManager& Manager() {
   if (!GameManager::instance) throw std::runtime_error("there is no game manager");
   return *GameManager::instance;
@@ -80,7 +75,7 @@ void Button::OnDisable() {
 }
 
 void Button::OnPointerEnter() {
-  Sounds().PlaySound(kEnterSound);
+  AudioSystem::Get().PlaySound(kEnterSound);
   SetSprite(onEnter);
 }
 
@@ -89,7 +84,7 @@ void Button::OnPointerExit() {
 }
 
 void Button::OnPointerDown() {
-  Sounds().PlaySound(kDownSound);
+  AudioSystem::Get().PlaySound(kDownSound);
   SetSprite(onDown);
   // Real time, so that buttons also work on panels shown while the game clock stands.
   InvokeUnscaled("Action", latency);
@@ -110,7 +105,7 @@ void Button::SetSprite(const engine::Asset<engine::Sprite>& sprite) {
 }
 
 void Button::LoadScene(std::string scName) {
-  Sounds().PlaySound(kTransitionSound);
+  AudioSystem::Get().PlaySound(kTransitionSound);
   if (!loadingScreen) throw std::runtime_error("the button has no loading screen to show");
   engine::GameObject& canvas = CanvasAbove(gameObject());
   MoveTo::SlideIn(*loadingScreen, canvas);

@@ -69,8 +69,7 @@ void MoveTo::Start() {
   if (!isLoadingScreen) {
     transform().localPosition = glm::vec3(0.0f);
     transform().localScale = glm::vec3(1.0f);
-    if (!AudioSystem::instance) throw std::runtime_error("there is no sound system");
-    AudioSystem::instance->PlaySound(kTransitionSound);
+    AudioSystem::Get().PlaySound(kTransitionSound);
   }
   Invoke("Destroy", kLifetime);
   // A screen outside any canvas keeps its speed as given.

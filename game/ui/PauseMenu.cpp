@@ -189,8 +189,7 @@ void PauseMenu::SetStatImage() {
 }
 
 void PauseMenu::Fade(float time) {
-  if (!AudioSystem::instance) throw std::runtime_error("there is no sound system for the wipe");
-  AudioSystem::instance->PlaySound(kWipeSound);
+  AudioSystem::Get().PlaySound(kWipeSound);
   if (!fadeTemplate) throw std::runtime_error("the pause menu has no fade template");
   MoveTo& move = MoveTo::SlideIn(*fadeTemplate, gameObject());
   StartRoutine(FadeHelper(move.ref<MoveTo>(), time));
