@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 
 #include "engine/services/Application.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -34,9 +36,14 @@ TEST_F(ApplicationTest, QuitAsksForTheNormalQuitStep) {
 }
 
 struct UrlCase {
+  const char* name;
   const char* url;
   bool opened;
 };
+
+void PrintTo(const UrlCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ApplicationUrlTest : public ApplicationTest, public ::testing::WithParamInterface<UrlCase> {};
 
@@ -53,17 +60,26 @@ TEST_P(ApplicationUrlTest, OnlyAbsoluteWebAddressesReachTheOpener) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplicationUrlTest,
     ::testing::Values(
-        UrlCase{"https://example.com", true}, UrlCase{"http://example.com/a/b?q=1&r=2#top", true},
-        UrlCase{"HTTPS://Example.COM/", true},
-        UrlCase{"https://store.example.com:8443/app?id=1", true},
-        UrlCase{"http://[::1]:8080/", true}, UrlCase{"https://x/?q=$(id);rm%20-rf", true},
-        UrlCase{"javascript:alert(1)", false}, UrlCase{"file:///etc/passwd", false},
-        UrlCase{"https://", false}, UrlCase{"http://a b", false}, UrlCase{"ftp://x", false},
-        UrlCase{"https://x\n", false}, UrlCase{"", false}, UrlCase{"example.com", false},
-        UrlCase{"http:example.com", false}, UrlCase{"https://:443/", false},
-        UrlCase{"https://user@evil.example/", false}, UrlCase{"https://x:80a/", false},
-        UrlCase{"https://[::1/", false}, UrlCase{"https://ex\xc3\xa4mple.com", false},
-        UrlCase{"https://x\ty", false}, UrlCase{"mailto:a@b.c", false}));
+        UrlCase{"Https", "https://example.com", true},
+        UrlCase{"HttpWithPathQueryAndFragment", "http://example.com/a/b?q=1&r=2#top", true},
+        UrlCase{"UpperCaseScheme", "HTTPS://Example.COM/", true},
+        UrlCase{"PortAndQuery", "https://store.example.com:8443/app?id=1", true},
+        UrlCase{"BracketedIpv6Host", "http://[::1]:8080/", true},
+        UrlCase{"ShellCharactersInQuery", "https://x/?q=$(id);rm%20-rf", true},
+        UrlCase{"JavascriptScheme", "javascript:alert(1)", false},
+        UrlCase{"FileScheme", "file:///etc/passwd", false}, UrlCase{"NoHost", "https://", false},
+        UrlCase{"SpaceInHost", "http://a b", false}, UrlCase{"FtpScheme", "ftp://x", false},
+        UrlCase{"TrailingNewline", "https://x\n", false}, UrlCase{"Empty", "", false},
+        UrlCase{"NoScheme", "example.com", false},
+        UrlCase{"NoSlashesAfterScheme", "http:example.com", false},
+        UrlCase{"PortWithoutHost", "https://:443/", false},
+        UrlCase{"UserInfo", "https://user@evil.example/", false},
+        UrlCase{"LetterInPort", "https://x:80a/", false},
+        UrlCase{"UnclosedIpv6Bracket", "https://[::1/", false},
+        UrlCase{"NonAsciiHost", "https://ex\xc3\xa4mple.com", false},
+        UrlCase{"TabInHost", "https://x\ty", false},
+        UrlCase{"MailtoScheme", "mailto:a@b.c", false}),
+    testing_support::CaseName{});
 
 TEST_F(ApplicationTest, RefusedAddressIsLoggedOnOneLine) {
   app.OpenURL("https://x\r\nforged entry\x1b[2J");

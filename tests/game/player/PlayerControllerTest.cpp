@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "game/level/InteractObject.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/PauseMenu.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -194,6 +196,10 @@ struct WalkCase {
   bool turnRight;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PlayerControllerWalkTest : public PlayerControllerTest,
                                  public ::testing::WithParamInterface<WalkCase> {};
 
@@ -237,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         WalkCase{"LeftBlocked", engine::Key::Left, true, false, 1.0f, 0.0f, 0.0f, true, false},
         WalkCase{"RightBlocked", engine::Key::D, false, true, 1.0f, 0.0f, 0.0f, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName{});
 
 TEST_F(PlayerControllerTest, BlockMovementBlocksBothSides) {
   controller->BlockMovement(true);
