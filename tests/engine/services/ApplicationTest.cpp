@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "engine/services/Application.h"
 #include "tests/support/CaseName.h"
@@ -92,30 +94,56 @@ TEST_F(ApplicationTest, OpenerThatFailsIsLogged) {
   EXPECT_TRUE(world.log().Contains("could not open 'https://example.com'"));
 }
 
-// The desktop opener runs xdg-open from the PATH, without a shell in between: a stand-in
-// writes down exactly the argument it was given.
-TEST(ApplicationDesktopTest, DesktopOpenerPassesTheAddressAsOneArgument) {
-  testing_support::TempDir dir;
-  const auto script = dir / "xdg-open";
-  testing_support::WriteBytes(script,
-                              "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.out.tmp\"\n"
-                              "mv \"$0.out.tmp\" \"$0.out\"\n");
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  const char* oldPath = std::getenv("PATH");
-  const std::string savedPath = oldPath ? oldPath : "";
-  setenv("PATH", (dir.path().string() + ":" + savedPath).c_str(), 1);
-
-  engine::World world;
-  const std::string url = "https://x/?q=$(touch%20pwned);a&b='c'";
-  const bool opened = world.Service<Application>().OpenURL(url);
-  setenv("PATH", savedPath.c_str(), 1);
-  ASSERT_TRUE(opened);
-
-  const auto out = dir / "xdg-open.out";
-  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// A stand-in xdg-open on the PATH writes down the name it was found by and every argument,
+// each ending in a NUL byte, into the file named by GUTRUN_ARGV_FILE.
+class ApplicationDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto script = dir / "xdg-open";
+    testing_support::WriteBytes(
+        script, "#!/bin/sh\nprintf '%s\\0' \"${0##*/}\" \"$@\" > \"$GUTRUN_ARGV_FILE\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    savedPath = path ? path : "";
+    ::setenv("PATH", (dir.path().string() + ":" + savedPath).c_str(), 1);
+    ::setenv("GUTRUN_ARGV_FILE", (dir / "argv").c_str(), 1);
   }
-  EXPECT_EQ(testing_support::ReadBytes(out), "1|" + url);
+  void TearDown() override {
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ::unsetenv("GUTRUN_ARGV_FILE");
+  }
+
+  std::vector<std::string> RecordedArgv() const {
+    const std::string bytes = testing_support::ReadBytes(dir / "argv");
+    std::vector<std::string> argv;
+    for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
+      argv.push_back(bytes.substr(at, end - at));
+    }
+    return argv;
+  }
+
+  testing_support::TempDir dir;
+  std::string savedPath;
+};
+
+// No shell stands between the game and the opener: the address, quotes and all, is one argument.
+TEST_F(ApplicationDesktopTest, DesktopOpenerPassesTheAddressAsOneArgument) {
+  const std::string url = "https://x/?q=$(id);a&b='c' \"d\" *";
+  const std::optional<pid_t> child = Application::StartDesktopOpener(url);
+  ASSERT_TRUE(child);
+  int status = 0;
+  ASSERT_EQ(::waitpid(*child, &status, 0), *child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(RecordedArgv(), (std::vector<std::string>{"xdg-open", url}));
+}
+
+TEST_F(ApplicationDesktopTest, WithoutAnOpenerOnThePathTheAddressIsNotOpened) {
+  ::setenv("PATH", (dir / "empty").c_str(), 1);
+  engine::World world;
+  EXPECT_FALSE(world.Service<Application>().OpenURL("https://example.com"));
+  EXPECT_TRUE(world.log().Contains("could not open 'https://example.com'"));
+  EXPECT_FALSE(Application::StartDesktopOpener("https://example.com"));
 }
 
 }  // namespace
