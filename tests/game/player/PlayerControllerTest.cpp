@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "game/player/PlayerController.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -116,14 +118,9 @@ class PlayerControllerTest : public ::testing::Test {
   float Now() const { return world.clock().time(); }
 
   // Steps until the condition holds, at most `seconds`; gives the game time it first held.
-  float StepUntil(const std::function<bool()>& condition, float seconds, float dt = 0.02f) {
-    const float end = Now() + seconds;
-    while (Now() < end) {
-      world.Frame(dt);
-      if (condition()) return Now();
-    }
-    ADD_FAILURE() << "the condition did not hold within " << seconds << " s";
-    return -1.0f;
+  float StepUntil(const std::function<bool()>& condition, float seconds, float dt = 0.02f,
+                  std::source_location where = std::source_location::current()) {
+    return testing_support::StepUntil(world, condition, seconds, dt, where).value_or(-1.0f);
   }
 
   std::vector<engine::SoundStart> Starts(const std::string& clip) {
