@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -37,9 +38,7 @@ class GameManagerScoringTest : public ::testing::Test {
                                   "Level1.json"),
               std::nullopt);
     auto* sound = world.Find("Sound")->GetComponent<game::AudioSystem>();
-    auto clip = engine::AudioClip::Tone("beep", 0.1f, 440.0f);
-    world.assets().Add<engine::AudioClip>("beep", clip);
-    sound->clips.assign(14, engine::Asset<engine::AudioClip>{"beep", clip});
+    sound->clips = testing_support::AddSoundClips(world, "beep");
     world.Frame(0.02f);
     gm = GameManager::instance.get();
     ASSERT_NE(gm, nullptr);

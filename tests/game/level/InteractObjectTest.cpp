@@ -15,6 +15,7 @@
 #include "game/audio/AudioSystem.h"
 #include "game/level/InteractObject.h"
 #include "game/player/PlayerController.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
@@ -100,9 +101,7 @@ class InteractObjectTest : public ::testing::Test {
     sound->AddComponent<game::AudioSystem>()->mixer = {
         "GameMixer", world.assets().Find<engine::AudioMixer>("GameMixer")};
     sound->SetActive(true);
-    auto clip = engine::AudioClip::Tone("creak", 0.2f, 440.0f);
-    world.assets().Add<engine::AudioClip>("creak", clip);
-    item.interactSound = {"creak", clip};
+    item.interactSound = testing_support::AddClip(world, "creak", 0.2f);
   }
   const std::vector<engine::SoundStart>& Sounds() {
     return world.Service<engine::Audio>().soundStarts();

@@ -24,6 +24,7 @@
 #include "game/player/ToiletBar.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -335,9 +336,7 @@ class SimpleTriggerToiletTest : public ::testing::Test {
                                   "Level1.json"),
               std::nullopt);
     auto* sound = world.Find("Sound")->GetComponent<game::AudioSystem>();
-    auto clip = engine::AudioClip::Tone("beep", 0.1f, 440.0f);
-    world.assets().Add<engine::AudioClip>("beep", clip);
-    sound->clips.assign(14, engine::Asset<engine::AudioClip>{"beep", clip});
+    sound->clips = testing_support::AddSoundClips(world, "beep");
 
     GameObject* cloud = world.Find("Cloud");
     // A flat curve keeps the cloud's colour and size as given while it lives.

@@ -29,6 +29,7 @@
 #include "game/player/PlayerController.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
@@ -52,8 +53,7 @@ class PlayerControllerTest : public ::testing::Test {
   void SetUp() override {
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir.path());
-    auto* manager = world.CreateObject("GameManager")->AddComponent<GameManager>();
-    manager->mixer = {"GameMixer", world.assets().Find<engine::AudioMixer>("GameMixer")};
+    testing_support::AddGameManager(world);
     world.CreateObject("Remake");
     BuildHud();
     camera = world.CreateObject("Main Camera");
@@ -67,19 +67,9 @@ class PlayerControllerTest : public ::testing::Test {
   }
 
   void BuildHud() {
-    engine::GameObject* hud = world.CreateObject("HUD");
-    hud->SetActive(false);
-    menu = hud->AddComponent<PauseMenu>();
-    engine::GameObject* gutFrame = world.CreateObject("Gut", hud);
-    gutFrame->AddComponent<engine::Image>();
-    gut = world.CreateObject("Gut_full", gutFrame)->AddComponent<engine::Image>();
-    engine::GameObject* clockFrame = world.CreateObject("Clock", hud);
-    clockFrame->AddComponent<engine::Image>();
-    world.CreateObject("Clock_full", clockFrame)->AddComponent<engine::Image>();
-    world.CreateObject("Stats", hud)->SetActive(false);
-    world.CreateObject("======SETTINGS======", world.CreateObject("Panel", hud));
+    menu = &testing_support::AddHud(world);
+    gut = menu->gameObject().FindChild("Gut/Gut_full")->GetComponent<engine::Image>();
     menu->gut = gut->ref<engine::Image>();
-    hud->SetActive(true);
   }
 
   void BuildPlayer() {
@@ -98,10 +88,7 @@ class PlayerControllerTest : public ::testing::Test {
 
     timer->timeLeft = 100.0f;
     sound->mixer = {"GameMixer", world.assets().Find<engine::AudioMixer>("GameMixer")};
-    for (int i = 0; i < 14; ++i) {
-      const std::string name = "sfx" + std::to_string(i);
-      sound->clips.push_back({name, engine::AudioClip::Tone(name, 0.1f, 440.0f)});
-    }
+    sound->clips = testing_support::AddSoundClips(world, "sfx");
     controller->walkSpeed = 2.0f;
     controller->curPoopValue = 10.0f;
     controller->ui = menu->ref<PauseMenu>();

@@ -18,6 +18,7 @@
 #include "game/core/Timer.h"
 #include "game/player/Skillcheck.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -59,12 +60,7 @@ class SkillcheckTest : public ::testing::Test {
     world.folders() = engine::DataFolders(dir.path(), dir.path());
     ASSERT_EQ(world.LoadSceneText("Level1", kLevel, "Level1.json"), std::nullopt);
     auto* sound = world.Find("Player")->GetComponent<game::AudioSystem>();
-    for (int i = 0; i < 14; ++i) {
-      const std::string name = "s" + std::to_string(i);
-      auto clip = engine::AudioClip::Tone(name, 0.1f, 440.0f);
-      world.assets().Add<engine::AudioClip>(name, clip);
-      sound->clips.push_back({name, clip});
-    }
+    sound->clips = testing_support::AddSoundClips(world, "s");
     world.Frame(kDt);
     ASSERT_TRUE(GameManager::instance);
   }
