@@ -12,8 +12,6 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "engine/io/TextFile.h"
-#include "engine/io/Utf16.h"
 #include "engine/render/Text.h"
 #include "game/audio/AudioSystem.h"
 #include "game/camera/PostProcessingAnimation.h"
@@ -56,7 +54,8 @@ void GameManager::Register() {
       .Op("NextLang", &GameManager::NextLang)
       .Op("PrevLang", &GameManager::PrevLang)
       .Op("SetMixerSnapshot", &GameManager::SetMixerSnapshot)
-      .Op("SaveData", &GameManager::SaveData)
+      .Op("SaveData", engine::ArgKind::None,
+          [](GameManager& gm, const engine::Value&) { gm.SaveData(); })
       .Op("CheckData", &GameManager::CheckData)
       .Op("UnlockAchievement", engine::ArgKind::Text,
           [](GameManager&, const engine::Value& v) { UnlockAchievement(v.AsString()); })
@@ -90,12 +89,18 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 void GameManager::StartUpLoad() {
-  const std::string legacyPath = world().folders().PersistentPath("Save.poop").string();
+  // The legacy file holds the same text unscrambled, which a key of 0 leaves as it is.
+  SaveFile legacy(world().folders().PersistentPath("Save.poop"), 0, "unreadable");
   path = world().folders().PersistentPath("savedata.poop").string();
+  saveFile_ = SaveFile(path, secretKey, "damaged");
 
-  if (engine::TextFile::Exists(legacyPath)) MigrateLegacy(legacyPath);
+  if (legacy.Exists()) MigrateLegacy(legacy);
 
-  if (engine::TextFile::Exists(path)) {
+  if (unsavedLegacy_) {
+    // The record is the legacy's; the file at path, if any, is older and would replace it.
+    firstLaunch = false;
+    if (firstLogo) firstLogo->SetActive(true);
+  } else if (saveFile_.Exists()) {
     firstLaunch = false;
     if (!ReadSaveFile()) return;
     if (firstLogo) firstLogo->SetActive(true);
@@ -107,82 +112,41 @@ void GameManager::StartUpLoad() {
   CheckData();
 }
 
-bool GameManager::MigrateLegacy(const std::string& legacyPath) {
-  std::string error;
-  auto text = engine::TextFile::ReadAll(legacyPath, &error);
+void GameManager::MigrateLegacy(SaveFile& legacy) {
   std::vector<engine::RecordField> fields = Data{}.ToRecord();
-  if (text) {
-    if (auto read = engine::ReadRecordJson(*text, fields); !read.ok) error = read.error;
-  }
-  if (!error.empty()) {
-    world().log().Write(
-        fmt::format("legacy save {} cannot be read ({}); migration skipped", legacyPath, error));
+  if (!legacy.Read(fields, world().log())) {
+    world().log().Write(fmt::format("legacy save {}: migration skipped", legacy.file().string()));
     // Once its bytes are safe beside it, the legacy file goes, so it is not copied every start.
-    if (KeepAside(legacyPath, "unreadable")) engine::TextFile::Remove(legacyPath, nullptr);
-    return false;
+    if (legacy.keptAside()) legacy.Remove(world().log());
+    return;
   }
   data = Data{};
   data.FromRecord(fields);
+  unsavedLegacy_ = legacy;
   SaveData();
-  // The old file goes only once the new one is safely in place.
-  if (!engine::TextFile::Exists(path)) return false;
-  if (!engine::TextFile::Remove(legacyPath, &error)) {
-    world().log().Write(fmt::format("cannot delete the legacy save {}: {}", legacyPath, error));
-  }
-  return true;
 }
 
 bool GameManager::ReadSaveFile() {
-  std::string error;
   std::vector<engine::RecordField> fields = Data{}.ToRecord();
-  if (auto text = engine::TextFile::ReadAll(path, &error)) {
-    if (auto units = engine::ToUtf16(*text, &error)) {
-      if (auto json = engine::ToUtf8(EncodeDecrypt(*units, secretKey), &error)) {
-        if (auto read = engine::ReadRecordJson(*json, fields); !read.ok) error = read.error;
-      }
-    }
-  }
-  if (!error.empty()) {
-    world().log().Write(fmt::format("save file {} cannot be read: {}", path, error));
-    KeepAside(path, "damaged");
-    return false;
-  }
+  if (!saveFile_.Read(fields, world().log())) return false;
   Data loaded;
   loaded.FromRecord(fields);
   data = loaded;
   return true;
 }
 
-// The bytes of a file that cannot be read are kept beside it before anything overwrites it.
-bool GameManager::KeepAside(const std::string& file, std::string_view why) {
-  std::filesystem::path written;
-  std::string error;
-  if (!engine::TextFile::CopyAside(file, why, &written, &error)) {
-    world().log().Write(fmt::format("could not keep the bytes of {}: {}", file, error));
-    return false;
-  }
-  world().log().Write(fmt::format("kept the bytes of {} in {}", file, written.string()));
-  return true;
-}
-
-void GameManager::SaveData() {
+bool GameManager::SaveData() {
+  // Before the start-up load there is no save file to write.
+  if (saveFile_.file().empty()) return false;
   std::string error;
   if (!world().folders().Ensure(&error)) {
     world().log().Write(fmt::format("could not save {}: {}", path, error));
-    return;
+    return false;
   }
-  auto units = engine::ToUtf16(engine::WriteRecordJson(data.ToRecord()), &error);
-  std::optional<std::string> text;
-  if (units) text = engine::ToUtf8(EncodeDecrypt(*units, secretKey), &error);
-  if (!text || !engine::TextFile::WriteAtomic(path, *text, &error)) {
-    world().log().Write(fmt::format("could not save {}: {}", path, error));
-  }
-}
-
-std::u16string GameManager::EncodeDecrypt(std::u16string_view text, std::uint16_t key) {
-  std::u16string out(text);
-  for (char16_t& unit : out) unit = static_cast<char16_t>(unit ^ key);
-  return out;
+  if (!saveFile_.Write(data.ToRecord(), world().log())) return false;
+  // The legacy file goes only once a save that carries its record is in place.
+  if (unsavedLegacy_ && unsavedLegacy_->Remove(world().log())) unsavedLegacy_.reset();
+  return true;
 }
 
 // ---- settings ----------------------------------------------------------------------------

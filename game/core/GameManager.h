@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/io/RecordJson.h"
 #include "game/core/Language.h"
 #include "game/core/ReflectableClass.h"
+#include "game/core/SaveFile.h"
 
 namespace engine {
 class AudioMixer;
@@ -104,7 +106,8 @@ class GameManager : public engine::Component {
   void Invoke(BoolFunc f, bool value, float time);
   void DestroyHelper(engine::GameObject* obj, float time);
   void SetMixerSnapshot(std::string name);
-  void SaveData();
+  // False when nothing was written: no data folder yet, or the file could not be replaced.
+  bool SaveData();
   void CheckData();
   static std::string GetLocale(Language lang);
   static void UnlockAchievement(const std::string& name);
@@ -113,9 +116,6 @@ class GameManager : public engine::Component {
   static void AddStep();
   static void AddSkill();
 
-  // Each UTF-16 unit XOR-ed with the key; the same call undoes it.
-  static std::u16string EncodeDecrypt(std::u16string_view text, std::uint16_t key);
-
   // The end of a level: lost, or won and scored.
   void GameOver();
   void Complete();
@@ -123,9 +123,8 @@ class GameManager : public engine::Component {
 
  private:
   void StartUpLoad();
-  bool MigrateLegacy(const std::string& legacyPath);
+  void MigrateLegacy(SaveFile& legacy);
   bool ReadSaveFile();
-  bool KeepAside(const std::string& file, std::string_view why);
   void ApplyVolume(std::int32_t& step, const char* parameter);
   static Data& InstanceData();
   std::int32_t SaveResults();
@@ -135,6 +134,10 @@ class GameManager : public engine::Component {
   engine::Routine StartFloat(FloatFunc f, float value, float time);
   engine::Routine StartBool(BoolFunc f, bool value, float time);
   engine::Routine DestroyLater(engine::Ref<engine::GameObject> obj, float time);
+
+  SaveFile saveFile_;
+  // A legacy file whose record is in data but not yet in a written save.
+  std::optional<SaveFile> unsavedLegacy_;
 };
 
 }  // namespace game

@@ -34,7 +34,7 @@ class GutrunCommandTest : public ::testing::Test {
   }
   static std::string Scramble(const std::string& text) {
     const std::uint16_t key = game::GameManager{}.secretKey;
-    return *engine::ToUtf8(game::GameManager::EncodeDecrypt(*engine::ToUtf16(text, nullptr), key),
+    return *engine::ToUtf8(game::SaveFile::EncodeDecrypt(*engine::ToUtf16(text, nullptr), key),
                            nullptr);
   }
   nlohmann::ordered_json Saved() const {
