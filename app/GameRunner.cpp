@@ -31,6 +31,16 @@ void ReportDemo(std::ostream& out) {
       << " skillchecks, score " << gm->data.curScore << '\n';
 }
 
+bool LoadThroughManager(const std::string& scene, std::ostream& err) {
+  game::GameManager* gm = game::GameManager::instance.get();
+  if (!gm) {
+    err << "gutrun: the first scene has no game manager to load " << scene << '\n';
+    return false;
+  }
+  gm->LoadScene(scene);
+  return true;
+}
+
 }  // namespace
 
 void RegisterAllTypes() {
@@ -88,20 +98,31 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     err << "gutrun: " << *error << '\n';
     return 1;
   }
-  if (!options_.scene.empty()) world.LoadScene(options_.scene);
   if (script) world.Service<engine::Input>().Play(std::move(*script));
 
   // A script without --frames plays to its end; its own "quit" may end it sooner.
   const bool playToEnd = script && !options_.frames;
   const long frames = options_.frames.value_or(playToEnd ? kScriptFrameCap : kDemoFrames);
   engine::Input* input = script ? &world.Service<engine::Input>() : nullptr;
-  for (long i = 0; i < frames && !world.quitRequested(); ++i) {
+  long frame = 0;
+  if (!options_.scene.empty() && frames > 0) {
+    // The menu's game manager reads the save in the first frame; the scene asked for is loaded
+    // through it, so the level's figures are cleared as at every other level start.
+    world.Frame(options_.dt);
+    ++frame;
+    if (!LoadThroughManager(options_.scene, err)) {
+      world.Quit();
+      return 1;
+    }
+  }
+  const long sceneFrame = frame;
+  for (; frame < frames && !world.quitRequested(); ++frame) {
     if (playToEnd && input->scriptFinished()) break;
     world.Frame(options_.dt);
     if (auto error = world.TakeSceneError()) {
       err << "gutrun: " << *error << '\n';
       // A scene asked for on the command line that cannot load ends the run.
-      if (i == 0 && !options_.scene.empty()) {
+      if (frame == sceneFrame && !options_.scene.empty()) {
         world.Quit();
         return 1;
       }

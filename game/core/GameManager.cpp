@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 #include "engine/audio/Audio.h"
@@ -15,6 +13,7 @@
 #include "engine/render/Text.h"
 #include "game/audio/AudioSystem.h"
 #include "game/camera/PostProcessingAnimation.h"
+#include "game/core/Saturating.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Toilet.h"
 #include "game/ui/PauseMenu.h"
@@ -256,14 +255,6 @@ PauseMenu& RequireMenu(engine::World& world) {
   return *menu;
 }
 
-// Scores can run far outside the integer range in odd runs; they stop at its ends.
-std::int32_t SaturatingInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
-}
-
 struct LevelRecord {
   float* time;
   ReflectableClass::Goals* goals;
@@ -308,7 +299,7 @@ void GameManager::Complete() {
   GameObject* coefficient = menu.gameObject().FindChild("Stats/Coefficient");
   engine::Text* text = coefficient ? coefficient->GetComponent<engine::Text>() : nullptr;
   if (!text) throw std::runtime_error("the PauseMenu has no text \"Stats/Coefficient\"");
-  text->text = std::to_string(static_cast<int>(CalculateCoef() * 100.0f));
+  text->text = std::to_string(SaturatingInt(CalculateCoef() * 100.0f));
 }
 
 float GameManager::CalculateCoef() const {
@@ -318,8 +309,12 @@ float GameManager::CalculateCoef() const {
 }
 
 std::int32_t GameManager::SaveResults() {
-  data.curTime +=
-      static_cast<float>(15 * data.greatSkill + 10 * data.goodSkill - 10 * data.totalSkill);
+  // In 64 bits, so counters at their limit cannot wrap.
+  const std::int64_t correction =
+      15LL * data.greatSkill + 10LL * data.goodSkill - 10LL * data.totalSkill;
+  // A skillcheck still on screen at the end counts in totalSkill without having cost the
+  // countdown anything: its 10 s must not take the time below 0.
+  data.curTime = std::max(data.curTime + static_cast<float>(correction), 0.0f);
   const std::optional<LevelRecord> level = LevelOf(data, world().activeSceneName());
   int n = 0;
   if (level) {

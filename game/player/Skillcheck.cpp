@@ -15,6 +15,7 @@
 #include "game/audio/AudioSystem.h"
 #include "game/camera/Follow.h"
 #include "game/core/GameManager.h"
+#include "game/core/Saturating.h"
 #include "game/core/Timer.h"
 
 namespace game {
@@ -67,7 +68,7 @@ void Skillcheck::Register() {
 }
 
 void Skillcheck::Start() {
-  ++Record().totalSkill;
+  SaturatingIncrement(Record().totalSkill);
   player = Require(world().Find("Player"), "object \"Player\"").ref();
   transform().localScale *= player->transform().lossyScale().y;
   bar = Require(gameObject().FindChild("Скиллчек_1"), "child \"Скиллчек_1\"").ref();
@@ -95,13 +96,13 @@ void Skillcheck::Interact() {
     Miss("Рано");
   } else if (curAngle < g) {
     world().log().Write("Отлично");
-    ++Record().greatSkill;
+    SaturatingIncrement(Record().greatSkill);
     GameManager::AddSkill();
     AddValue(kGreatBonus);
     PlaySound(kHitSound);
   } else if (curAngle < k) {
     world().log().Write("Хорошо");
-    ++Record().goodSkill;
+    SaturatingIncrement(Record().goodSkill);
     GameManager::AddSkill();
     PlaySound(kHitSound);
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,6 +175,14 @@ struct RatingCase {
   Rating rating;
 };
 
+// The rating and the angle in hundredths of a degree, "m" for minus: Great_11999.
+std::string RatingCaseName(const ::testing::TestParamInfo<RatingCase>& info) {
+  constexpr const char* kNames[] = {"Early", "Great", "Good", "Late"};
+  const int angle = static_cast<int>(std::lround(info.param.angle * 100.0f));
+  return std::string(kNames[static_cast<int>(info.param.rating)]) + "_" + (angle < 0 ? "m" : "") +
+         std::to_string(std::abs(angle));
+}
+
 class SkillcheckRating : public SkillcheckTest, public ::testing::WithParamInterface<RatingCase> {};
 
 // The zone begins at 100 degrees; great up to 120, good up to 150.
@@ -210,12 +219,29 @@ TEST_P(SkillcheckRating, TheAnswerIsRatedByThePartOfTheZoneItHits) {
   EXPECT_FALSE(shown());
 }
 
+// A save can hold counters at the 32-bit limit; counting on from there stays at the limit.
+TEST_P(SkillcheckRating, CountersAtTheLimitStayThere) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  record().totalSkill = kMax;
+  record().greatSkill = kMax;
+  record().goodSkill = kMax;
+  Skillcheck& check = Spawn();
+  world.Frame(kDt);
+  check.curAngle = GetParam().angle;
+  check.Interact();
+  world.Frame(kDt);
+  EXPECT_EQ(record().totalSkill, kMax);
+  EXPECT_EQ(record().greatSkill, kMax);
+  EXPECT_EQ(record().goodSkill, kMax);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SkillcheckBoundaries, SkillcheckRating,
     ::testing::Values(RatingCase{-5.0f, Rating::Early}, RatingCase{99.99f, Rating::Early},
                       RatingCase{100.0f, Rating::Great}, RatingCase{119.99f, Rating::Great},
                       RatingCase{120.0f, Rating::Good}, RatingCase{149.99f, Rating::Good},
-                      RatingCase{150.0f, Rating::Late}, RatingCase{359.0f, Rating::Late}));
+                      RatingCase{150.0f, Rating::Late}, RatingCase{359.0f, Rating::Late}),
+    RatingCaseName);
 
 struct TurnCase {
   float idealAngle, greatZone, goodZone;
