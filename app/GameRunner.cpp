@@ -24,15 +24,15 @@ std::filesystem::path ContentFolder() {
   return GUTRUN_CONTENT_DIR;
 }
 
-void ReportDemo(std::ostream& out) {
-  const game::GameManager* gm = game::GameManager::instance.get();
+void ReportDemo(engine::World& world, std::ostream& out) {
+  const game::GameManager* gm = game::GameManager::instance(world).get();
   if (!gm) return;
   out << "demo: level played in " << gm->data.curTime << " s, " << gm->data.totalSkill
       << " skillchecks, score " << gm->data.curScore << '\n';
 }
 
-bool LoadThroughManager(const std::string& scene, std::ostream& err) {
-  game::GameManager* gm = game::GameManager::instance.get();
+bool LoadThroughManager(engine::World& world, const std::string& scene, std::ostream& err) {
+  game::GameManager* gm = game::GameManager::instance(world).get();
   if (!gm) {
     err << "gutrun: the first scene has no game manager to load " << scene << '\n';
     return false;
@@ -110,7 +110,7 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     // through it, so the level's figures are cleared as at every other level start.
     world.Frame(options_.dt);
     ++frame;
-    if (!LoadThroughManager(options_.scene, err)) {
+    if (!LoadThroughManager(world, options_.scene, err)) {
       world.Quit();
       return 1;
     }
@@ -128,7 +128,7 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
       }
     }
   }
-  if (demo) ReportDemo(out);
+  if (demo) ReportDemo(world, out);
   world.Quit();
   return 0;
 }

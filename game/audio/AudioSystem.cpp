@@ -38,9 +38,14 @@ void AudioSystem::Register() {
       .Op("SetMixerSnapshot", &AudioSystem::SetMixerSnapshot);
 }
 
-AudioSystem& AudioSystem::Get() {
-  if (!instance) throw std::runtime_error("there is no sound system");
-  return *instance;
+engine::Ref<AudioSystem>& AudioSystem::instance(engine::World& world) {
+  return world.Slot<engine::Ref<AudioSystem>>();
+}
+
+AudioSystem& AudioSystem::Get(engine::World& world) {
+  AudioSystem* system = instance(world).get();
+  if (!system) throw std::runtime_error("there is no sound system");
+  return *system;
 }
 
 void AudioSystem::Awake() {
@@ -50,7 +55,7 @@ void AudioSystem::Awake() {
   source->SetOutputGroup(&SfxGroup());
   // Interface sounds have to be heard in the pause menu.
   source->ignoreListenerPause = true;
-  instance = ref<AudioSystem>();
+  instance(world()) = ref<AudioSystem>();
 }
 
 void AudioSystem::PlaySound(int i) {
@@ -81,8 +86,7 @@ void AudioSystem::PlayClip(const engine::Asset<AudioClip>& clip) {
 }
 
 void AudioSystem::SetMixerSnapshot(std::string name) {
-  if (!GameManager::instance) throw std::runtime_error("there is no game manager for the snapshot");
-  GameManager::instance->SetMixerSnapshot(std::move(name));
+  GameManager::Get(world()).SetMixerSnapshot(std::move(name));
 }
 
 engine::AudioMixerGroup& AudioSystem::SfxGroup() const {

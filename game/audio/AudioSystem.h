@@ -16,7 +16,8 @@ namespace game {
 // objects, and mixer snapshots through the game manager. Everything it plays goes to "SFX".
 class AudioSystem : public engine::Component {
  public:
-  static inline engine::Ref<AudioSystem> instance;
+  // The world's sound system: the last one made in it.
+  static engine::Ref<AudioSystem>& instance(engine::World& world);
 
   engine::Asset<engine::AudioMixer> mixer;
   std::vector<engine::Asset<engine::AudioClip>> clips;
@@ -24,7 +25,7 @@ class AudioSystem : public engine::Component {
 
   static void Register();
   // The sound system of the running scene; a scene without one is an error where it is needed.
-  static AudioSystem& Get();
+  static AudioSystem& Get(engine::World& world);
 
   void Awake() override;
 

@@ -59,11 +59,24 @@ void GameManager::Register() {
       .Op("UnlockAchievement", engine::ArgKind::Text,
           [](GameManager&, const engine::Value& v) { UnlockAchievement(v.AsString()); })
       .Op("UnlockAchievementInstance", &GameManager::UnlockAchievementInstance)
-      .Op("AddBird", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddBird(); })
-      .Op("AddStep", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddStep(); })
-      .Op("AddSkill", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddSkill(); })
+      .Op("AddBird", engine::ArgKind::None,
+          [](GameManager& gm, const engine::Value&) { AddBird(gm.world()); })
+      .Op("AddStep", engine::ArgKind::None,
+          [](GameManager& gm, const engine::Value&) { AddStep(gm.world()); })
+      .Op("AddSkill", engine::ArgKind::None,
+          [](GameManager& gm, const engine::Value&) { AddSkill(gm.world()); })
       .Op("GameOver", &GameManager::GameOver)
       .Op("Complete", &GameManager::Complete);
+}
+
+Ref<GameManager>& GameManager::instance(engine::World& world) {
+  return world.Slot<Ref<GameManager>>();
+}
+
+GameManager& GameManager::Get(engine::World& world) {
+  GameManager* gm = instance(world).get();
+  if (!gm) throw std::runtime_error("there is no game manager");
+  return *gm;
 }
 
 // ---- start-up and quit -------------------------------------------------------------------
@@ -72,8 +85,9 @@ void GameManager::Start() {
   // A scene that holds a manager of its own (the menu, when the player comes back to it) makes
   // a newcomer that reads the save file: the one it takes over from saves first, so the newcomer
   // reads the current record and no result is lost.
-  if (instance && instance.get() != this) instance->SaveData();
-  instance = ref<GameManager>();
+  Ref<GameManager>& current = instance(world());
+  if (current && current.get() != this) current->SaveData();
+  current = ref<GameManager>();
   world().DontDestroyOnLoad(gameObject());
   StartUpLoad();
 }
@@ -273,7 +287,7 @@ std::optional<LevelRecord> LevelOf(GameManager::Data& d, const std::string& scen
 void GameManager::GameOver() {
   world().Service<engine::Audio>().StopAll();
   for (Toilet* toilet : world().FindObjectsOfType<Toilet>()) toilet->StopAllRoutines();
-  AudioSystem::Get().PlaySound(4);
+  AudioSystem::Get(world()).PlaySound(4);
   GameObject& player = Require(world().Find("Player"), "Player");
   PlayerController* controller = player.GetComponent<PlayerController>();
   if (!controller) throw std::runtime_error("\"Player\" has no PlayerController");
@@ -289,7 +303,7 @@ void GameManager::GameOver() {
 }
 
 void GameManager::Complete() {
-  AudioSystem::Get().PlaySound(5);
+  AudioSystem::Get(world()).PlaySound(5);
   data.curScore = SaveResults();
   GameObject& camera = Require(world().Find("Main Camera"), "Main Camera");
   Require(camera.FindChild("Curtain"), "Main Camera/Curtain").SetActive(true);
@@ -338,24 +352,19 @@ std::int32_t GameManager::SaveResults() {
 
 // ---- achievements ------------------------------------------------------------------------
 
-GameManager::Data& GameManager::InstanceData() {
-  if (!instance) throw std::runtime_error("there is no game manager");
-  return instance->data;
-}
-
 void GameManager::UnlockAchievement(const std::string&) {}
 void GameManager::UnlockAchievementInstance(const std::string&) {}
 
-void GameManager::AddBird() {
-  if (Data& d = InstanceData(); d.birdAch <= 9) ++d.birdAch;
+void GameManager::AddBird(engine::World& world) {
+  if (Data& d = Get(world).data; d.birdAch <= 9) ++d.birdAch;
 }
 
-void GameManager::AddStep() {
-  if (Data& d = InstanceData(); d.stepAch <= 999) ++d.stepAch;
+void GameManager::AddStep(engine::World& world) {
+  if (Data& d = Get(world).data; d.stepAch <= 999) ++d.stepAch;
 }
 
-void GameManager::AddSkill() {
-  if (Data& d = InstanceData(); d.skillAch <= 9) ++d.skillAch;
+void GameManager::AddSkill(engine::World& world) {
+  if (Data& d = Get(world).data; d.skillAch <= 9) ++d.skillAch;
 }
 
 }  // namespace game

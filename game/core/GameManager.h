@@ -78,7 +78,10 @@ class GameManager : public engine::Component {
     std::function<void(bool)> call;
   };
 
-  static inline engine::Ref<GameManager> instance;
+  // The world's game manager: the last one to start in it.
+  static engine::Ref<GameManager>& instance(engine::World& world);
+  // The same, or an error when the world has none.
+  static GameManager& Get(engine::World& world);
 
   engine::Ref<engine::GameObject> firstLogo;
   engine::Ref<engine::GameObject> message;
@@ -112,9 +115,9 @@ class GameManager : public engine::Component {
   static std::string GetLocale(Language lang);
   static void UnlockAchievement(const std::string& name);
   void UnlockAchievementInstance(const std::string& name);
-  static void AddBird();
-  static void AddStep();
-  static void AddSkill();
+  static void AddBird(engine::World& world);
+  static void AddStep(engine::World& world);
+  static void AddSkill(engine::World& world);
 
   // The end of a level: lost, or won and scored.
   void GameOver();
@@ -126,7 +129,6 @@ class GameManager : public engine::Component {
   void MigrateLegacy(SaveFile& legacy);
   bool ReadSaveFile();
   void ApplyVolume(std::int32_t& step, const char* parameter);
-  static Data& InstanceData();
   std::int32_t SaveResults();
   float CalculateCoef() const;
 

@@ -54,11 +54,6 @@ std::string BonusText(float t) {
   return fmt::format("x{}.{}", c / 10, c % 10);
 }
 
-GameManager& RequireManager() {
-  if (!GameManager::instance) throw std::runtime_error("there is no GameManager");
-  return *GameManager::instance;
-}
-
 }  // namespace
 
 // ---- Notify --------------------------------------------------------------------------------
@@ -194,12 +189,12 @@ void SimpleTrigger::CaughtOnToilet(engine::GameObject& enemy) {
   ToiletBar* bar = world().FindObjectOfType<ToiletBar>();
   if (!bar) throw std::runtime_error("there is no toilet bar in the scene");
   world().log().Write(fmt::format("{}", world().clock().time() - bar->timeFromEnable));
-  RequireManager().GameOver();
+  GameManager::Get(world()).GameOver();
 }
 
 void SimpleTrigger::GiveBonus(engine::GameObject& enemy) {
   const float t = world().clock().time() - timeFromToilet;
-  SaturatingAdd(RequireManager().data.preToiletSummaryTime, t);
+  SaturatingAdd(GameManager::Get(world()).data.preToiletSummaryTime, t);
   const glm::vec4 color = glm::mix(kGreen, kRed, std::clamp(t / kBonusWindow, 0.0f, 1.0f));
   engine::GameObject* original = bonusCloud.get();
   if (!original) throw std::runtime_error("the toilet zone has no bonus cloud");

@@ -39,14 +39,6 @@ T& Require(T* found, std::string_view what) {
   return *found;
 }
 
-GameManager::Data& Record() {
-  return Require(GameManager::instance.get(), "game manager").data;
-}
-
-void PlaySound(int i) {
-  Require(AudioSystem::instance.get(), "sound system").PlaySound(i);
-}
-
 }  // namespace
 
 void Skillcheck::Register() {
@@ -68,7 +60,7 @@ void Skillcheck::Register() {
 }
 
 void Skillcheck::Start() {
-  SaturatingIncrement(Record().totalSkill);
+  SaturatingIncrement(GameManager::Get(world()).data.totalSkill);
   player = Require(world().Find("Player"), "object \"Player\"").ref();
   transform().localScale *= player->transform().lossyScale().y;
   bar = Require(gameObject().FindChild("Скиллчек_1"), "child \"Скиллчек_1\"").ref();
@@ -96,15 +88,15 @@ void Skillcheck::Interact() {
     Miss("Рано");
   } else if (curAngle < g) {
     world().log().Write("Отлично");
-    SaturatingIncrement(Record().greatSkill);
-    GameManager::AddSkill();
+    SaturatingIncrement(GameManager::Get(world()).data.greatSkill);
+    GameManager::AddSkill(world());
     AddValue(kGreatBonus);
-    PlaySound(kHitSound);
+    AudioSystem::Get(world()).PlaySound(kHitSound);
   } else if (curAngle < k) {
     world().log().Write("Хорошо");
-    SaturatingIncrement(Record().goodSkill);
-    GameManager::AddSkill();
-    PlaySound(kHitSound);
+    SaturatingIncrement(GameManager::Get(world()).data.goodSkill);
+    GameManager::AddSkill(world());
+    AudioSystem::Get(world()).PlaySound(kHitSound);
   } else {
     Miss("Поздно");
   }
@@ -133,7 +125,8 @@ void Skillcheck::FollowCamera(GameObject& camera) {
 void Skillcheck::Miss(const char* line) {
   world().log().Write(line);
   AddValue(kMissPenalty);
-  PlaySound(world().random().Range(kFirstMissSound, kFirstMissSound + kMissSoundCount));
+  AudioSystem::Get(world()).PlaySound(
+      world().random().Range(kFirstMissSound, kFirstMissSound + kMissSoundCount));
   SpawnPuk();
 }
 
@@ -153,7 +146,7 @@ void Skillcheck::SpawnPuk() {
   const glm::vec3 at = puffs[0]->transform().position() - kPuffDepth;
   GameObject* copy = world().Instantiate(chosen, at, chosen.transform().rotation());
   Require(copy->GetComponent<engine::ParticleSystem>(), "particle system on the puff").Play();
-  Require(GameManager::instance.get(), "game manager").DestroyHelper(copy, kPuffLifetime);
+  GameManager::Get(world()).DestroyHelper(copy, kPuffLifetime);
 }
 
 }  // namespace game

@@ -18,11 +18,6 @@ constexpr int kEnterSound = 11;
 constexpr int kDownSound = 12;
 constexpr int kTransitionSound = 13;
 
-GameManager& Manager() {
-  if (!GameManager::instance) throw std::runtime_error("there is no game manager");
-  return *GameManager::instance;
-}
-
 Language Cycle(Language lang, int step, int modulo) {
   return static_cast<Language>((static_cast<int>(lang) + step) % modulo);
 }
@@ -75,7 +70,7 @@ void Button::OnDisable() {
 }
 
 void Button::OnPointerEnter() {
-  AudioSystem::Get().PlaySound(kEnterSound);
+  AudioSystem::Get(world()).PlaySound(kEnterSound);
   SetSprite(onEnter);
 }
 
@@ -84,7 +79,7 @@ void Button::OnPointerExit() {
 }
 
 void Button::OnPointerDown() {
-  AudioSystem::Get().PlaySound(kDownSound);
+  AudioSystem::Get(world()).PlaySound(kDownSound);
   SetSprite(onDown);
   // Real time, so that buttons also work on panels shown while the game clock stands.
   InvokeUnscaled("Action", latency);
@@ -96,7 +91,7 @@ void Button::OnPointerUp() {
 
 void Button::Action() {
   onClick.Invoke();
-  if (Manager().firstLaunch) onFirstLaunch.Invoke();
+  if (GameManager::Get(world()).firstLaunch) onFirstLaunch.Invoke();
 }
 
 void Button::SetSprite(const engine::Asset<engine::Sprite>& sprite) {
@@ -105,32 +100,32 @@ void Button::SetSprite(const engine::Asset<engine::Sprite>& sprite) {
 }
 
 void Button::LoadScene(std::string scName) {
-  AudioSystem::Get().PlaySound(kTransitionSound);
+  AudioSystem::Get(world()).PlaySound(kTransitionSound);
   if (!loadingScreen) throw std::runtime_error("the button has no loading screen to show");
   engine::GameObject& canvas = CanvasAbove(gameObject());
   MoveTo::SlideIn(*loadingScreen, canvas);
   world().log().Write("Tryyyyy");
-  Manager().LoadSceneLatency(std::move(scName));
+  GameManager::Get(world()).LoadSceneLatency(std::move(scName));
 }
 
 void Button::ChangeLang() {
-  Language& language = Manager().data.language;
+  Language& language = GameManager::Get(world()).data.language;
   language = Cycle(language, 1, 2);
 }
 
 void Button::NextLang() {
-  Language& language = Manager().data.language;
+  Language& language = GameManager::Get(world()).data.language;
   language = Cycle(language, 1, kLanguageCount);
 }
 
 void Button::PrevLang() {
-  Language& language = Manager().data.language;
+  Language& language = GameManager::Get(world()).data.language;
   language = Cycle(language, kLanguageCount - 1, kLanguageCount);
 }
 
 void Button::AddValue(int category) {
   if (category < 0 || category >= static_cast<int>(kSettings.size())) return;
-  GameManager& manager = Manager();
+  GameManager& manager = GameManager::Get(world());
   manager.data.*kSettings[static_cast<std::size_t>(category)] += value;
   manager.CheckData();
 }
@@ -144,7 +139,7 @@ void Button::Exit() {
 }
 
 void Button::ResetFirstLaunch() {
-  Manager().firstLaunch = false;
+  GameManager::Get(world()).firstLaunch = false;
 }
 
 }  // namespace game

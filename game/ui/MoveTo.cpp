@@ -69,7 +69,7 @@ void MoveTo::Start() {
   if (!isLoadingScreen) {
     transform().localPosition = glm::vec3(0.0f);
     transform().localScale = glm::vec3(1.0f);
-    AudioSystem::Get().PlaySound(kTransitionSound);
+    AudioSystem::Get(world()).PlaySound(kTransitionSound);
   }
   Invoke("Destroy", kLifetime);
   // A screen outside any canvas keeps its speed as given.

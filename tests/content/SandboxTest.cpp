@@ -76,7 +76,7 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
   ASSERT_TRUE(StepUntil([&] { return Menu().state == PauseMenu::FlowState::Complete; }, 5));
   EXPECT_NEAR(world.clock().time() - won, 1.0, 2 * kDt);
 
-  const GameManager::Data& d = GameManager::instance->data;
+  const GameManager::Data& d = GameManager::instance(world)->data;
   EXPECT_TRUE(d.curGoals[0]);
   EXPECT_GE(d.totalSkill, 2);
   const float c =

@@ -40,7 +40,7 @@ class GameManagerScoringTest : public ::testing::Test {
     world.assets().Add<engine::AudioClip>("beep", clip);
     sound->clips.assign(14, engine::Asset<engine::AudioClip>{"beep", clip});
     world.Frame(0.02f);
-    gm = GameManager::instance.get();
+    gm = GameManager::instance(world).get();
     ASSERT_NE(gm, nullptr);
   }
 

@@ -31,7 +31,7 @@ class GameManagerTest : public ::testing::Test {
   GameManager& Start() {
     EXPECT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
     world.Frame(0.02f);
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance(world).get();
     EXPECT_NE(gm, nullptr);
     return *gm;
   }
@@ -188,9 +188,9 @@ TEST_F(GameManagerTest, LoadSceneLatencyClearsTheLevelFiguresAndReloadsAfterOneS
   EXPECT_NE(world.Find("GameManager"), nullptr);
   world.Frame(0.02f);
   // The reloaded menu brings a manager of its own; it takes over with the current record.
-  ASSERT_NE(GameManager::instance.get(), &gm);
-  EXPECT_EQ(GameManager::instance->data.firstScore, 9);
-  EXPECT_EQ(GameManager::instance->data.curScore, 0);
+  ASSERT_NE(GameManager::instance(world).get(), &gm);
+  EXPECT_EQ(GameManager::instance(world)->data.firstScore, 9);
+  EXPECT_EQ(GameManager::instance(world)->data.curScore, 0);
 }
 
 TEST_F(GameManagerTest, LanguageCycling) {
@@ -239,11 +239,11 @@ TEST_F(GameManagerTest, AchievementCountersStopAtTheirCaps) {
   gm.data.stepAch = 999;
   gm.data.birdAch = 9;
   gm.data.skillAch = 10;
-  GameManager::AddStep();
-  GameManager::AddStep();
-  GameManager::AddBird();
-  GameManager::AddBird();
-  GameManager::AddSkill();
+  GameManager::AddStep(world);
+  GameManager::AddStep(world);
+  GameManager::AddBird(world);
+  GameManager::AddBird(world);
+  GameManager::AddSkill(world);
   EXPECT_EQ(gm.data.stepAch, 1000);
   EXPECT_EQ(gm.data.birdAch, 10);
   EXPECT_EQ(gm.data.skillAch, 10);
@@ -282,7 +282,7 @@ TEST_F(GameManagerTest, TheLastManagerToStartIsTheInstanceAndBothSave) {
   auto* second = world.CreateObject("Second")->AddComponent<GameManager>();
   second->mixer = first.mixer;
   world.Frame(0.02f);
-  EXPECT_EQ(GameManager::instance.get(), second);
+  EXPECT_EQ(GameManager::instance(world).get(), second);
   first.data.firstScore = 1;
   second->data.firstScore = 2;
   world.Quit();

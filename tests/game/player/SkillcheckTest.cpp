@@ -65,7 +65,7 @@ class SkillcheckTest : public ::testing::Test {
       sound->clips.push_back({name, clip});
     }
     world.Frame(kDt);
-    ASSERT_TRUE(GameManager::instance);
+    ASSERT_TRUE(GameManager::instance(world));
   }
 
   // Made the way the spawner copies the template: a dial, a hand and a switched-off follow.
@@ -88,7 +88,7 @@ class SkillcheckTest : public ::testing::Test {
     return *check;
   }
 
-  GameManager::Data& record() { return GameManager::instance->data; }
+  GameManager::Data& record() { return GameManager::instance(world)->data; }
   float timeLeft() { return world.Find("Player")->GetComponent<game::Timer>()->timeLeft; }
   bool shown() { return world.Find("Skillcheck") != nullptr; }
   int LogCount(const std::string& line) {
