@@ -287,7 +287,7 @@ std::optional<LevelRecord> LevelOf(GameManager::Data& d, const std::string& scen
 void GameManager::GameOver() {
   world().Service<engine::Audio>().StopAll();
   for (Toilet* toilet : world().FindObjectsOfType<Toilet>()) toilet->StopAllRoutines();
-  AudioSystem::Get(world()).PlaySound(4);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::LevelLost);
   GameObject& player = Require(world().Find("Player"), "Player");
   PlayerController* controller = player.GetComponent<PlayerController>();
   if (!controller) throw std::runtime_error("\"Player\" has no PlayerController");
@@ -303,7 +303,7 @@ void GameManager::GameOver() {
 }
 
 void GameManager::Complete() {
-  AudioSystem::Get(world()).PlaySound(5);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::LevelCompleted);
   data.curScore = SaveResults();
   GameObject& camera = Require(world().Find("Main Camera"), "Main Camera");
   Require(camera.FindChild("Curtain"), "Main Camera/Curtain").SetActive(true);

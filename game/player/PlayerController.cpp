@@ -125,11 +125,11 @@ void PlayerController::HandleActionKey() {
   if (!target) throw std::runtime_error("the focused item has no InteractObject");
 
   if (target->type != InteractObject::TypeOfInteract::Other || target->block) {
-    if (target->block) AudioSystem::Get(world()).PlaySound(2);
+    if (target->block) AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::Refusal);
     target->Action(0.0f);
     return;
   }
-  if (!target->interactSound) AudioSystem::Get(world()).PlaySound(1);
+  if (!target->interactSound) AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::PlainUse);
   lastInteractTime = now;
   Freeze(kUsePause);
   Anim().SetTrigger("action");
@@ -169,7 +169,7 @@ engine::Routine PlayerController::SpawnSkillchecks() {
     if (Anim().GetBool("poop")) {
       flag = false;
     } else {
-      AudioSystem::Get(world()).PlaySound(0);
+      AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::SkillcheckWarning);
     }
     co_await engine::Seconds{1.0f};
     const float remaining = lastInteractTime + kUsePause - world().clock().time();
@@ -187,7 +187,7 @@ engine::Routine PlayerController::SpawnSkillchecks() {
 void PlayerController::PreGameOver() {
   // Longer than the level goes on: no more uses and no more focus.
   lastInteractTime = world().clock().time() + 10.0f;
-  AudioSystem::Get(world()).PlaySound(3);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::DefeatBegins);
   Anim().SetBool("gameOver", true);
   freeze = true;
   StopAllRoutines();

@@ -26,9 +26,6 @@ namespace {
 
 constexpr float kGreatBonus = 5.0f;
 constexpr float kMissPenalty = -10.0f;
-constexpr int kHitSound = 6;
-constexpr int kFirstMissSound = 7;
-constexpr int kMissSoundCount = 4;
 constexpr float kPuffLifetime = 5.0f;
 // The puff sits just in front of the character.
 constexpr glm::vec3 kPuffDepth{0.0f, 0.0f, 0.03f};
@@ -91,12 +88,12 @@ void Skillcheck::Interact() {
     SaturatingIncrement(GameManager::Get(world()).data.greatSkill);
     GameManager::AddSkill(world());
     AddValue(kGreatBonus);
-    AudioSystem::Get(world()).PlaySound(kHitSound);
+    AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::SkillcheckPassed);
   } else if (curAngle < k) {
     world().log().Write("Хорошо");
     SaturatingIncrement(GameManager::Get(world()).data.goodSkill);
     GameManager::AddSkill(world());
-    AudioSystem::Get(world()).PlaySound(kHitSound);
+    AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::SkillcheckPassed);
   } else {
     Miss("Поздно");
   }
@@ -125,8 +122,9 @@ void Skillcheck::FollowCamera(GameObject& camera) {
 void Skillcheck::Miss(const char* line) {
   world().log().Write(line);
   AddValue(kMissPenalty);
+  const int first = static_cast<int>(AudioSystem::Effect::SkillcheckMissed);
   AudioSystem::Get(world()).PlaySound(
-      world().random().Range(kFirstMissSound, kFirstMissSound + kMissSoundCount));
+      world().random().Range(first, first + AudioSystem::kMissedEffects));
   SpawnPuk();
 }
 

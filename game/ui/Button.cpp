@@ -14,14 +14,6 @@ namespace game {
 
 namespace {
 
-constexpr int kEnterSound = 11;
-constexpr int kDownSound = 12;
-constexpr int kTransitionSound = 13;
-
-Language Cycle(Language lang, int step, int modulo) {
-  return static_cast<Language>((static_cast<int>(lang) + step) % modulo);
-}
-
 // The settings that AddValue steps, by category.
 constexpr std::array<std::int32_t GameManager::Data::*, 4> kSettings = {
     &GameManager::Data::volSFX, &GameManager::Data::volMusic, &GameManager::Data::volVoice,
@@ -70,7 +62,7 @@ void Button::OnDisable() {
 }
 
 void Button::OnPointerEnter() {
-  AudioSystem::Get(world()).PlaySound(kEnterSound);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::ButtonEnter);
   SetSprite(onEnter);
 }
 
@@ -79,7 +71,7 @@ void Button::OnPointerExit() {
 }
 
 void Button::OnPointerDown() {
-  AudioSystem::Get(world()).PlaySound(kDownSound);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::ButtonDown);
   SetSprite(onDown);
   // Real time, so that buttons also work on panels shown while the game clock stands.
   InvokeUnscaled("Action", latency);
@@ -100,7 +92,7 @@ void Button::SetSprite(const engine::Asset<engine::Sprite>& sprite) {
 }
 
 void Button::LoadScene(std::string scName) {
-  AudioSystem::Get(world()).PlaySound(kTransitionSound);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::Transition);
   if (!loadingScreen) throw std::runtime_error("the button has no loading screen to show");
   engine::GameObject& canvas = CanvasAbove(gameObject());
   MoveTo::SlideIn(*loadingScreen, canvas);
@@ -108,19 +100,17 @@ void Button::LoadScene(std::string scName) {
   GameManager::Get(world()).LoadSceneLatency(std::move(scName));
 }
 
+// The arithmetic of the language cycling is the game manager's.
 void Button::ChangeLang() {
-  Language& language = GameManager::Get(world()).data.language;
-  language = Cycle(language, 1, 2);
+  GameManager::Get(world()).ChangeLang();
 }
 
 void Button::NextLang() {
-  Language& language = GameManager::Get(world()).data.language;
-  language = Cycle(language, 1, kLanguageCount);
+  GameManager::Get(world()).NextLang();
 }
 
 void Button::PrevLang() {
-  Language& language = GameManager::Get(world()).data.language;
-  language = Cycle(language, kLanguageCount - 1, kLanguageCount);
+  GameManager::Get(world()).PrevLang();
 }
 
 void Button::AddValue(int category) {

@@ -25,7 +25,6 @@ const glm::vec4 kPausedTint{0.5f, 0.5f, 0.5f, 1.0f};
 const glm::vec4 kRunningTint{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr std::int32_t kSilverScore = 40000;
 constexpr std::int32_t kGoldScore = 80000;
-constexpr int kWipeSound = 13;
 
 engine::GameObject& ChildOf(const engine::GameObject& parent, const std::string& name) {
   engine::GameObject* child = parent.FindChild(name);
@@ -188,7 +187,7 @@ void PauseMenu::SetStatImage() {
 }
 
 void PauseMenu::Fade(float time) {
-  AudioSystem::Get(world()).PlaySound(kWipeSound);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::Transition);
   if (!fadeTemplate) throw std::runtime_error("the pause menu has no fade template");
   MoveTo& move = MoveTo::SlideIn(*fadeTemplate, gameObject());
   StartRoutine(FadeHelper(move.ref<MoveTo>(), time));
