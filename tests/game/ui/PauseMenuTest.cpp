@@ -319,7 +319,8 @@ TEST_F(PauseMenuTest, ResultsWaitForTheLatencyThenAKeyGoesToTheMenu) {
   Press(Key::Space);
   EXPECT_TRUE(world.log().Contains("Tryyyyy"));
   EXPECT_NE(hud->FindChild("Loading(Clone)"), nullptr);
-  EXPECT_EQ(game::GameManager::instance(world)->data.curScore, 0);  // the level's figures are cleared
+  EXPECT_EQ(game::GameManager::instance(world)->data.curScore,
+            0);  // the level's figures are cleared
   Step(0.9f);
   EXPECT_EQ(world.activeSceneName(), "Level1");
   Step(0.12f);
