@@ -25,11 +25,21 @@ std::filesystem::path ContentFolder() {
   return GUTRUN_CONTENT_DIR;
 }
 
-void ReportDemo(std::ostream& out) {
-  const game::GameManager* gm = game::GameManager::instance.get();
+void ReportDemo(engine::World& world, std::ostream& out) {
+  const game::GameManager* gm = game::GameManager::instance(world).get();
   if (!gm) return;
   out << "demo: level played in " << gm->data.curTime << " s, " << gm->data.totalSkill
       << " skillchecks, score " << gm->data.curScore << '\n';
+}
+
+bool LoadThroughManager(engine::World& world, const std::string& scene, std::ostream& err) {
+  game::GameManager* gm = game::GameManager::instance(world).get();
+  if (!gm) {
+    err << "gutrun: the first scene has no game manager to load " << scene << '\n';
+    return false;
+  }
+  gm->LoadScene(scene);
+  return true;
 }
 
 }  // namespace
@@ -91,26 +101,37 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     err << "gutrun: " << *error << '\n';
     return 1;
   }
-  if (!options_.scene.empty()) world.LoadScene(options_.scene);
   if (script) world.Service<engine::Input>().Play(std::move(*script));
 
   // A script without --frames plays to its end; its own "quit" may end it sooner.
   const bool playToEnd = script && !options_.frames;
   const long frames = options_.frames.value_or(playToEnd ? kScriptFrameCap : kDemoFrames);
   engine::Input* input = script ? &world.Service<engine::Input>() : nullptr;
-  for (long i = 0; i < frames && !world.quitRequested(); ++i) {
+  long frame = 0;
+  if (!options_.scene.empty() && frames > 0) {
+    // The menu's game manager reads the save in the first frame; the scene asked for is loaded
+    // through it, so the level's figures are cleared as at every other level start.
+    world.Frame(options_.dt);
+    ++frame;
+    if (!LoadThroughManager(world, options_.scene, err)) {
+      world.Quit();
+      return 1;
+    }
+  }
+  const long sceneFrame = frame;
+  for (; frame < frames && !world.quitRequested(); ++frame) {
     if (playToEnd && input->scriptFinished()) break;
     world.Frame(options_.dt);
     if (auto error = world.TakeSceneError()) {
       err << "gutrun: " << *error << '\n';
       // A scene asked for on the command line that cannot load ends the run.
-      if (i == 0 && !options_.scene.empty()) {
+      if (frame == sceneFrame && !options_.scene.empty()) {
         world.Quit();
         return 1;
       }
     }
   }
-  if (demo) ReportDemo(out);
+  if (demo) ReportDemo(world, out);
   world.Quit();
   return 0;
 }

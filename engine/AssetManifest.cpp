@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
+#include "engine/io/JsonError.h"
 #include "engine/io/TextFile.h"
 #include "engine/render/Sprite.h"
 
@@ -112,7 +113,7 @@ std::optional<std::string> LoadAssetManifest(std::string_view json, const std::s
     for (auto& sprite : sprites) assets.Add<Sprite>(sprite->name, sprite);
     return std::nullopt;
   } catch (const Json::exception& e) {
-    return fmt::format("{}: not valid JSON: {}", label, e.what());
+    return fmt::format("{}: {}", label, JsonErrorText(e));
   } catch (const ManifestError& e) {
     return fmt::format("{}: {}", label, e.what());
   }

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();  // the fixture itself must load
   }
   world.Frame(0.02f);
-  const game::GameManager* gm = game::GameManager::instance.get();
+  const game::GameManager* gm = game::GameManager::instance(world).get();
   // A damaged file leaves the defaults and a readable one is clamped: in range either way.
   if (!gm || gm->data.volSFX < 0 || gm->data.volSFX > 10 || gm->data.fontSize < 50 ||
       gm->data.fontSize > 75) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Registry.h"
+#include "engine/io/JsonError.h"
 
 namespace engine {
 
@@ -84,7 +85,7 @@ class Builder {
     try {
       return Json::parse(text);
     } catch (const Json::exception& e) {
-      Fail("", std::string("not valid JSON: ") + e.what());
+      Fail("", JsonErrorText(e));
     }
   }
 

@@ -111,6 +111,16 @@ class World {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
 
+  // What a game would keep in a static (a singleton's reference, state shared by every object
+  // of a kind) is kept here instead, one value per type, made on first use: two worlds in one
+  // process never see each other's.
+  template <class T>
+  T& Slot() {
+    std::shared_ptr<void>& slot = slots_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   // Internal hooks used by GameObject and Component.
   void OnComponentAdded(Component& component);
   void OnActiveChanged(GameObject& object, bool wasActive);
@@ -156,6 +166,7 @@ class World {
   std::shared_ptr<AudioMixer> mixer_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> serviceOrder_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> slots_;
 
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<std::shared_ptr<GameObject>> templates_;  // the active scene's, never woken

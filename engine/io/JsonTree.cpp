@@ -4,26 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/JsonError.h"
+
 namespace engine {
 
 namespace {
 
 using Json = nlohmann::json;
-
-std::string_view After(std::string_view text, std::string_view mark) {
-  const std::size_t at = text.find(mark);
-  return at == std::string_view::npos ? text : text.substr(at + mark.size());
-}
-
-// nlohmann's messages start with a "[json.exception...]" tag, then for syntax errors a line and
-// column: the byte offset from 0 is given instead.
-std::string ParseProblem(const Json::exception& e) {
-  const std::string_view message = After(e.what(), "] ");
-  const auto* syntax = dynamic_cast<const Json::parse_error*>(&e);
-  if (!syntax) return fmt::format("not valid JSON: {}", message);
-  const std::size_t byte = syntax->byte > 0 ? syntax->byte - 1 : 0;
-  return fmt::format("not valid JSON at byte {}: {}", byte, After(message, ": "));
-}
 
 // A node's pointer is to a Json inside the document it shares ownership of (shared_ptr's
 // aliasing form), which keeps nlohmann out of the header.
@@ -40,7 +27,7 @@ std::optional<JsonNode> JsonNode::Parse(std::string_view text, std::string* erro
     const void* root = document.get();
     return JsonNode(std::shared_ptr<const void>(std::move(document), root));
   } catch (const Json::exception& e) {
-    if (error) *error = ParseProblem(e);
+    if (error) *error = JsonErrorText(e);
     return std::nullopt;
   }
 }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/JsonError.h"
+
 namespace engine {
 
 namespace {
@@ -118,21 +120,6 @@ std::string Read(const Json& json, std::vector<T>& out) {
   return {};
 }
 
-// nlohmann's messages start with a "[json.exception...]" tag, then for syntax errors a line and
-// column: the byte offset from 0 is given instead.
-std::string_view After(std::string_view text, std::string_view mark) {
-  const std::size_t at = text.find(mark);
-  return at == std::string_view::npos ? text : text.substr(at + mark.size());
-}
-
-std::string ParseProblem(const Json::exception& e) {
-  const std::string_view message = After(e.what(), "] ");
-  const auto* syntax = dynamic_cast<const Json::parse_error*>(&e);
-  if (!syntax) return fmt::format("not valid JSON: {}", message);
-  const std::size_t byte = syntax->byte > 0 ? syntax->byte - 1 : 0;
-  return fmt::format("not valid JSON at byte {}: {}", byte, After(message, ": "));
-}
-
 RecordReadResult Failure(std::string error) {
   return {false, std::move(error)};
 }
@@ -156,7 +143,7 @@ RecordReadResult ReadRecordJson(std::string_view text, std::vector<RecordField>&
   try {
     root = Json::parse(text);
   } catch (const Json::exception& e) {
-    return Failure(ParseProblem(e));
+    return Failure(JsonErrorText(e));
   }
   if (!root.is_object())
     return Failure(fmt::format("expected a JSON object, got {}", root.type_name()));

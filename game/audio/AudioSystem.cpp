@@ -39,9 +39,14 @@ void AudioSystem::Register() {
       .Op("TranslateLevel", &AudioSystem::TranslateLevel);
 }
 
-AudioSystem& AudioSystem::Get() {
-  if (!instance) throw std::runtime_error("there is no sound system");
-  return *instance;
+engine::Ref<AudioSystem>& AudioSystem::instance(engine::World& world) {
+  return world.Slot<engine::Ref<AudioSystem>>();
+}
+
+AudioSystem& AudioSystem::Get(engine::World& world) {
+  AudioSystem* system = instance(world).get();
+  if (!system) throw std::runtime_error("there is no sound system");
+  return *system;
 }
 
 void AudioSystem::Awake() {
@@ -51,7 +56,7 @@ void AudioSystem::Awake() {
   source->SetOutputGroup(&SfxGroup());
   // Interface sounds have to be heard in the pause menu.
   source->ignoreListenerPause = true;
-  instance = ref<AudioSystem>();
+  instance(world()) = ref<AudioSystem>();
 }
 
 void AudioSystem::PlaySound(int i) {
@@ -82,8 +87,7 @@ void AudioSystem::PlayClip(const engine::Asset<AudioClip>& clip) {
 }
 
 void AudioSystem::SetMixerSnapshot(std::string name) {
-  if (!GameManager::instance) throw std::runtime_error("there is no game manager for the snapshot");
-  GameManager::instance->SetMixerSnapshot(std::move(name));
+  GameManager::Get(world()).SetMixerSnapshot(std::move(name));
 }
 
 // The game has no translator yet, so there is nothing to hand the level's dialogue to; the name

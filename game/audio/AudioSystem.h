@@ -17,7 +17,25 @@ namespace game {
 // for event lists. Everything it plays goes to "SFX".
 class AudioSystem : public engine::Component {
  public:
-  static inline engine::Ref<AudioSystem> instance;
+  // The numbered effects of clips, by what they are played for.
+  enum class Effect : int {
+    SkillcheckWarning = 0,
+    PlainUse = 1,
+    Refusal = 2,
+    DefeatBegins = 3,
+    LevelLost = 4,
+    LevelCompleted = 5,
+    SkillcheckPassed = 6,
+    // The first of the four effects of a skillcheck answered too early or too late.
+    SkillcheckMissed = 7,
+    ButtonEnter = 11,
+    ButtonDown = 12,
+    Transition = 13,
+  };
+  static constexpr int kMissedEffects = 4;
+
+  // The world's sound system: the last one made in it.
+  static engine::Ref<AudioSystem>& instance(engine::World& world);
 
   engine::Asset<engine::AudioMixer> mixer;
   std::vector<engine::Asset<engine::AudioClip>> clips;
@@ -25,11 +43,12 @@ class AudioSystem : public engine::Component {
 
   static void Register();
   // The sound system of the running scene; a scene without one is an error where it is needed.
-  static AudioSystem& Get();
+  static AudioSystem& Get(engine::World& world);
 
   void Awake() override;
 
   void PlaySound(int i);
+  void PlaySound(Effect effect) { PlaySound(static_cast<int>(effect)); }
   void PlaySound(const engine::Asset<engine::AudioClip>& clip, const glm::vec3& position);
   void PlayClip(const engine::Asset<engine::AudioClip>& clip);
   void SetMixerSnapshot(std::string name);

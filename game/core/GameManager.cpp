@@ -4,19 +4,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "engine/io/TextFile.h"
-#include "engine/io/Utf16.h"
 #include "engine/render/Text.h"
 #include "game/audio/AudioSystem.h"
 #include "game/camera/PostProcessingAnimation.h"
+#include "game/core/Saturating.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Toilet.h"
 #include "game/ui/PauseMenu.h"
@@ -56,16 +53,30 @@ void GameManager::Register() {
       .Op("NextLang", &GameManager::NextLang)
       .Op("PrevLang", &GameManager::PrevLang)
       .Op("SetMixerSnapshot", &GameManager::SetMixerSnapshot)
-      .Op("SaveData", &GameManager::SaveData)
+      .Op("SaveData", engine::ArgKind::None,
+          [](GameManager& gm, const engine::Value&) { gm.SaveData(); })
       .Op("CheckData", &GameManager::CheckData)
       .Op("UnlockAchievement", engine::ArgKind::Text,
           [](GameManager&, const engine::Value& v) { UnlockAchievement(v.AsString()); })
       .Op("UnlockAchievementInstance", &GameManager::UnlockAchievementInstance)
-      .Op("AddBird", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddBird(); })
-      .Op("AddStep", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddStep(); })
-      .Op("AddSkill", engine::ArgKind::None, [](GameManager&, const engine::Value&) { AddSkill(); })
+      .Op("AddBird", engine::ArgKind::None,
+          [](GameManager& gm, const engine::Value&) { AddBird(gm.world()); })
+      .Op("AddStep", engine::ArgKind::None,
+          [](GameManager& gm, const engine::Value&) { AddStep(gm.world()); })
+      .Op("AddSkill", engine::ArgKind::None,
+          [](GameManager& gm, const engine::Value&) { AddSkill(gm.world()); })
       .Op("GameOver", &GameManager::GameOver)
       .Op("Complete", &GameManager::Complete);
+}
+
+Ref<GameManager>& GameManager::instance(engine::World& world) {
+  return world.Slot<Ref<GameManager>>();
+}
+
+GameManager& GameManager::Get(engine::World& world) {
+  GameManager* gm = instance(world).get();
+  if (!gm) throw std::runtime_error("there is no game manager");
+  return *gm;
 }
 
 // ---- start-up and quit -------------------------------------------------------------------
@@ -74,8 +85,9 @@ void GameManager::Start() {
   // A scene that holds a manager of its own (the menu, when the player comes back to it) makes
   // a newcomer that reads the save file: the one it takes over from saves first, so the newcomer
   // reads the current record and no result is lost.
-  if (instance && instance.get() != this) instance->SaveData();
-  instance = ref<GameManager>();
+  Ref<GameManager>& current = instance(world());
+  if (current && current.get() != this) current->SaveData();
+  current = ref<GameManager>();
   world().DontDestroyOnLoad(gameObject());
   StartUpLoad();
 }
@@ -90,12 +102,18 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 void GameManager::StartUpLoad() {
-  const std::string legacyPath = world().folders().PersistentPath("Save.poop").string();
+  // The legacy file holds the same text unscrambled, which a key of 0 leaves as it is.
+  SaveFile legacy(world().folders().PersistentPath("Save.poop"), 0, "unreadable");
   path = world().folders().PersistentPath("savedata.poop").string();
+  saveFile_ = SaveFile(path, secretKey, "damaged");
 
-  if (engine::TextFile::Exists(legacyPath)) MigrateLegacy(legacyPath);
+  if (legacy.Exists()) MigrateLegacy(legacy);
 
-  if (engine::TextFile::Exists(path)) {
+  if (unsavedLegacy_) {
+    // The record is the legacy's; the file at path, if any, is older and would replace it.
+    firstLaunch = false;
+    if (firstLogo) firstLogo->SetActive(true);
+  } else if (saveFile_.Exists()) {
     firstLaunch = false;
     if (!ReadSaveFile()) return;
     if (firstLogo) firstLogo->SetActive(true);
@@ -107,82 +125,41 @@ void GameManager::StartUpLoad() {
   CheckData();
 }
 
-bool GameManager::MigrateLegacy(const std::string& legacyPath) {
-  std::string error;
-  auto text = engine::TextFile::ReadAll(legacyPath, &error);
+void GameManager::MigrateLegacy(SaveFile& legacy) {
   std::vector<engine::RecordField> fields = Data{}.ToRecord();
-  if (text) {
-    if (auto read = engine::ReadRecordJson(*text, fields); !read.ok) error = read.error;
-  }
-  if (!error.empty()) {
-    world().log().Write(
-        fmt::format("legacy save {} cannot be read ({}); migration skipped", legacyPath, error));
+  if (!legacy.Read(fields, world().log())) {
+    world().log().Write(fmt::format("legacy save {}: migration skipped", legacy.file().string()));
     // Once its bytes are safe beside it, the legacy file goes, so it is not copied every start.
-    if (KeepAside(legacyPath, "unreadable")) engine::TextFile::Remove(legacyPath, nullptr);
-    return false;
+    if (legacy.keptAside()) legacy.Remove(world().log());
+    return;
   }
   data = Data{};
   data.FromRecord(fields);
+  unsavedLegacy_ = legacy;
   SaveData();
-  // The old file goes only once the new one is safely in place.
-  if (!engine::TextFile::Exists(path)) return false;
-  if (!engine::TextFile::Remove(legacyPath, &error)) {
-    world().log().Write(fmt::format("cannot delete the legacy save {}: {}", legacyPath, error));
-  }
-  return true;
 }
 
 bool GameManager::ReadSaveFile() {
-  std::string error;
   std::vector<engine::RecordField> fields = Data{}.ToRecord();
-  if (auto text = engine::TextFile::ReadAll(path, &error)) {
-    if (auto units = engine::ToUtf16(*text, &error)) {
-      if (auto json = engine::ToUtf8(EncodeDecrypt(*units, secretKey), &error)) {
-        if (auto read = engine::ReadRecordJson(*json, fields); !read.ok) error = read.error;
-      }
-    }
-  }
-  if (!error.empty()) {
-    world().log().Write(fmt::format("save file {} cannot be read: {}", path, error));
-    KeepAside(path, "damaged");
-    return false;
-  }
+  if (!saveFile_.Read(fields, world().log())) return false;
   Data loaded;
   loaded.FromRecord(fields);
   data = loaded;
   return true;
 }
 
-// The bytes of a file that cannot be read are kept beside it before anything overwrites it.
-bool GameManager::KeepAside(const std::string& file, std::string_view why) {
-  std::filesystem::path written;
-  std::string error;
-  if (!engine::TextFile::CopyAside(file, why, &written, &error)) {
-    world().log().Write(fmt::format("could not keep the bytes of {}: {}", file, error));
-    return false;
-  }
-  world().log().Write(fmt::format("kept the bytes of {} in {}", file, written.string()));
-  return true;
-}
-
-void GameManager::SaveData() {
+bool GameManager::SaveData() {
+  // Before the start-up load there is no save file to write.
+  if (saveFile_.file().empty()) return false;
   std::string error;
   if (!world().folders().Ensure(&error)) {
     world().log().Write(fmt::format("could not save {}: {}", path, error));
-    return;
+    return false;
   }
-  auto units = engine::ToUtf16(engine::WriteRecordJson(data.ToRecord()), &error);
-  std::optional<std::string> text;
-  if (units) text = engine::ToUtf8(EncodeDecrypt(*units, secretKey), &error);
-  if (!text || !engine::TextFile::WriteAtomic(path, *text, &error)) {
-    world().log().Write(fmt::format("could not save {}: {}", path, error));
-  }
-}
-
-std::u16string GameManager::EncodeDecrypt(std::u16string_view text, std::uint16_t key) {
-  std::u16string out(text);
-  for (char16_t& unit : out) unit = static_cast<char16_t>(unit ^ key);
-  return out;
+  if (!saveFile_.Write(data.ToRecord(), world().log())) return false;
+  // The legacy file goes only once a save that carries its record is in place.
+  if (unsavedLegacy_ && unsavedLegacy_->Remove(world().log())) unsavedLegacy_.reset();
+  return true;
 }
 
 // ---- settings ----------------------------------------------------------------------------
@@ -292,14 +269,6 @@ PauseMenu& RequireMenu(engine::World& world) {
   return *menu;
 }
 
-// Scores can run far outside the integer range in odd runs; they stop at its ends.
-std::int32_t SaturatingInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
-}
-
 struct LevelRecord {
   float* time;
   ReflectableClass::Goals* goals;
@@ -318,7 +287,7 @@ std::optional<LevelRecord> LevelOf(GameManager::Data& d, const std::string& scen
 void GameManager::GameOver() {
   world().Service<engine::Audio>().StopAll();
   for (Toilet* toilet : world().FindObjectsOfType<Toilet>()) toilet->StopAllRoutines();
-  AudioSystem::Get().PlaySound(4);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::LevelLost);
   GameObject& player = Require(world().Find("Player"), "Player");
   PlayerController* controller = player.GetComponent<PlayerController>();
   if (!controller) throw std::runtime_error("\"Player\" has no PlayerController");
@@ -334,7 +303,7 @@ void GameManager::GameOver() {
 }
 
 void GameManager::Complete() {
-  AudioSystem::Get().PlaySound(5);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::LevelCompleted);
   data.curScore = SaveResults();
   GameObject& camera = Require(world().Find("Main Camera"), "Main Camera");
   Require(camera.FindChild("Curtain"), "Main Camera/Curtain").SetActive(true);
@@ -344,7 +313,7 @@ void GameManager::Complete() {
   GameObject* coefficient = menu.gameObject().FindChild("Stats/Coefficient");
   engine::Text* text = coefficient ? coefficient->GetComponent<engine::Text>() : nullptr;
   if (!text) throw std::runtime_error("the PauseMenu has no text \"Stats/Coefficient\"");
-  text->text = std::to_string(static_cast<int>(CalculateCoef() * 100.0f));
+  text->text = std::to_string(SaturatingInt(CalculateCoef() * 100.0f));
 }
 
 float GameManager::CalculateCoef() const {
@@ -354,8 +323,12 @@ float GameManager::CalculateCoef() const {
 }
 
 std::int32_t GameManager::SaveResults() {
-  data.curTime +=
-      static_cast<float>(15 * data.greatSkill + 10 * data.goodSkill - 10 * data.totalSkill);
+  // In 64 bits, so counters at their limit cannot wrap.
+  const std::int64_t correction =
+      15LL * data.greatSkill + 10LL * data.goodSkill - 10LL * data.totalSkill;
+  // A skillcheck still on screen at the end counts in totalSkill without having cost the
+  // countdown anything: its 10 s must not take the time below 0.
+  data.curTime = std::max(data.curTime + static_cast<float>(correction), 0.0f);
   const std::optional<LevelRecord> level = LevelOf(data, world().activeSceneName());
   int n = 0;
   if (level) {
@@ -379,24 +352,19 @@ std::int32_t GameManager::SaveResults() {
 
 // ---- achievements ------------------------------------------------------------------------
 
-GameManager::Data& GameManager::InstanceData() {
-  if (!instance) throw std::runtime_error("there is no game manager");
-  return instance->data;
-}
-
 void GameManager::UnlockAchievement(const std::string&) {}
 void GameManager::UnlockAchievementInstance(const std::string&) {}
 
-void GameManager::AddBird() {
-  if (Data& d = InstanceData(); d.birdAch <= 9) ++d.birdAch;
+void GameManager::AddBird(engine::World& world) {
+  if (Data& d = Get(world).data; d.birdAch <= 9) ++d.birdAch;
 }
 
-void GameManager::AddStep() {
-  if (Data& d = InstanceData(); d.stepAch <= 999) ++d.stepAch;
+void GameManager::AddStep(engine::World& world) {
+  if (Data& d = Get(world).data; d.stepAch <= 999) ++d.stepAch;
 }
 
-void GameManager::AddSkill() {
-  if (Data& d = InstanceData(); d.skillAch <= 9) ++d.skillAch;
+void GameManager::AddSkill(engine::World& world) {
+  if (Data& d = Get(world).data; d.skillAch <= 9) ++d.skillAch;
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/io/RecordJson.h"
 #include "game/core/Language.h"
 #include "game/core/ReflectableClass.h"
+#include "game/core/SaveFile.h"
 
 namespace engine {
 class AudioMixer;
@@ -76,7 +78,10 @@ class GameManager : public engine::Component {
     std::function<void(bool)> call;
   };
 
-  static inline engine::Ref<GameManager> instance;
+  // The world's game manager: the last one to start in it.
+  static engine::Ref<GameManager>& instance(engine::World& world);
+  // The same, or an error when the world has none.
+  static GameManager& Get(engine::World& world);
 
   engine::Ref<engine::GameObject> firstLogo;
   engine::Ref<engine::GameObject> message;
@@ -104,17 +109,15 @@ class GameManager : public engine::Component {
   void Invoke(BoolFunc f, bool value, float time);
   void DestroyHelper(engine::GameObject* obj, float time);
   void SetMixerSnapshot(std::string name);
-  void SaveData();
+  // False when nothing was written: no data folder yet, or the file could not be replaced.
+  bool SaveData();
   void CheckData();
   static std::string GetLocale(Language lang);
   static void UnlockAchievement(const std::string& name);
   void UnlockAchievementInstance(const std::string& name);
-  static void AddBird();
-  static void AddStep();
-  static void AddSkill();
-
-  // Each UTF-16 unit XOR-ed with the key; the same call undoes it.
-  static std::u16string EncodeDecrypt(std::u16string_view text, std::uint16_t key);
+  static void AddBird(engine::World& world);
+  static void AddStep(engine::World& world);
+  static void AddSkill(engine::World& world);
 
   // The end of a level: lost, or won and scored.
   void GameOver();
@@ -123,11 +126,9 @@ class GameManager : public engine::Component {
 
  private:
   void StartUpLoad();
-  bool MigrateLegacy(const std::string& legacyPath);
+  void MigrateLegacy(SaveFile& legacy);
   bool ReadSaveFile();
-  bool KeepAside(const std::string& file, std::string_view why);
   void ApplyVolume(std::int32_t& step, const char* parameter);
-  static Data& InstanceData();
   std::int32_t SaveResults();
   float CalculateCoef() const;
 
@@ -135,6 +136,10 @@ class GameManager : public engine::Component {
   engine::Routine StartFloat(FloatFunc f, float value, float time);
   engine::Routine StartBool(BoolFunc f, bool value, float time);
   engine::Routine DestroyLater(engine::Ref<engine::GameObject> obj, float time);
+
+  SaveFile saveFile_;
+  // A legacy file whose record is in data but not yet in a written save.
+  std::optional<SaveFile> unsavedLegacy_;
 };
 
 }  // namespace game

@@ -49,7 +49,7 @@ engine::Text& BonusCloud::Label() {
 
 void BonusCloud::PlayClip() const {
   if (!clip) return;
-  AudioSystem::Get().PlayClip(clip);
+  AudioSystem::Get(world()).PlayClip(clip);
 }
 
 engine::Routine BonusCloud::Disappearing() {

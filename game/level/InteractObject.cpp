@@ -62,8 +62,13 @@ constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 }  // namespace
 
+InteractObject::Icons& InteractObject::icons(engine::World& world) {
+  return world.Slot<Icons>();
+}
+
 void InteractObject::Start() {
   curEvent = 0;
+  Icons& icons = InteractObject::icons(world());
   for (std::size_t k = 0; k < icons.size(); ++k) {
     if (icons[k]) continue;
     engine::GameObject* found = world().Find(kIconNames[k]);
@@ -176,7 +181,7 @@ void InteractObject::UnlockAchievement(std::string) {}
 
 void InteractObject::ActionLatency() {
   if (interactSound) {
-    AudioSystem& sounds = AudioSystem::Get();
+    AudioSystem& sounds = AudioSystem::Get(world());
     const engine::GameObject& playerObject = RequirePlayer();
     glm::vec3 position = playerObject.transform().position();
     position.x = transform().position().x;
@@ -269,6 +274,7 @@ engine::Routine InteractObject::SetItem() {
 
 void InteractObject::ShowIcon() {
   const auto index = static_cast<std::size_t>(type);
+  const Icons& icons = InteractObject::icons(world());
   if (index >= icons.size()) throw std::runtime_error("this kind of object shows no icon");
   engine::GameObject* icon = icons[index].get();
   if (!icon)

@@ -35,8 +35,10 @@ class InteractObject : public engine::Component {
   std::int32_t curEvent = 0;
   std::vector<engine::Ref<engine::SpriteRenderer>> outline;
   engine::Asset<engine::AudioClip> interactSound;
-  // The icon templates by type value; shared by every object and filled from each new scene.
-  static inline std::array<engine::Ref<engine::GameObject>, 4> icons;
+  // The icon templates by type value; shared by every object of the world and filled from
+  // each new scene.
+  struct Icons : std::array<engine::Ref<engine::GameObject>, 4> {};
+  static Icons& icons(engine::World& world);
   engine::Ref<engine::GameObject> player;
   engine::Ref<engine::GameObject> iconInstance;
 

@@ -13,6 +13,7 @@
 #include "game/camera/Follow.h"
 #include "game/camera/PostProcessingAnimation.h"
 #include "game/core/GameManager.h"
+#include "game/core/Saturating.h"
 #include "game/level/BonusCloud.h"
 #include "game/level/Counter.h"
 #include "game/player/ToiletBar.h"
@@ -49,13 +50,8 @@ constexpr glm::vec3 kCloudOffset{0.0f, 0.0f, -5.0f};
 
 // The multiplier in tenths, "x66.6"; a late enemy shows "x0.0" rather than a negative number.
 std::string BonusText(float t) {
-  const int c = std::max(static_cast<int>((kBonusWindow - t) * 1000.0f / kBonusWindow), 0);
+  const int c = std::max(SaturatingInt((kBonusWindow - t) * 1000.0f / kBonusWindow), 0);
   return fmt::format("x{}.{}", c / 10, c % 10);
-}
-
-GameManager& RequireManager() {
-  if (!GameManager::instance) throw std::runtime_error("there is no GameManager");
-  return *GameManager::instance;
 }
 
 }  // namespace
@@ -193,12 +189,12 @@ void SimpleTrigger::CaughtOnToilet(engine::GameObject& enemy) {
   ToiletBar* bar = world().FindObjectOfType<ToiletBar>();
   if (!bar) throw std::runtime_error("there is no toilet bar in the scene");
   world().log().Write(fmt::format("{}", world().clock().time() - bar->timeFromEnable));
-  RequireManager().GameOver();
+  GameManager::Get(world()).GameOver();
 }
 
 void SimpleTrigger::GiveBonus(engine::GameObject& enemy) {
   const float t = world().clock().time() - timeFromToilet;
-  RequireManager().data.preToiletSummaryTime += t;
+  SaturatingAdd(GameManager::Get(world()).data.preToiletSummaryTime, t);
   const glm::vec4 color = glm::mix(kGreen, kRed, std::clamp(t / kBonusWindow, 0.0f, 1.0f));
   engine::GameObject* original = bonusCloud.get();
   if (!original) throw std::runtime_error("the toilet zone has no bonus cloud");

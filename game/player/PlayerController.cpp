@@ -29,11 +29,6 @@ constexpr float kUsePause = 0.75f;
 constexpr const char* kBodyItem = "Тело/Бутылка";
 constexpr const char* kHandItem = "Рука/Бутылка (1)";
 
-GameManager& Manager() {
-  if (!GameManager::instance) throw std::runtime_error("there is no game manager");
-  return *GameManager::instance;
-}
-
 template <class T>
 T& Require(T* component, std::string_view what) {
   if (!component) throw std::runtime_error(fmt::format("\"Player\" has no {}", what));
@@ -114,7 +109,7 @@ void PlayerController::RefreshGut() {
   StopAllRoutines();
   Timer& countdown = Require(GetComponent<Timer>(), "Timer");
   countdown.freeze = true;
-  Manager().data.curTime = countdown.startTime - countdown.timeLeft;
+  GameManager::Get(world()).data.curTime = countdown.startTime - countdown.timeLeft;
   Invoke("SendGameComplete", 1.0f);
   // Just above zero, so the victory is taken only once.
   curPoopValue = 0.001f;
@@ -130,11 +125,11 @@ void PlayerController::HandleActionKey() {
   if (!target) throw std::runtime_error("the focused item has no InteractObject");
 
   if (target->type != InteractObject::TypeOfInteract::Other || target->block) {
-    if (target->block) AudioSystem::Get().PlaySound(2);
+    if (target->block) AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::Refusal);
     target->Action(0.0f);
     return;
   }
-  if (!target->interactSound) AudioSystem::Get().PlaySound(1);
+  if (!target->interactSound) AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::PlainUse);
   lastInteractTime = now;
   Freeze(kUsePause);
   Anim().SetTrigger("action");
@@ -174,7 +169,7 @@ engine::Routine PlayerController::SpawnSkillchecks() {
     if (Anim().GetBool("poop")) {
       flag = false;
     } else {
-      AudioSystem::Get().PlaySound(0);
+      AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::SkillcheckWarning);
     }
     co_await engine::Seconds{1.0f};
     const float remaining = lastInteractTime + kUsePause - world().clock().time();
@@ -192,7 +187,7 @@ engine::Routine PlayerController::SpawnSkillchecks() {
 void PlayerController::PreGameOver() {
   // Longer than the level goes on: no more uses and no more focus.
   lastInteractTime = world().clock().time() + 10.0f;
-  AudioSystem::Get().PlaySound(3);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::DefeatBegins);
   Anim().SetBool("gameOver", true);
   freeze = true;
   StopAllRoutines();
@@ -271,15 +266,16 @@ void PlayerController::StepControl(float) {}
 
 void PlayerController::Cycle(float time) {
   world().log().Write(fmt::format("{}", world().clock().time()));
-  Manager().Invoke(GameManager::FloatFunc{ref(), [this](float v) { Cycle(v); }}, time, time);
+  GameManager::Get(world()).Invoke(GameManager::FloatFunc{ref(), [this](float v) { Cycle(v); }},
+                                   time, time);
 }
 
 void PlayerController::SendGameComplete() {
-  Manager().Complete();
+  GameManager::Get(world()).Complete();
 }
 
 void PlayerController::SendGameManager() {
-  Manager().GameOver();
+  GameManager::Get(world()).GameOver();
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/audio/AudioSystem.h"
 #include "game/camera/Follow.h"
 #include "game/core/GameManager.h"
+#include "game/core/Saturating.h"
 #include "game/core/Timer.h"
 
 namespace game {
@@ -25,9 +26,6 @@ namespace {
 
 constexpr float kGreatBonus = 5.0f;
 constexpr float kMissPenalty = -10.0f;
-constexpr int kHitSound = 6;
-constexpr int kFirstMissSound = 7;
-constexpr int kMissSoundCount = 4;
 constexpr float kPuffLifetime = 5.0f;
 // The puff sits just in front of the character.
 constexpr glm::vec3 kPuffDepth{0.0f, 0.0f, 0.03f};
@@ -36,14 +34,6 @@ template <class T>
 T& Require(T* found, std::string_view what) {
   if (!found) throw std::runtime_error(fmt::format("the skillcheck finds no {}", what));
   return *found;
-}
-
-GameManager::Data& Record() {
-  return Require(GameManager::instance.get(), "game manager").data;
-}
-
-void PlaySound(int i) {
-  Require(AudioSystem::instance.get(), "sound system").PlaySound(i);
 }
 
 }  // namespace
@@ -67,7 +57,7 @@ void Skillcheck::Register() {
 }
 
 void Skillcheck::Start() {
-  ++Record().totalSkill;
+  SaturatingIncrement(GameManager::Get(world()).data.totalSkill);
   player = Require(world().Find("Player"), "object \"Player\"").ref();
   transform().localScale *= player->transform().lossyScale().y;
   bar = Require(gameObject().FindChild("Скиллчек_1"), "child \"Скиллчек_1\"").ref();
@@ -95,15 +85,15 @@ void Skillcheck::Interact() {
     Miss("Рано");
   } else if (curAngle < g) {
     world().log().Write("Отлично");
-    ++Record().greatSkill;
-    GameManager::AddSkill();
+    SaturatingIncrement(GameManager::Get(world()).data.greatSkill);
+    GameManager::AddSkill(world());
     AddValue(kGreatBonus);
-    PlaySound(kHitSound);
+    AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::SkillcheckPassed);
   } else if (curAngle < k) {
     world().log().Write("Хорошо");
-    ++Record().goodSkill;
-    GameManager::AddSkill();
-    PlaySound(kHitSound);
+    SaturatingIncrement(GameManager::Get(world()).data.goodSkill);
+    GameManager::AddSkill(world());
+    AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::SkillcheckPassed);
   } else {
     Miss("Поздно");
   }
@@ -132,7 +122,9 @@ void Skillcheck::FollowCamera(GameObject& camera) {
 void Skillcheck::Miss(const char* line) {
   world().log().Write(line);
   AddValue(kMissPenalty);
-  PlaySound(world().random().Range(kFirstMissSound, kFirstMissSound + kMissSoundCount));
+  const int first = static_cast<int>(AudioSystem::Effect::SkillcheckMissed);
+  AudioSystem::Get(world()).PlaySound(
+      world().random().Range(first, first + AudioSystem::kMissedEffects));
   SpawnPuk();
 }
 
@@ -152,7 +144,7 @@ void Skillcheck::SpawnPuk() {
   const glm::vec3 at = puffs[0]->transform().position() - kPuffDepth;
   GameObject* copy = world().Instantiate(chosen, at, chosen.transform().rotation());
   Require(copy->GetComponent<engine::ParticleSystem>(), "particle system on the puff").Play();
-  Require(GameManager::instance.get(), "game manager").DestroyHelper(copy, kPuffLifetime);
+  GameManager::Get(world()).DestroyHelper(copy, kPuffLifetime);
 }
 
 }  // namespace game

@@ -46,8 +46,8 @@ ToiletBar& ShowBar(engine::World& world, engine::GameObject& barTemplate, const 
   return Require(copy->GetComponent<ToiletBar>(), "ToiletBar on the toilet bar copy");
 }
 
-void MarkGoal(std::int32_t goal) {
-  auto& goals = Require(GameManager::instance.get(), "game manager").data.curGoals;
+void MarkGoal(engine::World& world, std::int32_t goal) {
+  auto& goals = GameManager::Get(world).data.curGoals;
   if (goal < 0 || static_cast<std::size_t>(goal) >= goals.size()) {
     throw std::runtime_error(fmt::format("the toilet's goal number {} is out of range", goal));
   }
@@ -95,7 +95,7 @@ void Toilet::Activate() {
   standAt.x = seat.x;
   stand.transform().SetPosition(standAt);
 
-  MarkGoal(goalNumber);
+  MarkGoal(world(), goalNumber);
   Require(GetComponent<engine::SpriteRenderer>(), "SpriteRenderer of its own").SetEnabled(false);
   StartRoutine(Achievement());
 }

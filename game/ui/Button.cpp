@@ -14,19 +14,6 @@ namespace game {
 
 namespace {
 
-constexpr int kEnterSound = 11;
-constexpr int kDownSound = 12;
-constexpr int kTransitionSound = 13;
-
-GameManager& Manager() {
-  if (!GameManager::instance) throw std::runtime_error("there is no game manager");
-  return *GameManager::instance;
-}
-
-Language Cycle(Language lang, int step, int modulo) {
-  return static_cast<Language>((static_cast<int>(lang) + step) % modulo);
-}
-
 // The settings that AddValue steps, by category.
 constexpr std::array<std::int32_t GameManager::Data::*, 4> kSettings = {
     &GameManager::Data::volSFX, &GameManager::Data::volMusic, &GameManager::Data::volVoice,
@@ -75,7 +62,7 @@ void Button::OnDisable() {
 }
 
 void Button::OnPointerEnter() {
-  AudioSystem::Get().PlaySound(kEnterSound);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::ButtonEnter);
   SetSprite(onEnter);
 }
 
@@ -84,7 +71,7 @@ void Button::OnPointerExit() {
 }
 
 void Button::OnPointerDown() {
-  AudioSystem::Get().PlaySound(kDownSound);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::ButtonDown);
   SetSprite(onDown);
   // Real time, so that buttons also work on panels shown while the game clock stands.
   InvokeUnscaled("Action", latency);
@@ -96,7 +83,7 @@ void Button::OnPointerUp() {
 
 void Button::Action() {
   onClick.Invoke();
-  if (Manager().firstLaunch) onFirstLaunch.Invoke();
+  if (GameManager::Get(world()).firstLaunch) onFirstLaunch.Invoke();
 }
 
 void Button::SetSprite(const engine::Asset<engine::Sprite>& sprite) {
@@ -105,32 +92,30 @@ void Button::SetSprite(const engine::Asset<engine::Sprite>& sprite) {
 }
 
 void Button::LoadScene(std::string scName) {
-  AudioSystem::Get().PlaySound(kTransitionSound);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::Transition);
   if (!loadingScreen) throw std::runtime_error("the button has no loading screen to show");
   engine::GameObject& canvas = CanvasAbove(gameObject());
   MoveTo::SlideIn(*loadingScreen, canvas);
   world().log().Write("Tryyyyy");
-  Manager().LoadSceneLatency(std::move(scName));
+  GameManager::Get(world()).LoadSceneLatency(std::move(scName));
 }
 
+// The arithmetic of the language cycling is the game manager's.
 void Button::ChangeLang() {
-  Language& language = Manager().data.language;
-  language = Cycle(language, 1, 2);
+  GameManager::Get(world()).ChangeLang();
 }
 
 void Button::NextLang() {
-  Language& language = Manager().data.language;
-  language = Cycle(language, 1, kLanguageCount);
+  GameManager::Get(world()).NextLang();
 }
 
 void Button::PrevLang() {
-  Language& language = Manager().data.language;
-  language = Cycle(language, kLanguageCount - 1, kLanguageCount);
+  GameManager::Get(world()).PrevLang();
 }
 
 void Button::AddValue(int category) {
   if (category < 0 || category >= static_cast<int>(kSettings.size())) return;
-  GameManager& manager = Manager();
+  GameManager& manager = GameManager::Get(world());
   manager.data.*kSettings[static_cast<std::size_t>(category)] += value;
   manager.CheckData();
 }
@@ -144,7 +129,7 @@ void Button::Exit() {
 }
 
 void Button::ResetFirstLaunch() {
-  Manager().firstLaunch = false;
+  GameManager::Get(world()).firstLaunch = false;
 }
 
 }  // namespace game

@@ -12,7 +12,6 @@ namespace game {
 
 namespace {
 
-constexpr int kTransitionSound = 13;
 constexpr float kLifetime = 2.0f;
 // Speeds are given for a canvas this many pixels high.
 constexpr float kReferenceHeight = 400.0f;
@@ -69,7 +68,7 @@ void MoveTo::Start() {
   if (!isLoadingScreen) {
     transform().localPosition = glm::vec3(0.0f);
     transform().localScale = glm::vec3(1.0f);
-    AudioSystem::Get().PlaySound(kTransitionSound);
+    AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::Transition);
   }
   Invoke("Destroy", kLifetime);
   // A screen outside any canvas keeps its speed as given.

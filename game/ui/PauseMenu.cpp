@@ -26,7 +26,6 @@ const glm::vec4 kPausedTint{0.5f, 0.5f, 0.5f, 1.0f};
 const glm::vec4 kRunningTint{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr std::int32_t kSilverScore = 40000;
 constexpr std::int32_t kGoldScore = 80000;
-constexpr int kWipeSound = 13;
 
 engine::GameObject& ChildOf(const engine::GameObject& parent, const std::string& name) {
   engine::GameObject* child = parent.FindChild(name);
@@ -61,9 +60,8 @@ Button& ButtonAt(const engine::Ref<engine::GameObject>& parent, const std::strin
 }
 
 // The score of the level just completed, read by its name in the save record.
-std::int32_t CurrentScore() {
-  if (!GameManager::instance) throw std::runtime_error("there is no game manager for the medal");
-  const ReflectableClass::ReadResult read = GameManager::instance->data.Read("curScore");
+std::int32_t CurrentScore(engine::World& world) {
+  const ReflectableClass::ReadResult read = GameManager::Get(world).data.Read("curScore");
   if (!read.value) throw std::runtime_error("the medal needs the score: " + read.error);
   const auto* score = std::get_if<std::int32_t>(&*read.value);
   if (!score) throw std::runtime_error("the saved \"curScore\" is not a whole number");
@@ -184,13 +182,13 @@ void PauseMenu::OnEscape() {
 void PauseMenu::SetStatImage() {
   if (statFlag) return;
   statFlag = true;
-  const std::int32_t score = CurrentScore();
+  const std::int32_t score = CurrentScore(world());
   if (!stats) throw std::runtime_error("the pause menu has no results panel");
   ImageOf(*stats).sprite = score >= kGoldScore ? gold : score >= kSilverScore ? silver : bronze;
 }
 
 void PauseMenu::Fade(float time) {
-  AudioSystem::Get().PlaySound(kWipeSound);
+  AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::Transition);
   if (!fadeTemplate) throw std::runtime_error("the pause menu has no fade template");
   MoveTo& move = MoveTo::SlideIn(*fadeTemplate, gameObject());
   StartRoutine(FadeHelper(move.ref<MoveTo>(), time));

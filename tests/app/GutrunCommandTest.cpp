@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Utf16.h"
@@ -34,7 +35,7 @@ class GutrunCommandTest : public ::testing::Test {
   }
   static std::string Scramble(const std::string& text) {
     const std::uint16_t key = game::GameManager{}.secretKey;
-    return *engine::ToUtf8(game::GameManager::EncodeDecrypt(*engine::ToUtf16(text, nullptr), key),
+    return *engine::ToUtf8(game::SaveFile::EncodeDecrypt(*engine::ToUtf16(text, nullptr), key),
                            nullptr);
   }
   nlohmann::ordered_json Saved() const {
@@ -168,6 +169,43 @@ TEST_F(GutrunCommandTest, YesOnTheTimeOfferBuysMoreTimeInAHeadlessRun) {
   const std::string later = play("400", "45.0");
   ASSERT_NE(later.find(granted), npos) << later;
   EXPECT_NE(later.find(lost, later.find(granted)), npos) << later;
+}
+
+// The score line of the demo's report.
+std::string ScoreOf(const std::string& out) {
+  const std::size_t at = out.find("score ");
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST_F(GutrunCommandTest, TheDemoScoresTheSameEveryRunInOneDataFolder) {
+  RunResult first = Gutrun(Folders());
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  RunResult second = Gutrun(Folders());
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(ScoreOf(first.out), "");
+  EXPECT_EQ(ScoreOf(second.out), ScoreOf(first.out));
+}
+
+// In the sanitizer build this shows that no counting on from the limit overflows.
+TEST_F(GutrunCommandTest, TheSandboxDemoPlaysFromASaveWithCountersAtTheLimit) {
+  nlohmann::ordered_json save;
+  for (const char* counter : {"totalSkill", "greatSkill", "goodSkill", "birdAch", "skillAch",
+                              "stepAch", "firstScore", "secondScore", "thirdScore", "curScore"}) {
+    save[counter] = std::numeric_limits<std::int32_t>::max();
+  }
+  save["preToiletSummaryTime"] = std::numeric_limits<float>::max();
+  WriteBytes(data / "savedata.poop", Scramble(save.dump()));
+  RunResult run =
+      Gutrun("--headless --scene Sandbox --input '" GUTRUN_CONTENT_DIR "/demos/Sandbox.input' " +
+             Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+  const auto saved = Saved();
+  EXPECT_EQ(saved["stepAch"], std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(saved["firstScore"], std::numeric_limits<std::int32_t>::max());
+  EXPECT_GT(saved["totalSkill"], 0);  // counted afresh from the start of the level
+  EXPECT_LT(saved["totalSkill"], 100);
+  EXPECT_GT(saved["curScore"], 0);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
   ASSERT_TRUE(StepUntil([&] { return Menu().state == PauseMenu::FlowState::Complete; }, 5));
   EXPECT_NEAR(world.clock().time() - won, 1.0, 2 * kDt);
 
-  const GameManager::Data& d = GameManager::instance->data;
+  const GameManager::Data& d = GameManager::instance(world)->data;
   EXPECT_TRUE(d.curGoals[0]);
   // The demo misses both of its skillchecks: c = 0, and the correction takes 2 * 10 s off the
   // measured 25.07 s. (150 - 5.0666) * (7.5 - 0) * (0 + 1) * 50 = 54350.03, truncated to 54350

@@ -209,4 +209,18 @@ TEST_F(WorldTest, AFailingHookIsLoggedAndTheFrameGoesOn) {
   EXPECT_EQ(r->calls, std::vector<std::string>{"Ping"});
 }
 
+TEST(WorldSlotTest, ASlotIsMadeOnFirstUseKeptPerTypeAndOwnedByItsWorld) {
+  struct Counter {
+    int value = 7;
+  };
+  World a;
+  World b;
+  a.Slot<Counter>().value = 1;
+  EXPECT_EQ(&a.Slot<Counter>(), &a.Slot<Counter>());
+  EXPECT_EQ(a.Slot<Counter>().value, 1);
+  EXPECT_EQ(b.Slot<Counter>().value, 7);  // a fresh one, made with its defaults
+  a.Slot<std::string>() = "other type";
+  EXPECT_EQ(a.Slot<Counter>().value, 1);
+}
+
 }  // namespace

@@ -75,13 +75,13 @@ TEST_F(AudioSystemTest, SetUpRoutesItsOwnSourceToSfxAndIgnoresThePause) {
     EXPECT_EQ(source.outputAudioMixerGroup, "SFX");
     EXPECT_EQ(&source.outputGroup(), world.mixer().FindGroup("SFX"));
     EXPECT_TRUE(source.ignoreListenerPause);
-    EXPECT_EQ(AudioSystem::instance.get(), &system);
+    EXPECT_EQ(AudioSystem::instance(world).get(), &system);
   }
 }
 
 TEST_F(AudioSystemTest, TheLastOneCreatedTakesTheInstance) {
   Load(SystemObject("Menu", "GameMixer") + ", " + SystemObject("Player", "GameMixer"));
-  EXPECT_EQ(AudioSystem::instance.get(), world.Find("Player")->GetComponent<AudioSystem>());
+  EXPECT_EQ(AudioSystem::instance(world).get(), world.Find("Player")->GetComponent<AudioSystem>());
 }
 
 TEST_F(AudioSystemTest, SetUpFailsWithoutAnSfxGroup) {
@@ -100,7 +100,7 @@ TEST_F(AudioSystemTest, SetUpFailsWithoutAnSfxGroup) {
     EXPECT_TRUE(world.log().Contains(c.logged));
     EXPECT_EQ(source.outputAudioMixerGroup, "");
     EXPECT_FALSE(source.ignoreListenerPause);
-    EXPECT_EQ(AudioSystem::instance.get(), world.Find("Menu")->GetComponent<AudioSystem>());
+    EXPECT_EQ(AudioSystem::instance(world).get(), world.Find("Menu")->GetComponent<AudioSystem>());
   }
 }
 
@@ -205,7 +205,7 @@ TEST_F(AudioSystemTest, AOneOffObjectStaysWhenTheSystemGoesFirst) {
   world.Destroy(&system.gameObject());
   Step(15, 0.1f);
   EXPECT_TRUE(oneOff);
-  EXPECT_FALSE(AudioSystem::instance);
+  EXPECT_FALSE(AudioSystem::instance(world));
 }
 
 TEST_F(AudioSystemTest, AOneOffClipFailsWithoutAnSfxGroup) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 #include "engine/audio/AudioClip.h"
@@ -40,7 +41,7 @@ class GameManagerScoringTest : public ::testing::Test {
     auto* sound = world.Find("Sound")->GetComponent<game::AudioSystem>();
     sound->clips = testing_support::AddSoundClips(world, "beep");
     world.Frame(0.02f);
-    gm = GameManager::instance.get();
+    gm = GameManager::instance(world).get();
     ASSERT_NE(gm, nullptr);
   }
 
@@ -156,10 +157,55 @@ TEST_F(GameManagerScoringTest, NoGoalLeavesTheBonusSumAndTheScoreDefined) {
 }
 
 TEST_F(GameManagerScoringTest, AHugeScoreSaturates) {
-  Run(-1e30f, 0.0f, 0, 0, 0, {true, false, false, false, false});
+  Run(0.0f, -1e30f, 0, 0, 0, {true, false, false, false, false});
   EXPECT_EQ(gm->data.curScore, std::numeric_limits<std::int32_t>::max());
   Run(1e30f, 0.0f, 0, 0, 0, {true, false, false, false, false});
   EXPECT_EQ(gm->data.curScore, std::numeric_limits<std::int32_t>::min());
 }
+
+// A skillcheck still on screen when the level ends counts in totalSkill but never cost the
+// countdown its 10 s: the correction would take off time that was never lost.
+TEST_F(GameManagerScoringTest, TheCorrectedTimeNeverGoesBelowZero) {
+  Run(5.0f, 0.0f, 1, 0, 0, {true, false, false, false, false});
+  EXPECT_FLOAT_EQ(gm->data.curTime, 0.0f);
+  EXPECT_EQ(gm->data.curScore, static_cast<std::int32_t>(150.0f * 7.5f * 1.0f * 50.0f));
+}
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+struct LimitCase {
+  const char* name;
+  int total, great, good;
+  float time;  // the corrected time
+  const char* shown;
+  std::int32_t score;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class GameManagerLimitTable : public GameManagerScoringTest,
+                              public ::testing::WithParamInterface<LimitCase> {};
+
+// Counters read from a save at the 32-bit limit: the correction and the rating in per cent are
+// computed without wrapping and stop at the ends of their ranges.
+TEST_P(GameManagerLimitTable, CountersAtTheLimitScoreWithoutWrapping) {
+  const LimitCase& c = GetParam();
+  Run(60.0f, 0.0f, c.total, c.great, c.good, {true, false, false, false, false});
+  EXPECT_FLOAT_EQ(gm->data.curTime, c.time);
+  EXPECT_EQ(Coefficient(), c.shown);
+  EXPECT_EQ(gm->data.curScore, c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, GameManagerLimitTable,
+    ::testing::Values(LimitCase{"GoodAtTheLimit", 0, 0, kMax, 60.0f + 10.0f * kMax, "100", kMin},
+                      LimitCase{"GreatAtTheLimitOfOne", 1, kMax, 0, 60.0f + 15.0f * kMax - 10.0f,
+                                "2147483647", kMin},
+                      LimitCase{"TotalAtTheLimit", kMax, 0, 0, 0.0f, "0",
+                                static_cast<std::int32_t>(150.0f * 7.5f * 1.0f * 50.0f)}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

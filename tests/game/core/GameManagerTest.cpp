@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioMixer.h"
@@ -27,14 +31,14 @@ class GameManagerTest : public ::testing::Test {
   GameManager& Start() {
     EXPECT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
     world.Frame(0.02f);
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance(world).get();
     EXPECT_NE(gm, nullptr);
     return *gm;
   }
 
   static std::string Scramble(const std::string& text, std::uint16_t key) {
     auto units = engine::ToUtf16(text, nullptr);
-    return *engine::ToUtf8(GameManager::EncodeDecrypt(*units, key), nullptr);
+    return *engine::ToUtf8(game::SaveFile::EncodeDecrypt(*units, key), nullptr);
   }
   std::string SavedJson() const {
     return Scramble(ReadBytes(dir / "savedata.poop"), GameManager{}.secretKey);
@@ -184,9 +188,9 @@ TEST_F(GameManagerTest, LoadSceneLatencyClearsTheLevelFiguresAndReloadsAfterOneS
   EXPECT_NE(world.Find("GameManager"), nullptr);
   world.Frame(0.02f);
   // The reloaded menu brings a manager of its own; it takes over with the current record.
-  ASSERT_NE(GameManager::instance.get(), &gm);
-  EXPECT_EQ(GameManager::instance->data.firstScore, 9);
-  EXPECT_EQ(GameManager::instance->data.curScore, 0);
+  ASSERT_NE(GameManager::instance(world).get(), &gm);
+  EXPECT_EQ(GameManager::instance(world)->data.firstScore, 9);
+  EXPECT_EQ(GameManager::instance(world)->data.curScore, 0);
 }
 
 TEST_F(GameManagerTest, LanguageCycling) {
@@ -222,10 +226,10 @@ TEST(GameManagerStaticTest, LocaleCodes) {
 TEST(GameManagerStaticTest, ScramblingUndoesItselfAndNeverMakesSurrogates) {
   const std::uint16_t key = GameManager{}.secretKey;
   const std::u16string text = u"{\"volSFX\":5}";
-  EXPECT_EQ(GameManager::EncodeDecrypt(GameManager::EncodeDecrypt(text, key), key), text);
-  EXPECT_EQ(GameManager::EncodeDecrypt(u"", key), u"");
+  EXPECT_EQ(game::SaveFile::EncodeDecrypt(game::SaveFile::EncodeDecrypt(text, key), key), text);
+  EXPECT_EQ(game::SaveFile::EncodeDecrypt(u"", key), u"");
   for (char16_t c = 0; c < 0x80; ++c) {
-    const char16_t unit = GameManager::EncodeDecrypt(std::u16string(1, c), key)[0];
+    const char16_t unit = game::SaveFile::EncodeDecrypt(std::u16string(1, c), key)[0];
     EXPECT_FALSE(unit >= 0xD800 && unit <= 0xDFFF) << static_cast<int>(c);
   }
 }
@@ -235,11 +239,11 @@ TEST_F(GameManagerTest, AchievementCountersStopAtTheirCaps) {
   gm.data.stepAch = 999;
   gm.data.birdAch = 9;
   gm.data.skillAch = 10;
-  GameManager::AddStep();
-  GameManager::AddStep();
-  GameManager::AddBird();
-  GameManager::AddBird();
-  GameManager::AddSkill();
+  GameManager::AddStep(world);
+  GameManager::AddStep(world);
+  GameManager::AddBird(world);
+  GameManager::AddBird(world);
+  GameManager::AddSkill(world);
   EXPECT_EQ(gm.data.stepAch, 1000);
   EXPECT_EQ(gm.data.birdAch, 10);
   EXPECT_EQ(gm.data.skillAch, 10);
@@ -278,7 +282,7 @@ TEST_F(GameManagerTest, TheLastManagerToStartIsTheInstanceAndBothSave) {
   auto* second = world.CreateObject("Second")->AddComponent<GameManager>();
   second->mixer = first.mixer;
   world.Frame(0.02f);
-  EXPECT_EQ(GameManager::instance.get(), second);
+  EXPECT_EQ(GameManager::instance(world).get(), second);
   first.data.firstScore = 1;
   second->data.firstScore = 2;
   world.Quit();
@@ -286,6 +290,127 @@ TEST_F(GameManagerTest, TheLastManagerToStartIsTheInstanceAndBothSave) {
   EXPECT_TRUE(std::filesystem::exists(dir / "savedata.poop"));
   EXPECT_EQ(nlohmann::json::parse(SavedJson())["firstScore"], 2);
 }
+
+TEST_F(GameManagerTest, ALegacyFileIsKeptWhenItsSaveCannotBeWrittenAndMigratedNextTime) {
+  WriteSave(R"({"volSFX": 1})");
+  const std::string legacy = R"({"volSFX": 7, "firstScore": 42})";
+  WriteBytes(dir / "Save.poop", legacy);
+  // A folder where the temporary file has to go makes every write fail.
+  std::filesystem::create_directory(dir / "savedata.poop.tmp");
+  Start();
+  world.Quit();
+  EXPECT_EQ(ReadBytes(dir / "Save.poop"), legacy);
+  EXPECT_EQ(nlohmann::json::parse(SavedJson())["volSFX"], 1);
+
+  std::filesystem::remove(dir / "savedata.poop.tmp");
+  engine::World next;
+  testing_support::UseContent(next);
+  next.folders() = engine::DataFolders(dir.path(), dir / "app");
+  ASSERT_EQ(next.LoadSceneNow("MainMenu"), std::nullopt);
+  next.Frame(0.02f);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Save.poop"));
+  EXPECT_EQ(nlohmann::json::parse(SavedJson())["firstScore"], 42);
+}
+
+TEST_F(GameManagerTest, AMigratedRecordThatCouldNotBeWrittenAtStartIsWrittenAtQuit) {
+  WriteBytes(dir / "Save.poop", R"({"firstScore": 42})");
+  std::filesystem::create_directory(dir / "savedata.poop.tmp");
+  GameManager& gm = Start();
+  EXPECT_EQ(gm.data.firstScore, 42);
+  EXPECT_TRUE(std::filesystem::exists(dir / "Save.poop"));
+  std::filesystem::remove(dir / "savedata.poop.tmp");
+  gm.data.secondScore = 7;
+  world.Quit();
+  EXPECT_FALSE(std::filesystem::exists(dir / "Save.poop"));
+  const auto saved = nlohmann::json::parse(SavedJson());
+  EXPECT_EQ(saved["firstScore"], 42);
+  EXPECT_EQ(saved["secondScore"], 7);
+}
+
+TEST_F(GameManagerTest, SavingBeforeTheDataFolderIsKnownWritesNothing) {
+  world.folders() = engine::DataFolders(dir / "data", dir / "app");
+  GameManager* early = world.CreateObject("Early")->AddComponent<GameManager>();
+  EXPECT_FALSE(early->SaveData());
+  EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+  EXPECT_FALSE(std::filesystem::exists(".tmp"));
+}
+
+// Faults that stop the bytes of a save file from being kept aside; each also works for root.
+struct UnkeptSave {
+  const char* name;
+  std::function<void(const std::filesystem::path& save)> make;
+};
+
+// Files larger than the limit cannot be written: the copy of a big damaged save fails the way
+// it would on a full disk, while the small record itself would still fit.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t oldSignal_{};
+};
+
+void PrintTo(const UnkeptSave& fault, std::ostream* out) {
+  *out << fault.name;
+}
+
+// What is at the path: a link's target, or a file's bytes.
+std::string Content(const std::filesystem::path& file) {
+  return std::filesystem::is_symlink(file)
+             ? "link to " + std::filesystem::read_symlink(file).string()
+             : ReadBytes(file);
+}
+
+class UnkeptSaveTest : public GameManagerTest, public ::testing::WithParamInterface<UnkeptSave> {};
+
+TEST_P(UnkeptSaveTest, IsNeverOverwrittenAndTheRunSaysSoOnce) {
+  GetParam().make(dir / "savedata.poop");
+  const std::string before = Content(dir / "savedata.poop");
+  {
+    FileSizeLimit limit(4096);
+    GameManager& gm = Start();
+    EXPECT_EQ(gm.data.firstScore, 0);  // a fresh record in memory
+    gm.data.firstScore = 5;
+    EXPECT_FALSE(gm.SaveData());
+    world.Quit();
+  }
+  EXPECT_TRUE(Content(dir / "savedata.poop") == before) << "the save file was written over";
+  const auto& lines = world.log().recent();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("will not be saved over") != std::string::npos;
+                          }),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnkeptSaveTest,
+                         ::testing::Values(
+                             // Reading /proc/self/mem from its start fails with an I/O error.
+                             UnkeptSave{"UnreadableFile",
+                                        [](const std::filesystem::path& save) {
+                                          std::filesystem::create_symlink("/proc/self/mem", save);
+                                        }},
+                             UnkeptSave{"CopyCannotBeWritten",
+                                        [](const std::filesystem::path& save) {
+                                          WriteBytes(save, std::string(8192, '\x7f'));
+                                        }}),
+                         [](const ::testing::TestParamInfo<UnkeptSave>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ReflectableClassTest, ReadsAndWritesFieldsByNameWithTheirTypes) {
   GameManager::Data data;

@@ -348,8 +348,8 @@ class SimpleTriggerToiletTest : public ::testing::Test {
     enemy = MakeWalker(world, "Grandma", "enemy");
     enemy->transform().SetPosition({kFar, 2.0f, 0.0f});
     Step();
-    ASSERT_TRUE(game::GameManager::instance);
-    manager = game::GameManager::instance.get();
+    ASSERT_TRUE(game::GameManager::instance(world));
+    manager = game::GameManager::instance(world).get();
   }
 
   void Step(int frames = 1) { testing_support::Step(world, frames, kDt); }

@@ -385,7 +385,7 @@ TEST_F(PlayerControllerTest, EmptyGutWinsOnceTheCharacterHasGotUp) {
   EXPECT_TRUE(animator->GetBool("victory"));
   EXPECT_TRUE(controller->freeze);
   EXPECT_TRUE(timer->freeze);
-  GameManager::Data& data = GameManager::instance->data;
+  GameManager::Data& data = GameManager::instance(world)->data;
   EXPECT_FLOAT_EQ(data.curTime, timer->startTime - timer->timeLeft);
   EXPECT_NEAR(data.curTime, 40.0f, 0.11f);
   EXPECT_FLOAT_EQ(controller->curPoopValue, 0.001f);
@@ -435,7 +435,7 @@ TEST_F(PlayerControllerTest, PreGameOverWithoutSoundSystemStopsAfterTheFirstStep
   world.Frame(kDt);
   world.Destroy(sound);
   world.Frame(kDt);
-  ASSERT_FALSE(AudioSystem::instance);
+  ASSERT_FALSE(AudioSystem::instance(world));
 
   EXPECT_THROW(controller->PreGameOver(), std::runtime_error);
   EXPECT_FLOAT_EQ(controller->lastInteractTime, Now() + 10.0f);

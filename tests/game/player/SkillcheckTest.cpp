@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <string>
@@ -62,7 +63,7 @@ class SkillcheckTest : public ::testing::Test {
     auto* sound = world.Find("Player")->GetComponent<game::AudioSystem>();
     sound->clips = testing_support::AddSoundClips(world, "s");
     world.Frame(kDt);
-    ASSERT_TRUE(GameManager::instance);
+    ASSERT_TRUE(GameManager::instance(world));
   }
 
   // Made the way the spawner copies the template: a dial, a hand and a switched-off follow.
@@ -85,7 +86,7 @@ class SkillcheckTest : public ::testing::Test {
     return *check;
   }
 
-  GameManager::Data& record() { return GameManager::instance->data; }
+  GameManager::Data& record() { return GameManager::instance(world)->data; }
   float timeLeft() { return world.Find("Player")->GetComponent<game::Timer>()->timeLeft; }
   bool shown() { return world.Find("Skillcheck") != nullptr; }
   int LogCount(const std::string& line) {
@@ -211,6 +212,22 @@ TEST_P(SkillcheckRating, TheAnswerIsRatedByThePartOfTheZoneItHits) {
     EXPECT_EQ(puffs[0]->name(), "Puk_" + std::to_string(puff) + "(Clone)");
   }
   EXPECT_FALSE(shown());
+}
+
+// A save can hold counters at the 32-bit limit; counting on from there stays at the limit.
+TEST_P(SkillcheckRating, CountersAtTheLimitStayThere) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  record().totalSkill = kMax;
+  record().greatSkill = kMax;
+  record().goodSkill = kMax;
+  Skillcheck& check = Spawn();
+  world.Frame(kDt);
+  check.curAngle = GetParam().angle;
+  check.Interact();
+  world.Frame(kDt);
+  EXPECT_EQ(record().totalSkill, kMax);
+  EXPECT_EQ(record().greatSkill, kMax);
+  EXPECT_EQ(record().goodSkill, kMax);
 }
 
 INSTANTIATE_TEST_SUITE_P(SkillcheckBoundaries, SkillcheckRating,

@@ -36,7 +36,7 @@ TEST_F(ToiletTest, UseSeatsTheCharacterMarksTheGoalAndShowsTheBar) {
 
   ToiletBar& bar = Sit(*toilet);
 
-  EXPECT_EQ(GameManager::instance->data.curGoals, (Goals{false, false, true, false, false}));
+  EXPECT_EQ(GameManager::instance(world)->data.curGoals, (Goals{false, false, true, false, false}));
   EXPECT_FALSE(Sprite(*toilet).enabled());
   EXPECT_EQ(player->transform().position(), seat);
   EXPECT_TRUE(animator->GetBool("poop"));
@@ -81,7 +81,7 @@ TEST_F(ToiletTest, WithoutTheCameraNothingHappens) {
 
   EXPECT_EQ(world.Find(kRunningBar), nullptr);
   EXPECT_EQ(player->transform().position(), standing);
-  EXPECT_FALSE(GameManager::instance->data.curGoals[2]);
+  EXPECT_FALSE(GameManager::instance(world)->data.curGoals[2]);
   EXPECT_TRUE(Sprite(*toilet).enabled());
 }
 
@@ -93,7 +93,7 @@ TEST_F(ToiletTest, GoalOutOfRangeStopsBeforeTheSpriteIsHidden) {
   // What came before the goal has happened; nothing after it.
   EXPECT_NE(world.Find(kRunningBar), nullptr);
   EXPECT_TRUE(toilet->zone->activeSelf());
-  EXPECT_EQ(GameManager::instance->data.curGoals, Goals{});
+  EXPECT_EQ(GameManager::instance(world)->data.curGoals, Goals{});
   EXPECT_TRUE(Sprite(*toilet).enabled());
   EXPECT_FALSE(world.scheduler().HasRoutines(*toilet));
 }
@@ -109,7 +109,7 @@ TEST_F(ToiletTest, AfterGettingUpAnotherToiletCanBeUsed) {
   ToiletBar& bar = Sit(*second);
   world.Frame(kDt);
 
-  EXPECT_EQ(GameManager::instance->data.curGoals, (Goals{false, false, true, false, true}));
+  EXPECT_EQ(GameManager::instance(world)->data.curGoals, (Goals{false, false, true, false, true}));
   EXPECT_EQ(bar.backup, standing);
   EXPECT_EQ(player->transform().position(), second->anchor->transform().position());
   EXPECT_TRUE(countdown->freeze);

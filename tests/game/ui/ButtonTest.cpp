@@ -71,7 +71,7 @@ class ButtonTest : public ::testing::Test {
     menu.replace(menu.find("CLIPS"), 5, clips);
     ASSERT_EQ(world.LoadSceneText("Menu", menu, "menu scene"), std::nullopt);
     world.Frame(0.02f);
-    ASSERT_TRUE(GameManager::instance);
+    ASSERT_TRUE(GameManager::instance(world));
     button = world.Find("Canvas")->FindChild("Panel/Play")->GetComponent<Button>();
     clicks = world.Find("Clicks")->GetComponent<Recorder>();
     audio().ClearSoundStarts();
@@ -79,7 +79,7 @@ class ButtonTest : public ::testing::Test {
 
   engine::Audio& audio() { return world.Service<engine::Audio>(); }
   engine::Input& input() { return world.Service<engine::Input>(); }
-  GameManager& manager() { return *GameManager::instance; }
+  GameManager& manager() { return *GameManager::instance(world); }
 
   // The numbered effects started since the last call.
   std::vector<std::string> TakeSounds() {

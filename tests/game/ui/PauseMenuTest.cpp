@@ -228,7 +228,7 @@ TEST_F(PauseMenuTest, EscapePausesAndResumesWhileEffectsStayHeard) {
   EXPECT_EQ(world.clock().timeScale, 0.0f);
   EXPECT_EQ(Tints(), All({0.5f, 0.5f, 0.5f, 1.0f}));
   EXPECT_TRUE(ListenerPaused());
-  game::AudioSystem::instance->PlaySound(2);
+  game::AudioSystem::instance(world)->PlaySound(2);
   world.Frame(0.02f);
   EXPECT_TRUE(Heard("Sound"));
   EXPECT_FALSE(Heard("Music"));
@@ -281,7 +281,7 @@ TEST_F(PauseMenuTest, EscapeAfterTheLevelEndedDoesNothing) {
 
 TEST_F(PauseMenuTest, ResultsWaitForTheLatencyThenAKeyGoesToTheMenu) {
   LoadLevel();
-  game::GameManager::instance->data.curScore = 50000;
+  game::GameManager::instance(world)->data.curScore = 50000;
   menu->state = PauseMenu::FlowState::Complete;
 
   Step(1.0f);
@@ -302,7 +302,8 @@ TEST_F(PauseMenuTest, ResultsWaitForTheLatencyThenAKeyGoesToTheMenu) {
   Press(Key::Space);
   EXPECT_TRUE(world.log().Contains("Tryyyyy"));
   EXPECT_NE(hud->FindChild("Loading(Clone)"), nullptr);
-  EXPECT_EQ(game::GameManager::instance->data.curScore, 0);  // the level's figures are cleared
+  EXPECT_EQ(game::GameManager::instance(world)->data.curScore,
+            0);  // the level's figures are cleared
   Step(0.9f);
   EXPECT_EQ(world.activeSceneName(), "Level1");
   Step(0.12f);
@@ -320,14 +321,14 @@ TEST_F(PauseMenuTest, MedalFollowsTheScoreAndIsChosenOnce) {
   for (const Case c : {Case{-6500, "bronze"}, Case{39999, "bronze"}, Case{40000, "silver"},
                        Case{79999, "silver"}, Case{80000, "gold"}}) {
     SCOPED_TRACE(c.score);
-    game::GameManager::instance->data.curScore = c.score;
+    game::GameManager::instance(world)->data.curScore = c.score;
     menu->statFlag = false;
     world.Frame(0.02f);
     EXPECT_TRUE(menu->statFlag);
     EXPECT_EQ(Medal(), c.medal);
   }
 
-  game::GameManager::instance->data.curScore = 0;
+  game::GameManager::instance(world)->data.curScore = 0;
   Step(0.1f);
   EXPECT_EQ(Medal(), "gold");
 }
