@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,7 +59,7 @@ class SkillcheckTest : public ::testing::Test {
     ASSERT_EQ(world.LoadSceneText("Level1", kLevel, "Level1.json"), std::nullopt);
     auto* sound = world.Find("Player")->GetComponent<game::AudioSystem>();
     for (int i = 0; i < 14; ++i) {
-      const std::string name = "s" + std::to_string(i);
+      const std::string name = fmt::format("s{}", i);
       auto clip = engine::AudioClip::Tone(name, 0.1f, 440.0f);
       world.assets().Add<engine::AudioClip>(name, clip);
       sound->clips.push_back({name, clip});
@@ -200,7 +201,7 @@ TEST_P(SkillcheckRating, TheAnswerIsRatedByThePartOfTheZoneItHits) {
   EXPECT_EQ(record().skillAch, miss ? 0 : 1);
   EXPECT_EQ(record().totalSkill, 1);
   EXPECT_EQ(timeLeft(), miss ? 90.0f : r == Rating::Great ? 105.0f : 100.0f);
-  const std::string sound = "s" + std::to_string(miss ? missSound : 6);
+  const std::string sound = fmt::format("s{}", miss ? missSound : 6);
   EXPECT_EQ(Sounds(), std::vector<std::string>{sound});
   const auto puffs = Puffs();
   ASSERT_EQ(puffs.size(), miss ? 1u : 0u);
