@@ -33,8 +33,8 @@ void CheckArgument(const OperationInfo& op, const Value& arg) {
   bool fits = false;
   switch (op.arg) {
     case ArgKind::None:
-      fits = true;
-      break;  // an argument to an operation without one is unused
+      fits = arg.IsNull();
+      break;
     case ArgKind::Number:
       fits = arg.Is<double>();
       break;
@@ -52,6 +52,12 @@ void CheckArgument(const OperationInfo& op, const Value& arg) {
   if (!fits) {
     throw FieldError(fmt::format("operation '{}' takes {}, got {}", op.name, ArgKindName(op.arg),
                                  arg.KindName()));
+  }
+  if (!op.check) return;
+  try {
+    op.check(arg);
+  } catch (const FieldError& e) {
+    throw FieldError(fmt::format("operation '{}': {}", op.name, e.what()));
   }
 }
 

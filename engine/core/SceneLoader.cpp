@@ -4,6 +4,7 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/Registry.h"
 
@@ -104,14 +105,22 @@ class Builder {
     }
   }
 
+  float Float(const Json& j, const std::string& path, const char* what) const {
+    try {
+      return Value(j.get<double>()).AsFloat();
+    } catch (const FieldError& e) {
+      Fail(path, fmt::format("\"{}\": {}", what, e.what()));
+    }
+  }
+
   glm::vec3 Vec3(const Json& j, const std::string& path, const char* what, float uniform) const {
-    if (j.is_number()) return glm::vec3(j.get<float>());
+    if (j.is_number()) return glm::vec3(Float(j, path, what));
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
         !j[2].is_number()) {
       Fail(path, fmt::format("\"{}\" must be 3 numbers", what));
     }
     (void)uniform;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {Float(j[0], path, what), Float(j[1], path, what), Float(j[2], path, what)};
   }
 
   std::shared_ptr<GameObject> BuildObject(const Json& j, GameObject* parent,
@@ -127,7 +136,7 @@ class Builder {
 
     auto object = world_.NewStaged(name);
     if (parent) world_.AddStagedChild(*parent, object);
-    paths_.emplace(path, object);
+    if (!paths_.emplace(path, object).second) twins_.insert(path);
     ApplyHeader(j, *object, path);
 
     if (auto it = j.find("components"); it != j.end()) {
@@ -155,7 +164,7 @@ class Builder {
       t.localPosition = Vec3(*it, path, "position", 0);
     if (auto it = j.find("rotation"); it != j.end()) {
       // A single number is a turn about the screen's z axis.
-      t.localRotation = it->is_number() ? Transform::ZRotation(it->get<float>())
+      t.localRotation = it->is_number() ? Transform::ZRotation(Float(*it, path, "rotation"))
                                         : Transform::Euler(Vec3(*it, path, "rotation", 0));
     }
     if (auto it = j.find("scale"); it != j.end()) t.localScale = Vec3(*it, path, "scale", 1);
@@ -195,7 +204,24 @@ class Builder {
     }
   }
 
+  // A path through two siblings of one name could mean either, so it is refused.
+  void CheckUnambiguous(std::string_view path) const {
+    for (std::size_t end = 0; end != std::string_view::npos;) {
+      end = path.find('/', end + 1);
+      const std::string prefix(path.substr(0, end));
+      if (!twins_.contains(prefix)) continue;
+      const std::size_t slash = prefix.rfind('/');
+      const std::string twins =
+          slash == std::string::npos
+              ? fmt::format("there are two objects called '{}'", prefix)
+              : fmt::format("'{}' has two children called '{}'", prefix.substr(0, slash),
+                            prefix.substr(slash + 1));
+      throw FieldError(fmt::format("path '{}' is ambiguous: {}", path, twins));
+    }
+  }
+
   Ref<GameObject> Resolve(std::string_view path) const {
+    CheckUnambiguous(path);
     auto it = paths_.find(std::string(path));
     return it == paths_.end() ? Ref<GameObject>() : it->second->ref();
   }
@@ -259,6 +285,7 @@ class Builder {
   World& world_;
   const std::string& file_;
   std::map<std::string, std::shared_ptr<GameObject>> paths_;
+  std::set<std::string> twins_;  // paths that name more than one object
   std::vector<PendingComponent> pending_;
 };
 
