@@ -16,6 +16,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Quote.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/Value.h"
 #include "engine/core/World.h"
@@ -122,7 +123,7 @@ struct FieldTraits<glm::vec4> : VectorTraits<4> {};
 inline Ref<GameObject> ObjectFromValue(const Value& v, const LoadContext& ctx) {
   if (v.Is<std::string>()) {
     Ref<GameObject> found = ctx.resolve ? ctx.resolve(v.AsString()) : Ref<GameObject>();
-    if (!found) throw FieldError("no object at path '" + v.AsString() + "'");
+    if (!found) throw FieldError("no object at path " + Quote(v.AsString()));
     return found;
   }
   if (v.Is<Ref<Component>>()) {
@@ -155,7 +156,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     Ref<GameObject> object = ObjectFromValue(v, ctx);
     if (!object) return {};
     Component* c = object->GetComponent(type);
-    if (!c) throw FieldError("object '" + object->Path() + "' has no " + type.name);
+    if (!c) throw FieldError("object " + Quote(object->Path()) + " has no " + type.name);
     return c->ref<T>();
   }
 };
@@ -167,7 +168,7 @@ struct FieldTraits<Asset<T>> {
     Asset<T> a{v.AsString(), nullptr};
     if (a.name.empty()) return a;
     a.ptr = ctx.world.assets().template Find<T>(a.name);
-    if (!a.ptr) throw FieldError("unknown asset '" + a.name + "'");
+    if (!a.ptr) throw FieldError("unknown asset " + Quote(a.name));
     return a;
   }
 };
@@ -208,7 +209,7 @@ std::vector<M> NamedListFrom(const Value& v, const LoadContext& ctx, const char*
     out.push_back(VectorItems<M>::ItemFrom(a, i, ctx));
     const std::string& name = out.back().name;
     if (std::count_if(out.begin(), out.end(), [&](const M& m) { return m.name == name; }) > 1) {
-      throw FieldError(std::string(what) + " '" + name + "' is declared twice");
+      throw FieldError(std::string(what) + " " + Quote(name) + " is declared twice");
     }
   }
   return out;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -77,7 +78,7 @@ class Builder {
  private:
   [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
     if (path.empty()) throw SceneError(fmt::format("{}: {}", file_, what));
-    throw SceneError(fmt::format("{}: object '{}': {}", file_, path, what));
+    throw SceneError(fmt::format("{}: object {}: {}", file_, Quote(path), what));
   }
 
   Json Parse(std::string_view text) const {
@@ -101,7 +102,7 @@ class Builder {
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
       for (const char* a : allowed) known = known || it.key() == a;
-      if (!known) Fail(path, fmt::format("unknown key \"{}\"", it.key()));
+      if (!known) Fail(path, fmt::format("unknown key {}", Quote(it.key())));
     }
   }
 
@@ -176,7 +177,8 @@ class Builder {
     const std::string typeName = typeJson.get<std::string>();
     CheckKeys(j, {"type", "enabled", "fields"}, path);
     const TypeInfo* type = Registry::Get().Find(typeName);
-    if (!type || !type->create) Fail(path, fmt::format("unknown component type '{}'", typeName));
+    if (!type || !type->create)
+      Fail(path, fmt::format("unknown component type {}", Quote(typeName)));
     Component* c = object.AddComponent(*type);
     if (auto it = j.find("enabled"); it != j.end()) {
       if (!it->is_boolean()) Fail(path, "\"enabled\" must be true or false");
@@ -193,7 +195,7 @@ class Builder {
     const TypeInfo& type = p.component->type();
     LoadContext ctx{world_, [this](std::string_view path) { return Resolve(path); }};
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-      const std::string where = fmt::format("component '{}', field '{}'", type.name, it.key());
+      const std::string where = fmt::format("component '{}', field {}", type.name, Quote(it.key()));
       const FieldInfo* field = type.FindField(it.key());
       if (!field) Fail(p.path, where + ": no such field");
       try {
@@ -213,10 +215,10 @@ class Builder {
       const std::size_t slash = prefix.rfind('/');
       const std::string twins =
           slash == std::string::npos
-              ? fmt::format("there are two objects called '{}'", prefix)
-              : fmt::format("'{}' has two children called '{}'", prefix.substr(0, slash),
-                            prefix.substr(slash + 1));
-      throw FieldError(fmt::format("path '{}' is ambiguous: {}", path, twins));
+              ? fmt::format("there are two objects called {}", Quote(prefix))
+              : fmt::format("{} has two children called {}", Quote(prefix.substr(0, slash)),
+                            Quote(prefix.substr(slash + 1)));
+      throw FieldError(fmt::format("path {} is ambiguous: {}", Quote(path), twins));
     }
   }
 
@@ -239,15 +241,15 @@ class Builder {
     const Json& target = j["object"];
     if (!target.is_string()) Fail(path, where + ": \"object\" must be a path");
     Ref<GameObject> object = Resolve(target.get<std::string>());
-    if (!object) Fail(path, where + ": no object at path '" + target.get<std::string>() + "'");
+    if (!object) Fail(path, where + ": no object at path " + Quote(target.get<std::string>()));
     auto c = j.find("component");
     if (c == j.end()) return Value(object);
     if (!c->is_string()) Fail(path, where + ": \"component\" must be a type name");
     const TypeInfo* type = Registry::Get().Find(c->get<std::string>());
-    if (!type) Fail(path, where + ": unknown component type '" + c->get<std::string>() + "'");
+    if (!type) Fail(path, where + ": unknown component type " + Quote(c->get<std::string>()));
     Component* component = object->GetComponent(*type);
     if (!component) {
-      Fail(path, where + ": object '" + object->Path() + "' has no " + type->name);
+      Fail(path, where + ": object " + Quote(object->Path()) + " has no " + type->name);
     }
     return Value(component->ref());
   }

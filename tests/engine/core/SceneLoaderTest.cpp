@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 
 #include "engine/core/Registry.h"
@@ -96,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "fields": {"events": [{"target": "A", "component": "Recorder", "op": "Add", "arg": "x"}]}}]}]})",
                                "operation 'Add' takes a number, got a text"},
                       BadScene{R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
-                               "unknown key \"positon\""},
+                               "unknown key 'positon'"},
                       BadScene{R"({"objects": [{"name": "A"}] )", "not valid JSON"},
                       BadScene{R"([1, 2])", "expected a JSON object"}));
 
@@ -280,6 +282,58 @@ INSTANTIATE_TEST_SUITE_P(Registered, EnumFieldTest,
                            return std::string(info.param.type) + "_" + info.param.field;
                          });
 
+// Names and values from the file come back quoted, escaped and cut, so an error stays one line.
+class SceneQuotingTest : public SceneLoaderTest,
+                         public ::testing::WithParamInterface<StrictCase> {};
+
+TEST_P(SceneQuotingTest, ErrorsQuoteOutsideTextAsOneShortLine) {
+  auto error = world.LoadSceneText("Bad", GetParam().json, "Bad.json");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find(GetParam().expected), std::string::npos) << *error;
+  EXPECT_EQ(std::count_if(error->begin(), error->end(),
+                          [](unsigned char c) { return c < 0x20 || c == 0x7f; }),
+            0)
+      << *error;
+  EXPECT_LT(error->size(), 300u) << *error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneQuotingTest,
+    ::testing::Values(
+        StrictCase{"ComponentType",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Ev\nil\u001b[2J"}]}]})",
+                   "object 'A': unknown component type 'Ev\\nil\\x1b[2J'"},
+        StrictCase{"ObjectName",
+                   R"({"objects": [{"name": "A\r", "components": [{"type": "Nope"}]}]})",
+                   "object 'A\\r': unknown component type 'Nope'"},
+        StrictCase{"FieldName",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                       "fields": {"co\tlour": 1}}]}]})",
+                   "component 'Recorder', field 'co\\tlour': no such field"},
+        StrictCase{"Key", R"({"objects": [{"name": "A", "posi\u0000tion": 1}]})",
+                   "unknown key 'posi\\x00tion'"},
+        StrictCase{"ReferencePath",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                       "fields": {"other": {"object": "Gh\u001bost"}}}]}]})",
+                   "field 'other': no object at path 'Gh\\x1bost'"},
+        StrictCase{"OperationName",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields":
+                       {"events": [{"target": "A", "component": "Recorder", "op": "F\nly"}]}}]}]})",
+                   "entry 0: unknown operation 'F\\nly' of Recorder"}),
+    CaseName);
+
+TEST_F(SceneLoaderTest, ALongNameIsCutInItsError) {
+  const std::string type(300, 'x');
+  const std::string json =
+      fmt::format(R"({{"objects": [{{"name": "A", "components": [{{"type": "{}"}}]}}]}})", type);
+  auto error = world.LoadSceneText("Bad", json, "Bad.json");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("unknown component type '" + std::string(64, 'x') + "...' (300 bytes)"),
+            std::string::npos)
+      << *error;
+  EXPECT_LT(error->size(), 200u) << *error;
+}
+
 TEST_F(SceneLoaderTest, SiblingsMayShareANameWhileNothingRefersThroughIt) {
   ASSERT_EQ(world.LoadSceneText("Twins", R"({"objects": [
       {"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
@@ -340,6 +394,58 @@ TEST_F(SceneLoaderTest, RefusesDeeplyNestedInput) {
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(error->find("nested"), std::string::npos);
 }
+
+// A scene name is a file name inside the scene folder, never a way out of it.
+struct SceneName {
+  const char* name;
+  std::string scene;
+};
+
+void PrintTo(const SceneName& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SceneNameTest : public SceneLoaderTest, public ::testing::WithParamInterface<SceneName> {
+ protected:
+  void SetUp() override {
+    SceneLoaderTest::SetUp();
+    std::filesystem::create_directories(dir / "scenes" / "sub");
+    testing_support::WriteBytes(dir / "scenes/Inside.json", R"({"objects": [{"name": "In"}]})");
+    testing_support::WriteBytes(dir / "Outside.json", R"({"objects": [{"name": "Out"}]})");
+    testing_support::WriteBytes(dir / "scenes/sub/Deep.json", R"({"objects": [{"name": "Out"}]})");
+    world.SetSceneFolder(dir / "scenes");
+    ASSERT_EQ(world.LoadSceneNow("Inside"), std::nullopt);
+  }
+
+  void ExpectRefused(const std::optional<std::string>& error) const {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("refused scene name '"), std::string::npos) << *error;
+    EXPECT_EQ(world.activeSceneName(), "Inside");
+    EXPECT_EQ(world.Find("Out"), nullptr);
+  }
+
+  testing_support::TempDir dir;
+};
+
+TEST_P(SceneNameTest, LoadingAtOnceRefusesIt) {
+  ExpectRefused(world.LoadSceneNow(GetParam().scene));
+}
+
+TEST_P(SceneNameTest, LoadingAtTheEndOfTheFrameRefusesItAndKeepsAnEarlierRequest) {
+  world.LoadScene("Inside");
+  world.LoadScene(GetParam().scene);
+  world.Frame(0.02f);
+  ExpectRefused(world.TakeSceneError());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneNameTest,
+    ::testing::Values(SceneName{"ParentFolder", "../Outside"}, SceneName{"Subfolder", "sub/Deep"},
+                      SceneName{"Backslash", "sub\\Deep"}, SceneName{"DotDot", ".."},
+                      SceneName{"DotDotInside", "In..side"}, SceneName{"Absolute", "/Outside"},
+                      SceneName{"Empty", ""}, SceneName{"LineBreak", "Ins\nide"},
+                      SceneName{"Nul", std::string("Inside\0../Outside", 17)}),
+    [](const ::testing::TestParamInfo<SceneName>& info) { return info.param.name; });
 
 TEST_F(SceneLoaderTest, ScenesLoadAtTheEndOfTheFrameAndAMissingOneIsReported) {
   testing_support::TempDir dir;  // the menu's game manager reads and writes its save here

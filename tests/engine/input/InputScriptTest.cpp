@@ -178,6 +178,38 @@ TEST_F(InputScriptTest, MalformedLinesAreRefusedNamingTheLineAndTheProblem) {
   }
 }
 
+struct QuotedWord {
+  const char* name;
+  std::string text;
+  std::string error;  // a part of the error text
+};
+
+void PrintTo(const QuotedWord& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class InputScriptQuotingTest : public ::testing::TestWithParam<QuotedWord> {};
+
+TEST_P(InputScriptQuotingTest, ErrorsQuoteTheOffendingWordAsOneShortLine) {
+  const auto parsed = InputScript::Parse(GetParam().text, "demo.input");
+  EXPECT_FALSE(parsed.script);
+  EXPECT_NE(parsed.error.find(GetParam().error), std::string::npos) << parsed.error;
+  EXPECT_LT(parsed.error.size(), 200u) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptQuotingTest,
+    ::testing::Values(QuotedWord{"TerminalEscape", "0.5 j\x1b[2Jump",
+                                 "line 1: unknown verb 'j\\x1b[2Jump' (hold"},
+                      QuotedWord{"Delete",
+                                 "1 press sp\x7f"
+                                 "ace",
+                                 "line 1: unknown key 'sp\\x7face'"},
+                      QuotedWord{
+                          "LongWord", "1 press " + std::string(200, 'k'),
+                          "line 1: unknown key '" + std::string(64, 'k') + "...' (200 bytes)"}),
+    [](const ::testing::TestParamInfo<QuotedWord>& info) { return info.param.name; });
+
 TEST_F(InputScriptTest, EdgesOfTheScreenAreAccepted) {
   const auto parsed = InputScript::Parse("0 click 0 0\n0 click 960 540", "test.input");
   ASSERT_TRUE(parsed.script) << parsed.error;

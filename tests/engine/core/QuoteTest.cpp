@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Quote.h"
+
+namespace {
+
+struct QuoteCase {
+  const char* name;
+  std::string text;
+  std::string quoted;
+};
+
+void PrintTo(const QuoteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QuoteTest : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuoteTest, QuotesOutsideTextAsOneReadableLine) {
+  EXPECT_EQ(engine::Quote(GetParam().text), GetParam().quoted);
+}
+
+const std::string kSixtyFour(64, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoteTest,
+    ::testing::Values(
+        QuoteCase{"Plain", "Player/Тело", "'Player/Тело'"}, QuoteCase{"Empty", "", "''"},
+        QuoteCase{"LineBreaks", "a\nb\r\n", "'a\\nb\\r\\n'"}, QuoteCase{"Tab", "a\tb", "'a\\tb'"},
+        QuoteCase{"TerminalEscape", "red\x1b[31m", "'red\\x1b[31m'"},
+        QuoteCase{"NulAndDelete", std::string("a\0b\x7f", 4), "'a\\x00b\\x7f'"},
+        QuoteCase{"Backslash", "C:\\x", "'C:\\\\x'"},
+        QuoteCase{"AtTheLimit", kSixtyFour, "'" + kSixtyFour + "'"},
+        QuoteCase{"PastTheLimit", kSixtyFour + "b", "'" + kSixtyFour + "...' (65 bytes)"},
+        QuoteCase{"CutBeforeALetterItWouldSplit", std::string(63, 'a') + "Ж" + "zz",
+                  "'" + std::string(63, 'a') + "...' (67 bytes)"},
+        QuoteCase{"EscapesCountTowardsTheLimit", std::string(70, '\n'),
+                  "'" +
+                      [] {
+                        std::string s;
+                        for (int i = 0; i < 32; ++i) s += "\\n";
+                        return s;
+                      }() +
+                      "...' (70 bytes)"}),
+    [](const ::testing::TestParamInfo<QuoteCase>& info) { return info.param.name; });
+
+}  // namespace
