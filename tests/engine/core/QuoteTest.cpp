@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{"TerminalEscape", "red\x1b[31m", "'red\\x1b[31m'"},
         QuoteCase{"NulAndDelete", std::string("a\0b\x7f", 4), "'a\\x00b\\x7f'"},
         QuoteCase{"Backslash", "C:\\x", "'C:\\\\x'"},
+        QuoteCase{"BrokenUtf8", "a\xff\xd0" "b", "'a\\xff\\xd0b'"},
+        QuoteCase{"EightBitControl", "a\xc2\x9b" "2J", "'a\\xc2\\x9b2J'"},
         QuoteCase{"AtTheLimit", kSixtyFour, "'" + kSixtyFour + "'"},
         QuoteCase{"PastTheLimit", kSixtyFour + "b", "'" + kSixtyFour + "...' (65 bytes)"},
         QuoteCase{"CutBeforeALetterItWouldSplit", std::string(63, 'a') + "Ж" + "zz",
