@@ -1,6 +1,8 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Quote.h"
 
@@ -22,6 +24,12 @@ TEST_P(QuoteTest, QuotesOutsideTextAsOneReadableLine) {
   EXPECT_EQ(engine::Quote(GetParam().text), GetParam().quoted);
 }
 
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 const std::string kSixtyFour(64, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,20 +40,20 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{"TerminalEscape", "red\x1b[31m", "'red\\x1b[31m'"},
         QuoteCase{"NulAndDelete", std::string("a\0b\x7f", 4), "'a\\x00b\\x7f'"},
         QuoteCase{"Backslash", "C:\\x", "'C:\\\\x'"},
-        QuoteCase{"BrokenUtf8", "a\xff\xd0" "b", "'a\\xff\\xd0b'"},
-        QuoteCase{"EightBitControl", "a\xc2\x9b" "2J", "'a\\xc2\\x9b2J'"},
-        QuoteCase{"AtTheLimit", kSixtyFour, "'" + kSixtyFour + "'"},
-        QuoteCase{"PastTheLimit", kSixtyFour + "b", "'" + kSixtyFour + "...' (65 bytes)"},
-        QuoteCase{"CutBeforeALetterItWouldSplit", std::string(63, 'a') + "Ж" + "zz",
-                  "'" + std::string(63, 'a') + "...' (67 bytes)"},
-        QuoteCase{"EscapesCountTowardsTheLimit", std::string(70, '\n'),
-                  "'" +
-                      [] {
-                        std::string s;
-                        for (int i = 0; i < 32; ++i) s += "\\n";
-                        return s;
-                      }() +
-                      "...' (70 bytes)"}),
+        QuoteCase{"BrokenUtf8",
+                  "a\xff\xd0"
+                  "b",
+                  "'a\\xff\\xd0b'"},
+        QuoteCase{"EightBitControl",
+                  "a\xc2\x9b"
+                  "2J",
+                  "'a\\xc2\\x9b2J'"},
+        QuoteCase{"AtTheLimit", kSixtyFour, fmt::format("'{}'", kSixtyFour)},
+        QuoteCase{"PastTheLimit", kSixtyFour + "b", fmt::format("'{}...' (65 bytes)", kSixtyFour)},
+        QuoteCase{"CutBeforeALetterItWouldSplit", Repeat("a", 63) + "Ж" + "zz",
+                  fmt::format("'{}...' (67 bytes)", Repeat("a", 63))},
+        QuoteCase{"EscapesCountTowardsTheLimit", Repeat("\n", 70),
+                  fmt::format("'{}...' (70 bytes)", Repeat("\\n", 32))}),
     [](const ::testing::TestParamInfo<QuoteCase>& info) { return info.param.name; });
 
 }  // namespace

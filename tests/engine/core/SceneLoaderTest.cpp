@@ -328,8 +328,9 @@ TEST_F(SceneLoaderTest, ALongNameIsCutInItsError) {
       fmt::format(R"({{"objects": [{{"name": "A", "components": [{{"type": "{}"}}]}}]}})", type);
   auto error = world.LoadSceneText("Bad", json, "Bad.json");
   ASSERT_TRUE(error.has_value());
-  EXPECT_NE(error->find("unknown component type '" + std::string(64, 'x') + "...' (300 bytes)"),
-            std::string::npos)
+  EXPECT_NE(
+      error->find(fmt::format("unknown component type '{}...' (300 bytes)", std::string(64, 'x'))),
+      std::string::npos)
       << *error;
   EXPECT_LT(error->size(), 200u) << *error;
 }

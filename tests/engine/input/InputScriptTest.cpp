@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -205,9 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "1 press sp\x7f"
                                  "ace",
                                  "line 1: unknown key 'sp\\x7face'"},
-                      QuotedWord{
-                          "LongWord", "1 press " + std::string(200, 'k'),
-                          "line 1: unknown key '" + std::string(64, 'k') + "...' (200 bytes)"}),
+                      QuotedWord{"LongWord", std::string("1 press ").append(200, 'k'),
+                                 fmt::format("line 1: unknown key '{}...' (200 bytes)",
+                                             std::string(64, 'k'))}),
     [](const ::testing::TestParamInfo<QuotedWord>& info) { return info.param.name; });
 
 TEST_F(InputScriptTest, EdgesOfTheScreenAreAccepted) {
