@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/Quote.h"
+
 namespace app {
 
 namespace {
@@ -103,11 +105,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       }
       const std::string& value = args[++i];
       if (!it->second(value)) {
-        result.error = "bad value for " + arg + ": '" + value + "'";
+        result.error = "bad value for " + arg + ": " + engine::Quote(value);
         return result;
       }
     } else {
-      result.error = "unknown option '" + arg + "'";
+      result.error = "unknown option " + engine::Quote(arg);
       return result;
     }
   }

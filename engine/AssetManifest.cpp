@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Quote.h"
 #include "engine/io/JsonError.h"
 #include "engine/io/TextFile.h"
 #include "engine/render/Sprite.h"
@@ -46,12 +47,12 @@ double Number(const Json& j, const std::string& where) {
 std::shared_ptr<AudioClip> Clip(const Json& entry, const std::string& name) {
   auto tone = entry.find("tone");
   if (tone == entry.end() || !tone->is_array() || tone->size() != 2) {
-    throw ManifestError(fmt::format("clip '{}': \"tone\" must be [seconds, hz]", name));
+    throw ManifestError(fmt::format("clip {}: \"tone\" must be [seconds, hz]", Quote(name)));
   }
-  const double seconds = Number((*tone)[0], "clip '" + name + "' seconds");
-  const double hz = Number((*tone)[1], "clip '" + name + "' hz");
+  const double seconds = Number((*tone)[0], "clip " + Quote(name) + " seconds");
+  const double hz = Number((*tone)[1], "clip " + Quote(name) + " hz");
   if (seconds <= 0.0 || seconds > kLongestClip || hz < 0.0 || hz > 20000.0) {
-    throw ManifestError(fmt::format("clip '{}': tone out of range", name));
+    throw ManifestError(fmt::format("clip {}: tone out of range", Quote(name)));
   }
   return AudioClip::Tone(name, static_cast<float>(seconds), static_cast<float>(hz));
 }
@@ -61,19 +62,19 @@ std::shared_ptr<Sprite> SpriteOf(const Json& entry, const std::string& name) {
   sprite->name = name;
   if (auto size = entry.find("size"); size != entry.end()) {
     if (!size->is_array() || size->size() != 2) {
-      throw ManifestError(fmt::format("sprite '{}': \"size\" must be [width, height]", name));
+      throw ManifestError(fmt::format("sprite {}: \"size\" must be [width, height]", Quote(name)));
     }
-    const double w = Number((*size)[0], "sprite '" + name + "' width");
-    const double h = Number((*size)[1], "sprite '" + name + "' height");
+    const double w = Number((*size)[0], "sprite " + Quote(name) + " width");
+    const double h = Number((*size)[1], "sprite " + Quote(name) + " height");
     if (w < 0 || h < 0 || w > 16384 || h > 16384) {
-      throw ManifestError(fmt::format("sprite '{}': size out of range", name));
+      throw ManifestError(fmt::format("sprite {}: size out of range", Quote(name)));
     }
     sprite->size = {static_cast<int>(w), static_cast<int>(h)};
   }
   if (auto ppu = entry.find("pixelsPerUnit"); ppu != entry.end()) {
-    const double v = Number(*ppu, "sprite '" + name + "' pixelsPerUnit");
+    const double v = Number(*ppu, "sprite " + Quote(name) + " pixelsPerUnit");
     if (v <= 0)
-      throw ManifestError(fmt::format("sprite '{}': pixelsPerUnit must be positive", name));
+      throw ManifestError(fmt::format("sprite {}: pixelsPerUnit must be positive", Quote(name)));
     sprite->pixelsPerUnit = static_cast<float>(v);
   }
   return sprite;
@@ -96,7 +97,7 @@ std::optional<std::string> LoadAssetManifest(std::string_view json, const std::s
     if (!root.is_object()) throw ManifestError("expected a JSON object");
     for (auto it = root.begin(); it != root.end(); ++it) {
       if (it.key() != "clips" && it.key() != "sprites") {
-        throw ManifestError(fmt::format("unknown key \"{}\"", it.key()));
+        throw ManifestError(fmt::format("unknown key {}", Quote(it.key())));
       }
     }
     std::vector<std::shared_ptr<AudioClip>> clips;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/Quote.h"
+
 namespace engine {
 
 namespace {
@@ -18,7 +20,7 @@ const char* KindName(AnimatorParameterKind kind) {
 AnimatorParameterKind KindFromName(const std::string& name) {
   const auto it = std::find(kKindNames.begin(), kKindNames.end(), name);
   if (it == kKindNames.end()) {
-    throw FieldError("unknown parameter kind '" + name + "' (bool, float, int or trigger)");
+    throw FieldError("unknown parameter kind " + Quote(name) + " (bool, float, int or trigger)");
   }
   return static_cast<AnimatorParameterKind>(it - kKindNames.begin());
 }
@@ -94,8 +96,9 @@ void Animator::Set(const std::string& name, AnimatorParameterKind kind, double v
   if (!p) {
     parameters.push_back({name, kind, value});
   } else if (p->kind != kind) {
-    world().log().Write(fmt::format("animator on '{}': parameter '{}' is a {}, not a {}",
-                                    gameObject().Path(), name, KindName(p->kind), KindName(kind)));
+    world().log().Write(fmt::format("animator on {}: parameter {} is a {}, not a {}",
+                                    Quote(gameObject().Path()), Quote(name), KindName(p->kind),
+                                    KindName(kind)));
   } else {
     p->value = value;
   }
@@ -115,7 +118,7 @@ Value FieldTraits<AnimatorParameter>::To(const AnimatorParameter& p) {
 AnimatorParameter FieldTraits<AnimatorParameter>::From(const Value& v, const LoadContext& ctx) {
   for (const ValueMember& m : v.AsMap()) {
     if (m.key != "name" && m.key != "kind" && m.key != "default") {
-      throw FieldError("unknown key '" + m.key + "' in a parameter");
+      throw FieldError("unknown key " + Quote(m.key) + " in a parameter");
     }
   }
   const Value* name = v.Find("name");
@@ -127,7 +130,7 @@ AnimatorParameter FieldTraits<AnimatorParameter>::From(const Value& v, const Loa
     try {
       p.value = DefaultFromValue(p.kind, *def, ctx);
     } catch (const FieldError& e) {
-      throw FieldError("default of '" + p.name + "': " + e.what());
+      throw FieldError("default of " + Quote(p.name) + ": " + e.what());
     }
   }
   return p;

@@ -7,6 +7,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Quote.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -142,7 +143,7 @@ AudioRolloffMode FieldTraits<AudioRolloffMode>::From(const Value& v, const LoadC
   if (v.Is<std::string>()) {
     if (v.AsString() == "Linear") return AudioRolloffMode::Linear;
     if (v.AsString() == "Logarithmic") return AudioRolloffMode::Logarithmic;
-    throw FieldError("expected \"Linear\" or \"Logarithmic\", got \"" + v.AsString() + "\"");
+    throw FieldError("expected \"Linear\" or \"Logarithmic\", got " + Quote(v.AsString()));
   }
   const double n = v.AsNumber();
   if (n == 0.0) return AudioRolloffMode::Logarithmic;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Quote.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -35,8 +36,8 @@ void Component::StopAllRoutines() {
 const OperationInfo& Component::TimedOperation(std::string_view operation) const {
   const OperationInfo* op = type_->FindOperation(operation);
   if (!op || op->arg != ArgKind::None) {
-    throw std::invalid_argument(type_->name + " has no operation '" + std::string(operation) +
-                                "' without arguments to call later");
+    throw std::invalid_argument(type_->name + " has no operation " + Quote(operation) +
+                                " without arguments to call later");
   }
   return *op;
 }

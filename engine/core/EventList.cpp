@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -21,8 +22,8 @@ void EventList::Invoke() const {
         e.op->call(*component, e.arg);
       }
     } catch (const std::exception& ex) {
-      target->world().log().Write(fmt::format("error in event list entry {} on '{}': {}",
-                                              e.op->name, target->Path(), ex.what()));
+      target->world().log().Write(fmt::format("error in event list entry {} on {}: {}", e.op->name,
+                                              Quote(target->Path()), ex.what()));
     }
   }
 }
@@ -33,8 +34,8 @@ void CheckArgument(const OperationInfo& op, const Value& arg) {
   bool fits = false;
   switch (op.arg) {
     case ArgKind::None:
-      fits = true;
-      break;  // an argument to an operation without one is unused
+      fits = arg.IsNull();
+      break;
     case ArgKind::Number:
       fits = arg.Is<double>();
       break;
@@ -53,15 +54,21 @@ void CheckArgument(const OperationInfo& op, const Value& arg) {
     throw FieldError(fmt::format("operation '{}' takes {}, got {}", op.name, ArgKindName(op.arg),
                                  arg.KindName()));
   }
+  if (!op.check) return;
+  try {
+    op.check(arg);
+  } catch (const FieldError& e) {
+    throw FieldError(fmt::format("operation '{}': {}", op.name, e.what()));
+  }
 }
 
 Ref<Component> ComponentOf(const Value& v, GameObject& target, const LoadContext&) {
   if (v.Is<Ref<Component>>()) return v.AsComponent();
   const std::string& typeName = v.AsString();
   const TypeInfo* type = Registry::Get().Find(typeName);
-  if (!type) throw FieldError("unknown component type '" + typeName + "'");
+  if (!type) throw FieldError("unknown component type " + Quote(typeName));
   Component* c = target.GetComponent(*type);
-  if (!c) throw FieldError("object '" + target.Path() + "' has no " + typeName);
+  if (!c) throw FieldError("object " + Quote(target.Path()) + " has no " + type->name);
   return c->ref();
 }
 
@@ -81,7 +88,7 @@ EventEntry EntryFrom(const Value& v, const LoadContext& ctx) {
   if (!target || !op) throw FieldError("an entry needs a \"target\" and an \"op\"");
   for (const ValueMember& m : v.AsMap()) {
     if (m.key != "target" && m.key != "component" && m.key != "op" && m.key != "arg") {
-      throw FieldError("unknown key '" + m.key + "' in an entry");
+      throw FieldError("unknown key " + Quote(m.key) + " in an entry");
     }
   }
   e.target = ObjectFromValue(*target, ctx);
@@ -92,11 +99,11 @@ EventEntry EntryFrom(const Value& v, const LoadContext& ctx) {
     e.op = e.component->type().FindOperation(opName);
     if (!e.op) {
       throw FieldError(
-          fmt::format("unknown operation '{}' of {}", opName, e.component->type().name));
+          fmt::format("unknown operation {} of {}", Quote(opName), e.component->type().name));
     }
   } else {
     e.op = Registry::Get().FindObjectOp(opName);
-    if (!e.op) throw FieldError(fmt::format("unknown operation '{}' of GameObject", opName));
+    if (!e.op) throw FieldError(fmt::format("unknown operation {} of GameObject", Quote(opName)));
   }
   if (const Value* arg = v.Find("arg")) e.arg = ResolveArgument(*e.op, *arg, ctx);
   CheckArgument(*e.op, e.arg);

@@ -16,6 +16,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Quote.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/Value.h"
 #include "engine/core/World.h"
@@ -26,32 +27,58 @@ namespace engine {
 template <class M, class Enable = void>
 struct FieldTraits;
 
+// A whole number that fits M: a fraction or an overflow is refused rather than cut.
+template <class M>
+M WholeNumberFrom(const Value& v) {
+  using Limits = std::numeric_limits<M>;
+  double highest = static_cast<double>(Limits::max());
+  // A 64-bit maximum rounds up as a double; the double just below it still fits.
+  if constexpr (Limits::digits > std::numeric_limits<double>::digits) {
+    highest = std::nextafter(highest, 0.0);
+  }
+  return static_cast<M>(v.AsWholeNumber(static_cast<double>(Limits::min()), highest));
+}
+
+// An enumeration declares its values next to itself as `constexpr int EnumValueCount(E)`,
+// found by argument-dependent lookup; its values run from 0 to that count less one.
+template <class E>
+concept CountedEnum = std::is_enum_v<E> && requires {
+  EnumValueCount(E{});
+};
+
+template <class E>
+E EnumFrom(const Value& v) {
+  static_assert(CountedEnum<E>, "declare constexpr int EnumValueCount(E) next to the enum");
+  constexpr int count = EnumValueCount(E{});
+  return static_cast<E>(v.AsWholeNumber(0, count - 1));
+}
+
+template <class M>
+M RealFrom(const Value& v) {
+  if constexpr (std::is_same_v<M, float>) {
+    return v.AsFloat();
+  } else {
+    return static_cast<M>(v.AsNumber());
+  }
+}
+
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
   static Value To(const M& m) { return Value(static_cast<double>(m)); }
-  static M From(const Value& v, const LoadContext&) {
-    const double n = v.AsNumber();
-    if (n != std::floor(n) || n < static_cast<double>(std::numeric_limits<M>::min()) ||
-        n > static_cast<double>(std::numeric_limits<M>::max())) {
-      throw FieldError("expected a whole number in range, got " + std::to_string(n));
-    }
-    return static_cast<M>(n);
-  }
+  static M From(const Value& v, const LoadContext&) { return WholeNumberFrom<M>(v); }
 };
 
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
   using Int = std::underlying_type_t<M>;
   static Value To(const M& m) { return Value(static_cast<double>(static_cast<Int>(m))); }
-  static M From(const Value& v, const LoadContext& ctx) {
-    return static_cast<M>(FieldTraits<Int>::From(v, ctx));
-  }
+  static M From(const Value& v, const LoadContext&) { return EnumFrom<M>(v); }
 };
 
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
   static Value To(const M& m) { return Value(static_cast<double>(m)); }
-  static M From(const Value& v, const LoadContext&) { return static_cast<M>(v.AsNumber()); }
+  static M From(const Value& v, const LoadContext&) { return RealFrom<M>(v); }
 };
 
 template <>
@@ -81,7 +108,7 @@ struct VectorTraits {
                        std::to_string(a.size()));
     }
     Vec out;
-    for (int i = 0; i < N; ++i) out[i] = static_cast<float>(a[i].AsNumber());
+    for (int i = 0; i < N; ++i) out[i] = a[i].AsFloat();
     return out;
   }
 };
@@ -96,7 +123,7 @@ struct FieldTraits<glm::vec4> : VectorTraits<4> {};
 inline Ref<GameObject> ObjectFromValue(const Value& v, const LoadContext& ctx) {
   if (v.Is<std::string>()) {
     Ref<GameObject> found = ctx.resolve ? ctx.resolve(v.AsString()) : Ref<GameObject>();
-    if (!found) throw FieldError("no object at path '" + v.AsString() + "'");
+    if (!found) throw FieldError("no object at path " + Quote(v.AsString()));
     return found;
   }
   if (v.Is<Ref<Component>>()) {
@@ -129,7 +156,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     Ref<GameObject> object = ObjectFromValue(v, ctx);
     if (!object) return {};
     Component* c = object->GetComponent(type);
-    if (!c) throw FieldError("object '" + object->Path() + "' has no " + type.name);
+    if (!c) throw FieldError("object " + Quote(object->Path()) + " has no " + type.name);
     return c->ref<T>();
   }
 };
@@ -141,7 +168,7 @@ struct FieldTraits<Asset<T>> {
     Asset<T> a{v.AsString(), nullptr};
     if (a.name.empty()) return a;
     a.ptr = ctx.world.assets().template Find<T>(a.name);
-    if (!a.ptr) throw FieldError("unknown asset '" + a.name + "'");
+    if (!a.ptr) throw FieldError("unknown asset " + Quote(a.name));
     return a;
   }
 };
@@ -182,7 +209,7 @@ std::vector<M> NamedListFrom(const Value& v, const LoadContext& ctx, const char*
     out.push_back(VectorItems<M>::ItemFrom(a, i, ctx));
     const std::string& name = out.back().name;
     if (std::count_if(out.begin(), out.end(), [&](const M& m) { return m.name == name; }) > 1) {
-      throw FieldError(std::string(what) + " '" + name + "' is declared twice");
+      throw FieldError(std::string(what) + " " + Quote(name) + " is declared twice");
     }
   }
   return out;

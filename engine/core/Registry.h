@@ -18,9 +18,19 @@ template <class A, class Enable = void>
 struct ArgTraits;
 
 template <class A>
-struct ArgTraits<A, std::enable_if_t<std::is_arithmetic_v<A> && !std::is_same_v<A, bool>>> {
+struct ArgTraits<A, std::enable_if_t<std::is_integral_v<A> && !std::is_same_v<A, bool>>> {
   static constexpr ArgKind kind = ArgKind::Number;
-  static A From(const Value& v) { return static_cast<A>(v.AsNumber()); }
+  static A From(const Value& v) { return WholeNumberFrom<A>(v); }
+};
+template <class A>
+struct ArgTraits<A, std::enable_if_t<std::is_floating_point_v<A>>> {
+  static constexpr ArgKind kind = ArgKind::Number;
+  static A From(const Value& v) { return RealFrom<A>(v); }
+};
+template <class A>
+struct ArgTraits<A, std::enable_if_t<std::is_enum_v<A>>> {
+  static constexpr ArgKind kind = ArgKind::Number;
+  static A From(const Value& v) { return EnumFrom<A>(v); }
 };
 template <>
 struct ArgTraits<bool> {
@@ -87,9 +97,10 @@ class TypeBuilder {
   template <class C, class A>
   TypeBuilder& Op(std::string name, void (C::*fn)(A)) {
     static_assert(std::is_base_of_v<C, T>);
-    return Add(std::move(name), ArgTraits<A>::kind, [fn](Component& c, const Value& v) {
-      (static_cast<T&>(c).*fn)(ArgTraits<A>::From(v));
-    });
+    return Add(
+        std::move(name), ArgTraits<A>::kind,
+        [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(ArgTraits<A>::From(v)); },
+        [](const Value& v) { (void)ArgTraits<A>::From(v); });
   }
 
   // An operation with a body of its own (static operations, setters of engine state).
@@ -100,11 +111,13 @@ class TypeBuilder {
 
  private:
   TypeBuilder& Add(std::string name, ArgKind arg,
-                   std::function<void(Component&, const Value&)> call) {
+                   std::function<void(Component&, const Value&)> call,
+                   std::function<void(const Value&)> check = {}) {
     if (info_.FindOperation(name)) {
       throw std::logic_error(info_.name + "." + name + " is registered twice");
     }
-    info_.operations.push_back(OperationInfo{std::move(name), arg, std::move(call), {}});
+    info_.operations.push_back(
+        OperationInfo{std::move(name), arg, std::move(call), {}, std::move(check)});
     return *this;
   }
   TypeInfo& info_;

@@ -4,7 +4,9 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 #include "engine/io/JsonError.h"
 
@@ -77,7 +79,7 @@ class Builder {
  private:
   [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
     if (path.empty()) throw SceneError(fmt::format("{}: {}", file_, what));
-    throw SceneError(fmt::format("{}: object '{}': {}", file_, path, what));
+    throw SceneError(fmt::format("{}: object {}: {}", file_, Quote(path), what));
   }
 
   Json Parse(std::string_view text) const {
@@ -101,18 +103,26 @@ class Builder {
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
       for (const char* a : allowed) known = known || it.key() == a;
-      if (!known) Fail(path, fmt::format("unknown key \"{}\"", it.key()));
+      if (!known) Fail(path, fmt::format("unknown key {}", Quote(it.key())));
+    }
+  }
+
+  float Float(const Json& j, const std::string& path, const char* what) const {
+    try {
+      return Value(j.get<double>()).AsFloat();
+    } catch (const FieldError& e) {
+      Fail(path, fmt::format("\"{}\": {}", what, e.what()));
     }
   }
 
   glm::vec3 Vec3(const Json& j, const std::string& path, const char* what, float uniform) const {
-    if (j.is_number()) return glm::vec3(j.get<float>());
+    if (j.is_number()) return glm::vec3(Float(j, path, what));
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
         !j[2].is_number()) {
       Fail(path, fmt::format("\"{}\" must be 3 numbers", what));
     }
     (void)uniform;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {Float(j[0], path, what), Float(j[1], path, what), Float(j[2], path, what)};
   }
 
   std::shared_ptr<GameObject> BuildObject(const Json& j, GameObject* parent,
@@ -128,7 +138,7 @@ class Builder {
 
     auto object = world_.NewStaged(name);
     if (parent) world_.AddStagedChild(*parent, object);
-    paths_.emplace(path, object);
+    if (!paths_.emplace(path, object).second) twins_.insert(path);
     ApplyHeader(j, *object, path);
 
     if (auto it = j.find("components"); it != j.end()) {
@@ -156,7 +166,7 @@ class Builder {
       t.localPosition = Vec3(*it, path, "position", 0);
     if (auto it = j.find("rotation"); it != j.end()) {
       // A single number is a turn about the screen's z axis.
-      t.localRotation = it->is_number() ? Transform::ZRotation(it->get<float>())
+      t.localRotation = it->is_number() ? Transform::ZRotation(Float(*it, path, "rotation"))
                                         : Transform::Euler(Vec3(*it, path, "rotation", 0));
     }
     if (auto it = j.find("scale"); it != j.end()) t.localScale = Vec3(*it, path, "scale", 1);
@@ -168,7 +178,8 @@ class Builder {
     const std::string typeName = typeJson.get<std::string>();
     CheckKeys(j, {"type", "enabled", "fields"}, path);
     const TypeInfo* type = Registry::Get().Find(typeName);
-    if (!type || !type->create) Fail(path, fmt::format("unknown component type '{}'", typeName));
+    if (!type || !type->create)
+      Fail(path, fmt::format("unknown component type {}", Quote(typeName)));
     Component* c = object.AddComponent(*type);
     if (auto it = j.find("enabled"); it != j.end()) {
       if (!it->is_boolean()) Fail(path, "\"enabled\" must be true or false");
@@ -185,7 +196,7 @@ class Builder {
     const TypeInfo& type = p.component->type();
     LoadContext ctx{world_, [this](std::string_view path) { return Resolve(path); }};
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-      const std::string where = fmt::format("component '{}', field '{}'", type.name, it.key());
+      const std::string where = fmt::format("component '{}', field {}", type.name, Quote(it.key()));
       const FieldInfo* field = type.FindField(it.key());
       if (!field) Fail(p.path, where + ": no such field");
       try {
@@ -196,7 +207,24 @@ class Builder {
     }
   }
 
+  // A path through two siblings of one name could mean either, so it is refused.
+  void CheckUnambiguous(std::string_view path) const {
+    for (std::size_t end = 0; end != std::string_view::npos;) {
+      end = path.find('/', end + 1);
+      const std::string prefix(path.substr(0, end));
+      if (!twins_.contains(prefix)) continue;
+      const std::size_t slash = prefix.rfind('/');
+      const std::string twins =
+          slash == std::string::npos
+              ? fmt::format("there are two objects called {}", Quote(prefix))
+              : fmt::format("{} has two children called {}", Quote(prefix.substr(0, slash)),
+                            Quote(prefix.substr(slash + 1)));
+      throw FieldError(fmt::format("path {} is ambiguous: {}", Quote(path), twins));
+    }
+  }
+
   Ref<GameObject> Resolve(std::string_view path) const {
+    CheckUnambiguous(path);
     auto it = paths_.find(std::string(path));
     return it == paths_.end() ? Ref<GameObject>() : it->second->ref();
   }
@@ -214,15 +242,15 @@ class Builder {
     const Json& target = j["object"];
     if (!target.is_string()) Fail(path, where + ": \"object\" must be a path");
     Ref<GameObject> object = Resolve(target.get<std::string>());
-    if (!object) Fail(path, where + ": no object at path '" + target.get<std::string>() + "'");
+    if (!object) Fail(path, where + ": no object at path " + Quote(target.get<std::string>()));
     auto c = j.find("component");
     if (c == j.end()) return Value(object);
     if (!c->is_string()) Fail(path, where + ": \"component\" must be a type name");
     const TypeInfo* type = Registry::Get().Find(c->get<std::string>());
-    if (!type) Fail(path, where + ": unknown component type '" + c->get<std::string>() + "'");
+    if (!type) Fail(path, where + ": unknown component type " + Quote(c->get<std::string>()));
     Component* component = object->GetComponent(*type);
     if (!component) {
-      Fail(path, where + ": object '" + object->Path() + "' has no " + type->name);
+      Fail(path, where + ": object " + Quote(object->Path()) + " has no " + type->name);
     }
     return Value(component->ref());
   }
@@ -260,6 +288,7 @@ class Builder {
   World& world_;
   const std::string& file_;
   std::map<std::string, std::shared_ptr<GameObject>> paths_;
+  std::set<std::string> twins_;  // paths that name more than one object
   std::vector<PendingComponent> pending_;
 };
 

@@ -35,6 +35,9 @@ struct OperationInfo {
   ArgKind arg = ArgKind::None;
   std::function<void(Component&, const Value&)> call;
   std::function<void(GameObject&, const Value&)> callObject;
+  // Throws FieldError for an argument that does not fit, so that scenes refuse it when they
+  // load; empty when any argument of the kind fits.
+  std::function<void(const Value&)> check;
 };
 
 struct TypeInfo {

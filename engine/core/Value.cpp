@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 namespace {
@@ -20,6 +23,23 @@ bool Value::AsBool() const {
 double Value::AsNumber() const {
   return Expect<double>(*this, "a number");
 }
+double Value::AsWholeNumber(double lowest, double highest) const {
+  const double n = AsNumber();
+  if (n != std::floor(n)) throw FieldError(fmt::format("expected a whole number, got {}", n));
+  if (n < lowest || n > highest) {
+    throw FieldError(fmt::format("{} is out of range ({} to {})", n, lowest, highest));
+  }
+  return n;
+}
+
+float Value::AsFloat() const {
+  const double n = AsNumber();
+  if (std::abs(n) > std::numeric_limits<float>::max()) {
+    throw FieldError(fmt::format("{} is out of range for a float", n));
+  }
+  return static_cast<float>(n);
+}
+
 const std::string& Value::AsString() const {
   return Expect<std::string>(*this, "a text");
 }

@@ -70,6 +70,10 @@ struct Value {
   // Typed access; each throws FieldError naming what was expected and what was found.
   bool AsBool() const;
   double AsNumber() const;
+  // A number without a fraction between lowest and highest, both included.
+  double AsWholeNumber(double lowest, double highest) const;
+  // A number that a float holds without overflowing to infinity.
+  float AsFloat() const;
   const std::string& AsString() const;
   const ValueArray& AsArray() const;
   const ValueMap& AsMap() const;

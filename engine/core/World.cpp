@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Quote.h"
 #include "engine/core/SceneLoader.h"
 
 namespace engine {
@@ -63,8 +64,8 @@ void World::Call(Component& c, const char* what, Hook&& hook) {
 }
 
 void World::ReportError(const Component& c, std::string_view what, std::string_view error) {
-  log_.Write(
-      fmt::format("error in {}.{} on '{}': {}", c.type().name, what, c.gameObject().Path(), error));
+  log_.Write(fmt::format("error in {}.{} on {}: {}", c.type().name, what,
+                         Quote(c.gameObject().Path()), error));
 }
 
 // ---- frame -------------------------------------------------------------------------------
@@ -482,14 +483,42 @@ std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type) const {
 
 // ---- scenes ------------------------------------------------------------------------------
 
+namespace {
+
+// A scene name is a file name inside the scene folder: nothing in it may lead out of that folder.
+std::optional<std::string> SceneNameError(std::string_view name) {
+  const char* why = nullptr;
+  if (name.empty()) {
+    why = "it is empty";
+  } else if (name.find_first_of("/\\") != std::string_view::npos) {
+    why = "it holds a path separator";
+  } else if (name.find("..") != std::string_view::npos) {
+    why = "it holds \"..\"";
+  } else if (std::any_of(name.begin(), name.end(),
+                         [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+    why = "it holds a control character";
+  }
+  if (!why) return std::nullopt;
+  return fmt::format("refused scene name {}: {}", Quote(name), why);
+}
+
+}  // namespace
+
 void World::LoadScene(std::string name) {
+  // Refused at once, so that an earlier request for a good scene still stands.
+  if (auto error = SceneNameError(name)) {
+    log_.Write(*error);
+    sceneError_ = std::move(error);
+    return;
+  }
   pendingScene_ = std::move(name);
 }
 
 std::optional<std::string> World::LoadSceneNow(const std::string& name) {
+  if (auto error = SceneNameError(name)) return error;
   const std::filesystem::path file = sceneFolder_ / (name + ".json");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return fmt::format("scene '{}' not found: no file {}", name, file.string());
+  if (!in) return fmt::format("scene {} not found: no file {}", Quote(name), Quote(file.string()));
   std::ostringstream text;
   text << in.rdbuf();
   return LoadSceneText(name, text.str(), file.string());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/Quote.h"
 #include "engine/io/TextFile.h"
 #include "engine/io/Utf16.h"
 
@@ -58,7 +59,7 @@ std::string_view NextWord(std::string_view& rest) {
 
 void ExpectEnd(std::string_view rest) {
   if (const std::string_view extra = NextWord(rest); !extra.empty()) {
-    throw LineError(fmt::format("unexpected extra argument '{}'", extra));
+    throw LineError(fmt::format("unexpected extra argument {}", Quote(extra)));
   }
 }
 
@@ -72,9 +73,10 @@ std::optional<Number> ToNumber(std::string_view word) {
 
 double ParseTime(std::string_view word) {
   const auto time = ToNumber<double>(word);
-  if (!time) throw LineError(fmt::format("bad time '{}'", word));
-  if (!std::isfinite(*time)) throw LineError(fmt::format("time '{}' is not a finite number", word));
-  if (*time < 0.0) throw LineError(fmt::format("time '{}' is negative", word));
+  if (!time) throw LineError(fmt::format("bad time {}", Quote(word)));
+  if (!std::isfinite(*time))
+    throw LineError(fmt::format("time {} is not a finite number", Quote(word)));
+  if (*time < 0.0) throw LineError(fmt::format("time {} is negative", Quote(word)));
   return *time;
 }
 
@@ -83,24 +85,24 @@ Verb ParseVerb(std::string_view word) {
   for (const Verbs& v : kVerbs) {
     if (v.name == word) return v.verb;
   }
-  throw LineError(
-      fmt::format("unknown verb '{}' (hold, release, press, type, click, move or quit)", word));
+  throw LineError(fmt::format("unknown verb {} (hold, release, press, type, click, move or quit)",
+                              Quote(word)));
 }
 
 Key ParseKey(std::string_view verb, std::string_view& rest) {
   const std::string_view word = NextWord(rest);
   if (word.empty()) throw LineError(fmt::format("'{}' needs a key", verb));
   const auto key = KeyFromName(word);
-  if (!key) throw LineError(fmt::format("unknown key '{}'", word));
+  if (!key) throw LineError(fmt::format("unknown key {}", Quote(word)));
   ExpectEnd(rest);
   return *key;
 }
 
 float ParseCoordinate(std::string_view axis, std::string_view word, float limit) {
   const auto value = ToNumber<float>(word);
-  if (!value) throw LineError(fmt::format("bad {} '{}'", axis, word));
+  if (!value) throw LineError(fmt::format("bad {} {}", axis, Quote(word)));
   if (!(*value >= 0.0f && *value <= limit)) {
-    throw LineError(fmt::format("{} '{}' is outside 0..{}", axis, word, limit));
+    throw LineError(fmt::format("{} {} is outside 0..{}", axis, Quote(word), limit));
   }
   return *value;
 }

@@ -11,6 +11,7 @@ namespace engine {
 class Camera : public Component {
  public:
   enum class SortMode { Default = 0, Perspective = 1, Orthographic = 2 };
+  friend constexpr int EnumValueCount(SortMode) { return 3; }
 
   float orthographicSize = 5.0f;
   float aspect = 16.0f / 9.0f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Quote.h"
+
 namespace engine {
 
 Value FieldTraits<Clip>::To(const Clip& clip) {
@@ -14,7 +16,7 @@ Value FieldTraits<Clip>::To(const Clip& clip) {
 Clip FieldTraits<Clip>::From(const Value& v, const LoadContext& ctx) {
   for (const ValueMember& m : v.AsMap()) {
     if (m.key != "name" && m.key != "length" && m.key != "tracks") {
-      throw FieldError("unknown key '" + m.key + "' in a clip");
+      throw FieldError("unknown key " + Quote(m.key) + " in a clip");
     }
   }
   const Value* name = v.Find("name");
@@ -23,13 +25,13 @@ Clip FieldTraits<Clip>::From(const Value& v, const LoadContext& ctx) {
   Clip clip{name->AsString(), FieldTraits<float>::From(*length, ctx), {}};
   if (clip.name.empty()) throw FieldError("a clip's name is empty");
   if (!std::isfinite(clip.length) || clip.length < 0.0f) {
-    throw FieldError("length of clip '" + clip.name + "' is not a time of 0 or more seconds");
+    throw FieldError("length of clip " + Quote(clip.name) + " is not a time of 0 or more seconds");
   }
   if (const Value* tracks = v.Find("tracks")) {
     try {
       clip.tracks = FieldTraits<std::vector<ClipTrack>>::From(*tracks, ctx);
     } catch (const FieldError& e) {
-      throw FieldError("tracks of clip '" + clip.name + "': " + e.what());
+      throw FieldError("tracks of clip " + Quote(clip.name) + ": " + e.what());
     }
   }
   return clip;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
@@ -12,15 +13,15 @@ void ClipPlayer::Play(const std::string& name) {
   const auto clip =
       std::find_if(clips.begin(), clips.end(), [&](const Clip& c) { return c.name == name; });
   if (clip == clips.end()) {
-    throw std::invalid_argument("no clip '" + name + "' on '" + gameObject().Path() + "'");
+    throw std::invalid_argument("no clip " + Quote(name) + " on " + Quote(gameObject().Path()));
   }
   std::vector<Binding> bindings;
   for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
     try {
       bindings.push_back(Bind(clip->tracks[i]));
     } catch (const std::exception& e) {
-      throw std::invalid_argument("clip '" + name + "' on '" + gameObject().Path() + "' track " +
-                                  std::to_string(i) + ": " + e.what());
+      throw std::invalid_argument("clip " + Quote(name) + " on " + Quote(gameObject().Path()) +
+                                  " track " + std::to_string(i) + ": " + e.what());
     }
   }
   bindings_ = std::move(bindings);
@@ -41,7 +42,7 @@ void ClipPlayer::LateUpdate() {
 ClipPlayer::Binding ClipPlayer::Bind(const ClipTrack& track) const {
   track.Check();
   GameObject* object = track.path.empty() ? &gameObject() : gameObject().FindChild(track.path);
-  if (!object) throw std::invalid_argument("no child '" + track.path + "'");
+  if (!object) throw std::invalid_argument("no child " + Quote(track.path));
   Binding binding{track.curve, Part::Field, track.Element(), object->ref(), {}, nullptr};
   if (track.target != "Transform") {
     BindField(track, *object, binding);
@@ -59,11 +60,11 @@ void ClipPlayer::BindField(const ClipTrack& track, GameObject& object, Binding& 
   const TypeInfo* type = Registry::Get().Find(track.target);
   Component* component = type ? object.GetComponent(*type) : nullptr;
   if (!component) {
-    throw std::invalid_argument("'" + object.Path() + "' has no " + track.target);
+    throw std::invalid_argument(Quote(object.Path()) + " has no " + track.target);
   }
   binding.field = type->FindField(track.FieldName());
   if (!binding.field) {
-    throw std::invalid_argument(track.target + " has no field '" + track.FieldName() + "'");
+    throw std::invalid_argument(track.target + " has no field " + Quote(track.FieldName()));
   }
   const Value now = binding.field->get(*component);
   const bool fits = binding.element < 0
@@ -83,7 +84,7 @@ void ClipPlayer::ApplyAll() {
     for (const Binding& binding : bindings_) Apply(binding);
   } catch (const FieldError& e) {
     playing_ = false;
-    throw std::runtime_error("clip '" + clipName_ + "' stopped: " + e.what());
+    throw std::runtime_error("clip " + Quote(clipName_) + " stopped: " + e.what());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -16,20 +17,21 @@ void CheckTransformProperty(const ClipTrack& track) {
   const bool ok = ((field == "position" || field == "scale") && element >= 0 && element <= 2) ||
                   (field == "rotation" && element == 2);
   if (!ok) {
-    throw FieldError("unknown Transform property '" + track.property +
-                     "' (position.x|y|z, scale.x|y|z or rotation.z)");
+    throw FieldError("unknown Transform property " + Quote(track.property) +
+                     " (position.x|y|z, scale.x|y|z or rotation.z)");
   }
 }
 
 void CheckComponentProperty(const ClipTrack& track) {
   const TypeInfo* type = Registry::Get().Find(track.target);
-  if (!type) throw FieldError("unknown target '" + track.target + "' (Transform or a component)");
+  if (!type)
+    throw FieldError("unknown target " + Quote(track.target) + " (Transform or a component)");
   const std::size_t dot = track.property.rfind('.');
   if (dot != std::string::npos && track.Element() < 0) {
-    throw FieldError("unknown element in '" + track.property + "' (.x, .y, .z or .w)");
+    throw FieldError("unknown element in " + Quote(track.property) + " (.x, .y, .z or .w)");
   }
   if (!type->FindField(track.FieldName())) {
-    throw FieldError(track.target + " has no field '" + track.FieldName() + "'");
+    throw FieldError(track.target + " has no field " + Quote(track.FieldName()));
   }
 }
 
@@ -64,7 +66,7 @@ Value FieldTraits<ClipTrack>::To(const ClipTrack& track) {
 ClipTrack FieldTraits<ClipTrack>::From(const Value& v, const LoadContext& ctx) {
   for (const ValueMember& m : v.AsMap()) {
     if (m.key != "path" && m.key != "target" && m.key != "property" && m.key != "curve") {
-      throw FieldError("unknown key '" + m.key + "' in a track");
+      throw FieldError("unknown key " + Quote(m.key) + " in a track");
     }
   }
   const Value* target = v.Find("target");
@@ -81,7 +83,7 @@ ClipTrack FieldTraits<ClipTrack>::From(const Value& v, const LoadContext& ctx) {
   try {
     track.curve = FieldTraits<Curve>::From(*curve, ctx);
   } catch (const FieldError& e) {
-    throw FieldError("curve of '" + track.property + "': " + e.what());
+    throw FieldError("curve of " + Quote(track.property) + ": " + e.what());
   }
   return track;
 }

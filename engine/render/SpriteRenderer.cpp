@@ -1,5 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/Quote.h"
+
 namespace engine {
 
 glm::vec2 SpriteRenderer::DrawnSize() const {
@@ -17,7 +19,7 @@ SpriteDrawMode FieldTraits<SpriteDrawMode>::From(const Value& v, const LoadConte
   const std::string& name = v.AsString();
   if (name == "simple") return SpriteDrawMode::Simple;
   if (name == "sliced") return SpriteDrawMode::Sliced;
-  throw FieldError("unknown draw mode '" + name + "' (simple or sliced)");
+  throw FieldError("unknown draw mode " + Quote(name) + " (simple or sliced)");
 }
 
 }  // namespace engine

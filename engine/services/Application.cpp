@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/core/Quote.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -77,19 +78,6 @@ std::optional<std::string> AuthorityProblem(std::string_view authority) {
   return std::nullopt;
 }
 
-// Control characters in a refused address must not break or garble the log's lines.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ' || IsVisibleAscii(c)) {
-      out += c;
-    } else {
-      out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
-    }
-  }
-  return out;
-}
-
 // The game never waits on the browser, and leaves no zombie behind.
 bool OpenWithDesktop(const std::string& url) {
   const std::optional<pid_t> pid = Application::StartDesktopOpener(url);
@@ -112,7 +100,7 @@ void Application::Quit() {
 
 bool Application::OpenURL(const std::string& url) {
   if (const auto problem = UrlProblem(url)) {
-    world().log().Write(fmt::format("app: not opening '{}': {}", Printable(url), *problem));
+    world().log().Write(fmt::format("app: not opening {}: {}", Quote(url), *problem));
     return false;
   }
   openedUrls_.push_back(url);

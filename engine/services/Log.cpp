@@ -1,31 +1,52 @@
 #include "engine/services/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 
 namespace engine {
+
+Log::~Log() {
+  CloseFile();
+}
 
 void Log::Write(std::string_view line) {
   // An entry is one line: newlines inside it would split it for readers of the file.
   std::string entry(line);
   std::replace(entry.begin(), entry.end(), '\n', ' ');
-  if (file_.is_open()) {
-    file_ << entry << '\n';
-    file_.flush();
-  }
+  WriteToFile(entry + '\n');
   if (echo_) std::cerr << entry << '\n';
   recent_.push_back(std::move(entry));
   if (recent_.size() > kKept) recent_.pop_front();
 }
 
 bool Log::OpenFile(const std::filesystem::path& file) {
-  file_.open(file, std::ios::out | std::ios::trunc);
-  return file_.is_open();
+  CloseFile();
+  fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return fd_ >= 0;
 }
 
 bool Log::Contains(std::string_view text) const {
   return std::any_of(recent_.begin(), recent_.end(),
                      [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+void Log::CloseFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+// Unbuffered, so that every entry is on disk even if the game dies right after it.
+void Log::WriteToFile(std::string_view line) const {
+  while (fd_ >= 0 && !line.empty()) {
+    const ssize_t written = ::write(fd_, line.data(), line.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    line.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 }  // namespace engine

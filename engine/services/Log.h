@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,11 @@ namespace engine {
 // memory so tests and the debug overlay can read them.
 class Log {
  public:
+  Log() = default;
+  ~Log();
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
   void Write(std::string_view line);
   bool OpenFile(const std::filesystem::path& file);
   void EchoToStderr(bool echo) { echo_ = echo; }
@@ -21,9 +25,12 @@ class Log {
   bool Contains(std::string_view text) const;
 
  private:
+  void CloseFile();
+  void WriteToFile(std::string_view line) const;
+
   static constexpr std::size_t kKept = 4096;
   std::deque<std::string> recent_;
-  std::ofstream file_;
+  int fd_ = -1;  // opened close-on-exec: programs the game starts never hold the log
   bool echo_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Quote.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ Canvas::RenderMode FieldTraits<Canvas::RenderMode>::From(const Value& v, const L
   const std::string& name = v.AsString();
   if (name == "screen") return Canvas::RenderMode::ScreenSpace;
   if (name == "world") return Canvas::RenderMode::WorldSpace;
-  throw FieldError("unknown render mode '" + name + "' (screen or world)");
+  throw FieldError("unknown render mode " + Quote(name) + " (screen or world)");
 }
 
 }  // namespace engine

@@ -26,6 +26,7 @@ class InteractObject : public engine::Component {
     Toilet = 3,
     Skillcheck = 4
   };
+  friend constexpr int EnumValueCount(TypeOfInteract) { return 5; }
 
   TypeOfInteract type = TypeOfInteract::Door;
   engine::Ref<engine::GameObject> iconPosition;

@@ -16,6 +16,7 @@ namespace game {
 class SimpleTrigger : public engine::Component {
  public:
   enum class TriggerType : std::int32_t { reaction = 0, toiletZone = 1 };
+  friend constexpr int EnumValueCount(TriggerType) { return 2; }
   using ColliderEnterHandler = std::function<void(const std::string& message)>;
 
   // Handlers told the name of the first target to enter, in the order they were added.

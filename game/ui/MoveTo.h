@@ -11,6 +11,7 @@ namespace game {
 class MoveTo : public engine::Component {
  public:
   enum class Direction : std::int32_t { Up = 0, Left = 1, Down = 2, Right = 3 };
+  friend constexpr int EnumValueCount(Direction) { return 4; }
 
   Direction direction = Direction::Left;
   float speed = 3000.0f;

@@ -17,6 +17,7 @@ class MoveTo;
 class PauseMenu : public engine::Component {
  public:
   enum class FlowState : std::int32_t { Default = 0, GameOver = 1, Complete = 2 };
+  friend constexpr int EnumValueCount(FlowState) { return 3; }
 
   FlowState state = FlowState::Default;
   bool isPaused = false;

@@ -32,7 +32,7 @@ TEST(AssetManifestTest, ABadEntryNamesItselfAndAddsNothing) {
        "clip 'bad': tone out of range"},
       {R"({"clips": [{"tone": [1, 440]}]})", "clip 0: needs a \"name\""},
       {R"({"sprites": [{"name": "s", "size": [1]}]})", "sprite 's': \"size\" must be"},
-      {R"({"sounds": []})", "unknown key \"sounds\""},
+      {R"({"sounds": []})", "unknown key 'sounds'"},
       {R"({"clips": [)", "not valid JSON"},
   };
   for (const Case& c : cases) {

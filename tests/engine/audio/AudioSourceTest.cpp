@@ -192,7 +192,7 @@ TEST_F(AudioSourceTest, SceneRefusesAnUnknownRolloffMode) {
     const char* value;
     const char* expected;
   };
-  for (const Case& c : {Case{"\"Cubic\"", "expected \"Linear\" or \"Logarithmic\", got \"Cubic\""},
+  for (const Case& c : {Case{"\"Cubic\"", "expected \"Linear\" or \"Logarithmic\", got 'Cubic'"},
                         Case{"2", "expected a rolloff mode 0 (Logarithmic) or 1 (Linear), got 2"},
                         Case{"true", "expected a number"}}) {
     const std::string scene =

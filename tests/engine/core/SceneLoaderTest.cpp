@@ -1,7 +1,13 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
 #include <ostream>
 
+#include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
@@ -104,10 +110,267 @@ INSTANTIATE_TEST_SUITE_P(
                  "fields": {"events": [{"target": "A", "component": "Recorder", "op": "Add", "arg": "x"}]}}]}]})",
                  "operation 'Add' takes a number, got a text"},
         BadScene{"MisspeltKey", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
-                 "unknown key \"positon\""},
+                 "unknown key 'positon'"},
         BadScene{"InvalidJson", R"({"objects": [{"name": "A"}] )", "not valid JSON"},
         BadScene{"NotAnObject", R"([1, 2])", "expected a JSON object"}),
     testing_support::CaseName{});
+
+// One field and one operation of each strict kind of value.
+class Dial : public engine::Component {
+ public:
+  enum class Mode : std::int32_t { Off = 0, Low = 1, High = 2 };
+  friend constexpr int EnumValueCount(Mode) { return 3; }
+  Mode mode = Mode::Off;
+  std::int32_t steps = 0;
+  std::uint8_t level = 0;
+  float gain = 0;
+  engine::EventList events;
+
+  void SetMode(Mode m) { mode = m; }
+  void Step(int n) { steps += n; }
+  void Gain(float g) { gain = g; }
+  void Reset() { steps = 0; }
+};
+
+void RegisterDial() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    engine::Registry::Get()
+        .Register<Dial>("Dial")
+        .Field("mode", &Dial::mode)
+        .Field("steps", &Dial::steps)
+        .Field("level", &Dial::level)
+        .Field("gain", &Dial::gain)
+        .Field("events", &Dial::events)
+        .Op("SetMode", &Dial::SetMode)
+        .Op("Step", &Dial::Step)
+        .Op("Gain", &Dial::Gain)
+        .Op("Reset", &Dial::Reset);
+  });
+}
+
+struct StrictCase {
+  const char* name;
+  const char* json;
+  const char* expected;  // a part of the error text
+};
+
+void PrintTo(const StrictCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SceneValueErrorTest : public SceneLoaderTest,
+                            public ::testing::WithParamInterface<StrictCase> {
+ protected:
+  void SetUp() override {
+    SceneLoaderTest::SetUp();
+    RegisterDial();
+  }
+};
+
+TEST_P(SceneValueErrorTest, IsALoadErrorNamingTheFileObjectAndField) {
+  ASSERT_EQ(world.LoadSceneText("Good", R"({"objects": [{"name": "Keep"}]})", "Good.json"),
+            std::nullopt);
+  auto error = world.LoadSceneText("Bad", GetParam().json, "Bad.json");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("Bad.json: object '"), std::string::npos) << *error;
+  EXPECT_NE(error->find(GetParam().expected), std::string::npos) << *error;
+  EXPECT_EQ(world.activeSceneName(), "Good");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneValueErrorTest,
+    ::testing::Values(
+        StrictCase{"EnumFieldPastItsLastValue",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                       "fields": {"mode": 3}}]}]})",
+                   "object 'A': component 'Dial', field 'mode': 3 is out of range (0 to 2)"},
+        StrictCase{"EnumFieldBelowZero",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                       "fields": {"mode": -1}}]}]})",
+                   "field 'mode': -1 is out of range (0 to 2)"},
+        StrictCase{"EnumArgumentPastItsLastValue",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "SetMode",
+                                    "arg": 3}]}}]}]})",
+                   "field 'events': entry 0: operation 'SetMode': 3 is out of range (0 to 2)"},
+        StrictCase{"FractionInAnIntegerField",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                       "fields": {"steps": 2.5}}]}]})",
+                   "field 'steps': expected a whole number, got 2.5"},
+        StrictCase{"IntegerFieldOverflow",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                       "fields": {"level": 256}}]}]})",
+                   "field 'level': 256 is out of range (0 to 255)"},
+        StrictCase{"FloatFieldOverflow",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                       "fields": {"gain": 1e39}}]}]})",
+                   "field 'gain': 1e+39 is out of range for a float"},
+        StrictCase{"PositionOverflow", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+                   "object 'A': \"position\": 1e+39 is out of range for a float"},
+        StrictCase{"RotationOverflow", R"({"objects": [{"name": "A", "rotation": -1e39}]})",
+                   "object 'A': \"rotation\": -1e+39 is out of range for a float"},
+        StrictCase{"FractionAsAnIntegerArgument",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "Step",
+                                    "arg": 1.5}]}}]}]})",
+                   "field 'events': entry 0: operation 'Step': expected a whole number, got 1.5"},
+        StrictCase{"IntegerArgumentOverflow",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "Step",
+                                    "arg": 3e9}]}}]}]})",
+                   "operation 'Step': 3000000000 is out of range (-2147483648 to 2147483647)"},
+        StrictCase{"FloatArgumentOverflow",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "Gain",
+                                    "arg": -1e300}]}}]}]})",
+                   "operation 'Gain': -1e+300 is out of range for a float"},
+        StrictCase{"ArgumentToAnOperationWithoutOne",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "Reset",
+                                    "arg": 1}]}}]}]})",
+                   "field 'events': entry 0: operation 'Reset' takes no argument, got a number"},
+        StrictCase{"ReferenceThroughTwoSiblingsOfOneName",
+                   R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
+                       {"name": "C", "components": [{"type": "Recorder",
+                        "fields": {"other": {"object": "A/B"}}}]}]})",
+                   "object 'C': component 'Recorder', field 'other': path 'A/B' is ambiguous: "
+                   "'A' has two children called 'B'"},
+        StrictCase{"ReferenceBelowTwoRootsOfOneName",
+                   R"({"objects": [{"name": "A"}, {"name": "A", "children": [{"name": "B"}]},
+                       {"name": "C", "components": [{"type": "Recorder",
+                        "fields": {"other": {"object": "A/B"}}}]}]})",
+                   "path 'A/B' is ambiguous: there are two objects called 'A'"},
+        StrictCase{"ComponentReferenceThroughTwoSiblings",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}]},
+                       {"name": "A"},
+                       {"name": "C", "components": [{"type": "Recorder",
+                        "fields": {"peer": {"object": "A", "component": "Recorder"}}}]}]})",
+                   "field 'peer': path 'A' is ambiguous"},
+        StrictCase{"EventTargetThroughTwoSiblings",
+                   R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
+                       {"name": "C", "components": [{"type": "Recorder", "fields":
+                        {"events": [{"target": "A/B", "op": "SetActive", "arg": true}]}}]}]})",
+                   "field 'events': entry 0: path 'A/B' is ambiguous"}),
+    testing_support::CaseName{});
+
+// Every enumeration field the engine and the game register, with its first value past the end.
+struct EnumField {
+  const char* type;
+  const char* field;
+  int pastLast;
+};
+
+void PrintTo(const EnumField& f, std::ostream* os) {
+  *os << f.type << "." << f.field;
+}
+
+class EnumFieldTest : public SceneLoaderTest, public ::testing::WithParamInterface<EnumField> {};
+
+TEST_P(EnumFieldTest, RefusesTheFirstValuePastItsLast) {
+  const EnumField& f = GetParam();
+  const std::string json =
+      fmt::format(R"({{"objects": [{{"name": "A", "components": [{{"type": "{}",
+                  "fields": {{"{}": {}}}}}]}}]}})",
+                  f.type, f.field, f.pastLast);
+  auto error = world.LoadSceneText("Bad", json, "Bad.json");
+  ASSERT_TRUE(error.has_value()) << json;
+  EXPECT_NE(error->find(fmt::format("field '{}': {} is out of range (0 to {})", f.field, f.pastLast,
+                                    f.pastLast - 1)),
+            std::string::npos)
+      << *error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, EnumFieldTest,
+                         ::testing::Values(EnumField{"Camera", "sortMode", 3},
+                                           EnumField{"MoveTo", "direction", 4},
+                                           EnumField{"PauseMenu", "state", 3},
+                                           EnumField{"InteractObject", "type", 5},
+                                           EnumField{"SimpleTrigger", "type", 2}),
+                         [](const ::testing::TestParamInfo<EnumField>& info) {
+                           return std::string(info.param.type) + "_" + info.param.field;
+                         });
+
+// Names and values from the file come back quoted, escaped and cut, so an error stays one line.
+class SceneQuotingTest : public SceneLoaderTest,
+                         public ::testing::WithParamInterface<StrictCase> {};
+
+TEST_P(SceneQuotingTest, ErrorsQuoteOutsideTextAsOneShortLine) {
+  auto error = world.LoadSceneText("Bad", GetParam().json, "Bad.json");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find(GetParam().expected), std::string::npos) << *error;
+  EXPECT_EQ(std::count_if(error->begin(), error->end(),
+                          [](unsigned char c) { return c < 0x20 || c == 0x7f; }),
+            0)
+      << *error;
+  EXPECT_LT(error->size(), 300u) << *error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneQuotingTest,
+    ::testing::Values(
+        StrictCase{"ComponentType",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Ev\nil\u001b[2J"}]}]})",
+                   "object 'A': unknown component type 'Ev\\nil\\x1b[2J'"},
+        StrictCase{"ObjectName",
+                   R"({"objects": [{"name": "A\r", "components": [{"type": "Nope"}]}]})",
+                   "object 'A\\r': unknown component type 'Nope'"},
+        StrictCase{"FieldName",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                       "fields": {"co\tlour": 1}}]}]})",
+                   "component 'Recorder', field 'co\\tlour': no such field"},
+        StrictCase{"Key", R"({"objects": [{"name": "A", "posi\u0000tion": 1}]})",
+                   "unknown key 'posi\\x00tion'"},
+        StrictCase{"ReferencePath",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                       "fields": {"other": {"object": "Gh\u001bost"}}}]}]})",
+                   "field 'other': no object at path 'Gh\\x1bost'"},
+        StrictCase{"OperationName",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields":
+                       {"events": [{"target": "A", "component": "Recorder", "op": "F\nly"}]}}]}]})",
+                   "entry 0: unknown operation 'F\\nly' of Recorder"}),
+    testing_support::CaseName{});
+
+TEST_F(SceneLoaderTest, ALongNameIsCutInItsError) {
+  const std::string type(300, 'x');
+  const std::string json =
+      fmt::format(R"({{"objects": [{{"name": "A", "components": [{{"type": "{}"}}]}}]}})", type);
+  auto error = world.LoadSceneText("Bad", json, "Bad.json");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(
+      error->find(fmt::format("unknown component type '{}...' (300 bytes)", std::string(64, 'x'))),
+      std::string::npos)
+      << *error;
+  EXPECT_LT(error->size(), 200u) << *error;
+}
+
+TEST_F(SceneLoaderTest, SiblingsMayShareANameWhileNothingRefersThroughIt) {
+  ASSERT_EQ(world.LoadSceneText("Twins", R"({"objects": [
+      {"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
+      {"name": "C", "components": [{"type": "Recorder", "fields": {"other": {"object": "A"}}}]}]})",
+                                "Twins.json"),
+            std::nullopt);
+  EXPECT_EQ(world.Find("C")->GetComponent<Recorder>()->other.get(), world.Find("A"));
+}
+
+TEST_F(SceneLoaderTest, ValuesWithinTheirRangeLoadAndRun) {
+  RegisterDial();
+  ASSERT_EQ(world.LoadSceneText("Dial", R"({"objects": [{"name": "A", "components": [
+      {"type": "Dial", "fields": {"mode": 2, "steps": -2147483648, "level": 255, "gain": 2.5,
+       "events": [{"target": "A", "component": "Dial", "op": "Reset", "arg": null},
+                  {"target": "A", "component": "Dial", "op": "Step", "arg": 4},
+                  {"target": "A", "component": "Dial", "op": "SetMode", "arg": 1}]}}]}]})",
+                                "Dial.json"),
+            std::nullopt);
+  auto* dial = world.Find("A")->GetComponent<Dial>();
+  EXPECT_EQ(dial->mode, Dial::Mode::High);
+  EXPECT_EQ(dial->steps, -2147483648);
+  EXPECT_EQ(dial->level, 255);
+  EXPECT_FLOAT_EQ(dial->gain, 2.5f);
+  dial->events.Invoke();
+  EXPECT_EQ(dial->steps, 4);
+  EXPECT_EQ(dial->mode, Dial::Mode::Low);
+}
 
 TEST_F(SceneLoaderTest, TemplatesAreReferencedAndCopiedButNeverRun) {
   std::vector<std::string> journal;
@@ -141,6 +404,58 @@ TEST_F(SceneLoaderTest, RefusesDeeplyNestedInput) {
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(error->find("nested"), std::string::npos);
 }
+
+// A scene name is a file name inside the scene folder, never a way out of it.
+struct SceneName {
+  const char* name;
+  std::string scene;
+};
+
+void PrintTo(const SceneName& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SceneNameTest : public SceneLoaderTest, public ::testing::WithParamInterface<SceneName> {
+ protected:
+  void SetUp() override {
+    SceneLoaderTest::SetUp();
+    std::filesystem::create_directories(dir / "scenes" / "sub");
+    testing_support::WriteBytes(dir / "scenes/Inside.json", R"({"objects": [{"name": "In"}]})");
+    testing_support::WriteBytes(dir / "Outside.json", R"({"objects": [{"name": "Out"}]})");
+    testing_support::WriteBytes(dir / "scenes/sub/Deep.json", R"({"objects": [{"name": "Out"}]})");
+    world.SetSceneFolder(dir / "scenes");
+    ASSERT_EQ(world.LoadSceneNow("Inside"), std::nullopt);
+  }
+
+  void ExpectRefused(const std::optional<std::string>& error) const {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("refused scene name '"), std::string::npos) << *error;
+    EXPECT_EQ(world.activeSceneName(), "Inside");
+    EXPECT_EQ(world.Find("Out"), nullptr);
+  }
+
+  testing_support::TempDir dir;
+};
+
+TEST_P(SceneNameTest, LoadingAtOnceRefusesIt) {
+  ExpectRefused(world.LoadSceneNow(GetParam().scene));
+}
+
+TEST_P(SceneNameTest, LoadingAtTheEndOfTheFrameRefusesItAndKeepsAnEarlierRequest) {
+  world.LoadScene("Inside");
+  world.LoadScene(GetParam().scene);
+  world.Frame(0.02f);
+  ExpectRefused(world.TakeSceneError());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneNameTest,
+    ::testing::Values(SceneName{"ParentFolder", "../Outside"}, SceneName{"Subfolder", "sub/Deep"},
+                      SceneName{"Backslash", "sub\\Deep"}, SceneName{"DotDot", ".."},
+                      SceneName{"DotDotInside", "In..side"}, SceneName{"Absolute", "/Outside"},
+                      SceneName{"Empty", ""}, SceneName{"LineBreak", "Ins\nide"},
+                      SceneName{"Nul", std::string("Inside\0../Outside", 17)}),
+    [](const ::testing::TestParamInfo<SceneName>& info) { return info.param.name; });
 
 TEST_F(SceneLoaderTest, ScenesLoadAtTheEndOfTheFrameAndAMissingOneIsReported) {
   testing_support::TempDir dir;  // the menu's game manager reads and writes its save here

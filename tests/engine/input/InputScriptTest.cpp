@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -177,6 +178,38 @@ TEST_F(InputScriptTest, MalformedLinesAreRefusedNamingTheLineAndTheProblem) {
     EXPECT_EQ(parsed.error, "input script demo.input " + error);
   }
 }
+
+struct QuotedWord {
+  const char* name;
+  std::string text;
+  std::string error;  // a part of the error text
+};
+
+void PrintTo(const QuotedWord& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class InputScriptQuotingTest : public ::testing::TestWithParam<QuotedWord> {};
+
+TEST_P(InputScriptQuotingTest, ErrorsQuoteTheOffendingWordAsOneShortLine) {
+  const auto parsed = InputScript::Parse(GetParam().text, "demo.input");
+  EXPECT_FALSE(parsed.script);
+  EXPECT_NE(parsed.error.find(GetParam().error), std::string::npos) << parsed.error;
+  EXPECT_LT(parsed.error.size(), 200u) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptQuotingTest,
+    ::testing::Values(QuotedWord{"TerminalEscape", "0.5 j\x1b[2Jump",
+                                 "line 1: unknown verb 'j\\x1b[2Jump' (hold"},
+                      QuotedWord{"Delete",
+                                 "1 press sp\x7f"
+                                 "ace",
+                                 "line 1: unknown key 'sp\\x7face'"},
+                      QuotedWord{"LongWord", std::string("1 press ").append(200, 'k'),
+                                 fmt::format("line 1: unknown key '{}...' (200 bytes)",
+                                             std::string(64, 'k'))}),
+    [](const ::testing::TestParamInfo<QuotedWord>& info) { return info.param.name; });
 
 TEST_F(InputScriptTest, EdgesOfTheScreenAreAccepted) {
   const auto parsed = InputScript::Parse("0 click 0 0\n0 click 960 540", "test.input");

@@ -66,7 +66,7 @@ TEST_F(TextFileTest, ReadAllStripsOnlyALeadingByteOrderMark) {
       {std::string(kBom), ""},
       {"", ""},
       {"\xEF\xBB", "\xEF\xBB"},
-      {"a" + std::string(kBom), "a" + std::string(kBom)},
+      {std::string("a").append(kBom), std::string("a").append(kBom)},
       {std::string("x\0y", 3), std::string("x\0y", 3)},
   };
   const fs::path file = folder_ / "in.txt";

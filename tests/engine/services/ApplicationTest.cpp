@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ApplicationTest, RefusedAddressIsLoggedOnOneLine) {
   app.OpenURL("https://x\r\nforged entry\x1b[2J");
-  EXPECT_TRUE(world.log().Contains("'https://x\\x0d\\x0aforged entry\\x1b[2J'"));
+  EXPECT_TRUE(world.log().Contains("'https://x\\r\\nforged entry\\x1b[2J'"));
 }
 
 TEST_F(ApplicationTest, OpenerThatFailsIsLogged) {

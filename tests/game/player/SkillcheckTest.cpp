@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,7 +205,7 @@ TEST_P(SkillcheckRating, TheAnswerIsRatedByThePartOfTheZoneItHits) {
   EXPECT_EQ(record().skillAch, miss ? 0 : 1);
   EXPECT_EQ(record().totalSkill, 1);
   EXPECT_EQ(timeLeft(), miss ? 90.0f : r == Rating::Great ? 105.0f : 100.0f);
-  const std::string sound = "s" + std::to_string(miss ? missSound : 6);
+  const std::string sound = fmt::format("s{}", miss ? missSound : 6);
   EXPECT_EQ(Sounds(), std::vector<std::string>{sound});
   const auto puffs = Puffs();
   ASSERT_EQ(puffs.size(), miss ? 1u : 0u);

@@ -1,0 +1,59 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Quote.h"
+
+namespace {
+
+struct QuoteCase {
+  const char* name;
+  std::string text;
+  std::string quoted;
+};
+
+void PrintTo(const QuoteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QuoteTest : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuoteTest, QuotesOutsideTextAsOneReadableLine) {
+  EXPECT_EQ(engine::Quote(GetParam().text), GetParam().quoted);
+}
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+const std::string kSixtyFour(64, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoteTest,
+    ::testing::Values(
+        QuoteCase{"Plain", "Player/Тело", "'Player/Тело'"}, QuoteCase{"Empty", "", "''"},
+        QuoteCase{"LineBreaks", "a\nb\r\n", "'a\\nb\\r\\n'"}, QuoteCase{"Tab", "a\tb", "'a\\tb'"},
+        QuoteCase{"TerminalEscape", "red\x1b[31m", "'red\\x1b[31m'"},
+        QuoteCase{"NulAndDelete", std::string("a\0b\x7f", 4), "'a\\x00b\\x7f'"},
+        QuoteCase{"Backslash", "C:\\x", "'C:\\\\x'"},
+        QuoteCase{"BrokenUtf8",
+                  "a\xff\xd0"
+                  "b",
+                  "'a\\xff\\xd0b'"},
+        QuoteCase{"EightBitControl",
+                  "a\xc2\x9b"
+                  "2J",
+                  "'a\\xc2\\x9b2J'"},
+        QuoteCase{"AtTheLimit", kSixtyFour, fmt::format("'{}'", kSixtyFour)},
+        QuoteCase{"PastTheLimit", kSixtyFour + "b", fmt::format("'{}...' (65 bytes)", kSixtyFour)},
+        QuoteCase{"CutBeforeALetterItWouldSplit", Repeat("a", 63) + "Ж" + "zz",
+                  fmt::format("'{}...' (67 bytes)", Repeat("a", 63))},
+        QuoteCase{"EscapesCountTowardsTheLimit", Repeat("\n", 70),
+                  fmt::format("'{}...' (70 bytes)", Repeat("\\n", 32))}),
+    [](const ::testing::TestParamInfo<QuoteCase>& info) { return info.param.name; });
+
+}  // namespace
