@@ -15,8 +15,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxFixedStepsPerFrame = 5;
-
 void ForEachInTree(GameObject& object, const std::function<void(GameObject&)>& fn) {
   fn(object);
   const auto children = object.children();  // a hook may re-parent
@@ -112,7 +110,7 @@ void World::RunPendingStarts() {
 }
 
 void World::FixedSteps() {
-  const int steps = clock_.TakeFixedSteps(kMaxFixedStepsPerFrame);
+  const int steps = clock_.TakeFixedSteps();
   for (int i = 0; i < steps; ++i) {
     clock_.BeginFixedStep();
     ForEachRunning("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
