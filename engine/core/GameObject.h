@@ -73,6 +73,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::string tag_;
   bool activeSelf_ = true;
   bool destroyPending_ = false;
+  bool destroyed_ = false;  // its OnDestroy hooks have run
   bool persistent_ = false;
   bool staged_ = false;  // built off-world (scene load, copy) and not yet woken
   Transform transform_;

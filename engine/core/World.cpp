@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +22,19 @@ void ForEachInTree(GameObject& object, const std::function<void(GameObject&)>& f
   const auto children = object.children();  // a hook may re-parent
   for (const auto& child : children) ForEachInTree(*child, fn);
 }
+
+// Marks the world as walking its objects for as long as it lives; nests.
+class WalkScope {
+ public:
+  explicit WalkScope(bool& flag) : flag_(flag), was_(std::exchange(flag, true)) {}
+  ~WalkScope() { flag_ = was_; }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
 
 }  // namespace
 
@@ -68,17 +83,22 @@ void World::ReportError(const Component& c, std::string_view what, std::string_v
 // ---- frame -------------------------------------------------------------------------------
 
 void World::Frame(float realDelta) {
-  clock_.BeginFrame(realDelta);
-  ForEachService([](WorldService& s) { s.BeginFrame(); });
-  RunPendingStarts();
-  FixedSteps();
-  RunPendingStarts();
-  ForEachRunning("Update", [](Component& c) { c.Update(); });
-  scheduler_.RunDue();
-  ForEachRunning("LateUpdate", [](Component& c) { c.LateUpdate(); });
-  ForEachService([](WorldService& s) { s.LateFrame(); });
-  mixer_->Update(clock_.deltaTime());
-  EndOfFrame();
+  if (inFrame_) throw std::logic_error("World::Frame cannot run inside a frame");
+  {
+    WalkScope frame(inFrame_);
+    clock_.BeginFrame(realDelta);
+    ForEachService([](WorldService& s) { s.BeginFrame(); });
+    RunPendingStarts();
+    FixedSteps();
+    RunPendingStarts();
+    ForEachRunning("Update", [](Component& c) { c.Update(); });
+    scheduler_.RunDue();
+    ForEachRunning("LateUpdate", [](Component& c) { c.LateUpdate(); });
+    ForEachService([](WorldService& s) { s.LateFrame(); });
+    mixer_->Update(clock_.deltaTime());
+    DestroyDoomed();
+  }
+  LoadPendingScene();
 }
 
 template <class Hook>
@@ -91,6 +111,7 @@ template <class Hook>
 void World::ForEachRunning(const char* what, Hook&& hook) {
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
+    assert(components_.size() >= count && "components were freed while the frame walked them");
     Component* c = components_[i];
     if (c->running_ && c->started_ && !c->destroyPending_) Call(*c, what, hook);
   }
@@ -119,7 +140,7 @@ void World::FixedSteps() {
   }
 }
 
-void World::EndOfFrame() {
+void World::DestroyDoomed() {
   while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
     auto components = std::move(doomedComponents_);
     doomedComponents_.clear();
@@ -133,19 +154,22 @@ void World::EndOfFrame() {
     }
   }
   BuryDead();
-  if (pendingScene_) {
-    const std::string name = std::move(*pendingScene_);
-    pendingScene_.reset();
-    if (auto error = LoadSceneNow(name)) {
-      log_.Write(*error);
-      sceneError_ = std::move(error);
-    }
+}
+
+void World::LoadPendingScene() {
+  if (!pendingScene_) return;
+  const std::string name = std::move(*pendingScene_);
+  pendingScene_.reset();
+  if (auto error = LoadSceneNow(name)) {
+    log_.Write(*error);
+    sceneError_ = std::move(error);
   }
 }
 
 void World::Quit() {
   if (quitDone_) return;
   quitDone_ = true;
+  WalkScope walk(inFrame_);
   const auto all = components_;
   for (Component* c : all) {
     if (c->awoken_ && !c->destroyPending_) {
@@ -155,6 +179,7 @@ void World::Quit() {
 }
 
 void World::NotifyBackground(bool background) {
+  WalkScope walk(inFrame_);
   const auto all = components_;
   for (Component* c : all) {
     if (c->awoken_ && !c->destroyPending_) {
@@ -257,6 +282,17 @@ void World::Adopt(std::shared_ptr<GameObject> root, GameObject* parent) {
   Attach(std::move(root), parent);
   Register(object);
   Awaken(object);
+}
+
+// The whole scene is in place before its first Awake, so an Awake can find any of it.
+void World::AdoptAll(std::vector<std::shared_ptr<GameObject>> roots) {
+  std::vector<GameObject*> adopted;
+  for (auto& root : roots) {
+    adopted.push_back(root.get());
+    Attach(std::move(root), nullptr);
+    Register(*adopted.back());
+  }
+  for (GameObject* root : adopted) Awaken(*root);
 }
 
 void World::Attach(std::shared_ptr<GameObject> object, GameObject* parent) {
@@ -377,7 +413,9 @@ void World::Destroy(Component* component) {
 }
 
 void World::DestroyNow(GameObject& object) {
+  if (object.destroyed_) return;  // went with an ancestor destroyed earlier in this flush
   ForEachInTree(object, [this](GameObject& o) {
+    o.destroyed_ = true;
     o.destroyPending_ = true;
     for (const auto& c : o.components_) {
       c->destroyPending_ = true;
@@ -484,7 +522,18 @@ void World::LoadScene(std::string name) {
   pendingScene_ = std::move(name);
 }
 
+std::optional<std::string> World::RefuseInFrame(const std::string& name) {
+  if (!inFrame_) return std::nullopt;
+  std::string error = fmt::format(
+      "scene '{}' cannot load at once inside a frame, which still walks the current scene; "
+      "LoadScene loads it at the end of the frame",
+      name);
+  log_.Write(error);
+  return error;
+}
+
 std::optional<std::string> World::LoadSceneNow(const std::string& name) {
+  if (auto refused = RefuseInFrame(name)) return refused;
   const std::filesystem::path file = sceneFolder_ / (name + ".json");
   std::ifstream in(file, std::ios::binary);
   if (!in) return fmt::format("scene '{}' not found: no file {}", name, file.string());
@@ -495,6 +544,7 @@ std::optional<std::string> World::LoadSceneNow(const std::string& name) {
 
 std::optional<std::string> World::LoadSceneText(const std::string& name, std::string_view json,
                                                 const std::string& fileLabel) {
+  if (auto refused = RefuseInFrame(name)) return refused;
   SceneBuild build = BuildScene(*this, json, fileLabel);
   if (build.error) return build.error;
   SwapScene(std::move(build.roots), std::move(build.templates), name);
@@ -503,6 +553,7 @@ std::optional<std::string> World::LoadSceneText(const std::string& name, std::st
 
 void World::SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                       std::vector<std::shared_ptr<GameObject>> templates, std::string name) {
+  assert(!inFrame_ && "a scene swap frees what a frame walks");
   const auto current = roots_;
   for (const auto& root : current) {
     if (!root->persistent_) DestroyNow(*root);
@@ -510,7 +561,7 @@ void World::SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
   BuryDead();
   templates_ = std::move(templates);
   sceneName_ = std::move(name);
-  for (auto& root : staged) Adopt(std::move(root));
+  AdoptAll(std::move(staged));
 }
 
 }  // namespace engine

@@ -42,6 +42,9 @@ class World {
   // The platform reports the app going to (or coming back from) the background.
   void NotifyBackground(bool background);
   bool quitRequested() const { return quitRequested_; }
+  // True while a frame (or the quit and background calls) walks the objects: structural
+  // changes that would free them are refused then.
+  bool inFrame() const { return inFrame_; }
   void RequestQuit() { quitRequested_ = true; }
 
   // Objects.
@@ -76,7 +79,8 @@ class World {
   void SetSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
   const std::filesystem::path& sceneFolder() const { return sceneFolder_; }
   void LoadScene(std::string name);
-  // Loads at once; gives the error, if any, and keeps the current scene then.
+  // Loads at once; gives the error, if any, and keeps the current scene then. Refused inside a
+  // frame, which would lose the objects it walks.
   std::optional<std::string> LoadSceneNow(const std::string& name);
   // Builds a scene from JSON text at once (tests and tools).
   std::optional<std::string> LoadSceneText(const std::string& name, std::string_view json,
@@ -136,7 +140,10 @@ class World {
   template <class Hook>
   void ForEachService(Hook&& hook);
   void FixedSteps();
-  void EndOfFrame();
+  void DestroyDoomed();
+  void LoadPendingScene();
+  std::optional<std::string> RefuseInFrame(const std::string& sceneName);
+  void AdoptAll(std::vector<std::shared_ptr<GameObject>> roots);
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void BuryDead();
@@ -173,6 +180,7 @@ class World {
   std::optional<std::string> sceneError_;
   bool quitRequested_ = false;
   bool quitDone_ = false;
+  bool inFrame_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
 using engine::GameObject;
@@ -207,6 +213,130 @@ TEST_F(WorldTest, AFailingHookIsLoggedAndTheFrameGoesOn) {
   world.Frame(0.02f);
   EXPECT_TRUE(world.log().Contains("Fail was called"));
   EXPECT_EQ(r->calls, std::vector<std::string>{"Ping"});
+}
+
+struct DestroyOrder {
+  std::string name;
+  bool parentFirst;
+};
+
+class WorldDestroyOrderTest : public WorldTest,
+                              public ::testing::WithParamInterface<DestroyOrder> {};
+
+TEST_P(WorldDestroyOrderTest, ParentAndChildDestroyedInOneFrameEndOnce) {
+  Recorder* parent = Make("p");
+  Recorder* child = Make("c", &parent->gameObject());
+  world.Frame(0.02f);
+  Take();
+  GameObject* first = GetParam().parentFirst ? &parent->gameObject() : &child->gameObject();
+  GameObject* second = GetParam().parentFirst ? &child->gameObject() : &parent->gameObject();
+  world.Destroy(first);
+  world.Destroy(second);
+  world.Frame(0.02f);
+  const auto log = Take();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "p.OnDestroy"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "c.OnDestroy"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "c.OnDisable"), 1);
+  EXPECT_TRUE(world.roots().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldTest, WorldDestroyOrderTest,
+                         ::testing::Values(DestroyOrder{"ParentFirst", true},
+                                           DestroyOrder{"ChildFirst", false}),
+                         [](const auto& info) { return info.param.name; });
+
+// Calls one structural change from inside its Update, once, and keeps what came of it.
+class FrameMeddler : public engine::Component {
+ public:
+  static inline std::function<std::string(World&)> change;
+  std::string outcome;
+  bool done = false;
+
+  void Update() override {
+    if (done || !change) return;
+    done = true;
+    outcome = change(world());
+  }
+};
+
+void RegisterFrameMeddler() {
+  static std::once_flag once;
+  std::call_once(once, [] { engine::Registry::Get().Register<FrameMeddler>("FrameMeddler"); });
+}
+
+constexpr const char* kOtherScene = R"({"objects": [{"name": "fresh"}]})";
+
+std::string ErrorOrEmpty(const std::optional<std::string>& error) {
+  return error.value_or("");
+}
+
+struct InFrameChange {
+  std::string name;
+  std::function<std::string(World&)> change;
+};
+
+class WorldInFrameTest : public WorldTest, public ::testing::WithParamInterface<InFrameChange> {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    RegisterFrameMeddler();
+    testing_support::WriteBytes(dir / "Other.json", kOtherScene);
+    world.SetSceneFolder(dir.path());
+  }
+  void TearDown() override {
+    FrameMeddler::change = nullptr;
+    WorldTest::TearDown();
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_P(WorldInFrameTest, StructuralChangesFromAnUpdateAreRefused) {
+  auto* meddler = world.CreateObject("meddler")->AddComponent<FrameMeddler>();
+  Make("after");  // walked after the meddler in the same frame
+  FrameMeddler::change = GetParam().change;
+  world.Frame(0.02f);
+  EXPECT_NE(meddler->outcome.find("inside a frame"), std::string::npos) << meddler->outcome;
+  EXPECT_NE(world.Find("after"), nullptr);
+  EXPECT_EQ(world.Find("fresh"), nullptr);
+  world.Frame(0.02f);
+  const auto log = Take();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "after.Update"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorldTest, WorldInFrameTest,
+    ::testing::Values(InFrameChange{"LoadSceneText",
+                                    [](World& w) {
+                                      return ErrorOrEmpty(
+                                          w.LoadSceneText("Other", kOtherScene, "Other.json"));
+                                    }},
+                      InFrameChange{"LoadSceneNow",
+                                    [](World& w) { return ErrorOrEmpty(w.LoadSceneNow("Other")); }},
+                      InFrameChange{"Frame",
+                                    [](World& w) {
+                                      try {
+                                        w.Frame(0.02f);
+                                      } catch (const std::logic_error& e) {
+                                        return std::string(e.what());
+                                      }
+                                      return std::string();
+                                    }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(WorldTest, ASceneLoadAskedForInsideAFrameHappensAtItsEnd) {
+  RegisterFrameMeddler();
+  testing_support::TempDir dir;
+  testing_support::WriteBytes(dir / "Other.json", kOtherScene);
+  world.SetSceneFolder(dir.path());
+  world.CreateObject("meddler")->AddComponent<FrameMeddler>();
+  FrameMeddler::change = [](World& w) {
+    w.LoadScene("Other");
+    return std::string();
+  };
+  world.Frame(0.02f);
+  FrameMeddler::change = nullptr;
+  EXPECT_NE(world.Find("fresh"), nullptr);
+  EXPECT_EQ(world.Find("meddler"), nullptr);
 }
 
 }  // namespace
