@@ -245,6 +245,39 @@ INSTANTIATE_TEST_SUITE_P(WorldTest, WorldDestroyOrderTest,
                                            DestroyOrder{"ChildFirst", false}),
                          [](const auto& info) { return info.param.name; });
 
+TEST_F(WorldTest, CopyKeepsEventEntriesWhoseTargetsAreGoneAsDeadEntries) {
+  Recorder* root = Make("T");
+  Recorder* child = Make("Child", &root->gameObject());
+  Recorder* goneObject = Make("GoneObject");
+  GameObject* keeper = world.CreateObject("Keeper");
+  auto* goneComponent = keeper->AddComponent<Recorder>();
+  const engine::TypeInfo& type = root->type();
+  const engine::OperationInfo* setActive = engine::Registry::Get().FindObjectOp("SetActive");
+  root->events.Add(
+      {goneObject->gameObject().ref(), goneObject->ref(), type.FindOperation("Ping"), {}});
+  root->events.Add({goneObject->gameObject().ref(), {}, setActive, engine::Value(false)});
+  root->events.Add(
+      {keeper->ref(), goneComponent->ref(), type.FindOperation("Say"), engine::Value("late")});
+  root->events.Add({child->gameObject().ref(), child->ref(), type.FindOperation("Ping"), {}});
+  world.Destroy(&goneObject->gameObject());
+  world.Destroy(goneComponent);
+  world.Frame(0.02f);
+
+  GameObject* copy = world.Instantiate(root->gameObject());
+  ASSERT_NE(copy, nullptr);
+  const engine::EventList& events = copy->GetComponent<Recorder>()->events;
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_FALSE(events.entries()[0].target);
+  EXPECT_EQ(events.entries()[0].op->name, "Ping");
+  EXPECT_EQ(events.entries()[1].op, setActive);
+  EXPECT_EQ(events.entries()[2].op, type.FindOperation("Say"));
+  copy->GetComponent<Recorder>()->RunEvents();
+  auto* copiedChild = copy->FindChild("Child")->GetComponent<Recorder>();
+  EXPECT_EQ(copiedChild->calls, std::vector<std::string>{"Ping"});
+  EXPECT_TRUE(child->calls.empty());
+  EXPECT_TRUE(keeper->activeSelf());
+}
+
 // Calls one structural change from inside its Update, once, and keeps what came of it.
 class FrameMeddler : public engine::Component {
  public:

@@ -53,4 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{2, {-3, 1}, 1, 0},        // coming back up to zero does
                       CountCase{2, {-2, 2, -2}, 2, 0}));
 
+TEST(CounterLoopTest, ACounterThatAddsToItselfOnZeroStopsAndSaysSo) {
+  testing_support::RegisterTestTypes();
+  engine::World world;
+  auto* counter = world.CreateObject("Loop")->AddComponent<Counter>();
+  counter->count = 1;
+  counter->Actions.Add({counter->gameObject().ref(), counter->ref(),
+                        counter->type().FindOperation("AddValue"), engine::Value(0.0)});
+  counter->AddValue(-1);
+  EXPECT_EQ(counter->count, 0);
+  EXPECT_TRUE(world.log().Contains("Counter.AddValue on 'Loop'"));
+}
+
 }  // namespace
