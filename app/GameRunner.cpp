@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/services/AdBridge.h"
 #include "game/core/GameManager.h"
 #include "game/registry.h"
 
@@ -75,6 +76,8 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
   world.SetSceneFolder(ContentFolder() / "scenes");
   world.folders() = engine::DataFolders(options_.dataDir, options_.appDataDir);
   if (options_.seed) world.random().Seed(*options_.seed);
+  // No publisher here: a rewarded video stands in for a short while of real time and then pays.
+  world.Service<engine::AdBridge>().mode = engine::AdBridge::Mode::Desktop;
   if (!options_.logFile.empty() && !world.log().OpenFile(options_.logFile)) {
     err << "gutrun: cannot write the log file " << options_.logFile << '\n';
     return 1;

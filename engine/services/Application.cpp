@@ -90,17 +90,13 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-// Starts xdg-open without a shell and reaps it in the background, so the game never waits on
-// the browser and leaves no zombie behind.
+// The game never waits on the browser, and leaves no zombie behind.
 bool OpenWithDesktop(const std::string& url) {
-  std::string program = "xdg-open";
-  std::string argument = url;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-  std::thread([pid] {
+  const std::optional<pid_t> pid = Application::StartDesktopOpener(url);
+  if (!pid) return false;
+  std::thread([child = *pid] {
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(child, &status, 0);
   }).detach();
   return true;
 }
@@ -126,6 +122,17 @@ bool Application::OpenURL(const std::string& url) {
   }
   world().log().Write(fmt::format("app: opened '{}'", url));
   return true;
+}
+
+std::optional<pid_t> Application::StartDesktopOpener(const std::string& url) {
+  std::string program = "xdg-open";
+  std::string argument = url;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    return std::nullopt;
+  }
+  return pid;
 }
 
 std::optional<std::string> Application::UrlProblem(std::string_view url) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +31,11 @@ class Application : public WorldService {
 
   // Why the address is not one to open, or nothing when it is.
   static std::optional<std::string> UrlProblem(std::string_view url);
+
+  // Starts xdg-open from the PATH, without a shell, with the address as its only argument.
+  // Gives the child's process id for the caller to reap, or nothing when it did not start.
+  // The desktop's opener is this with the child reaped in the background.
+  static std::optional<pid_t> StartDesktopOpener(const std::string& url);
 
  private:
   std::vector<std::string> openedUrls_;

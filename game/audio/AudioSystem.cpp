@@ -35,7 +35,8 @@ void AudioSystem::Register() {
       .Field("clips", &AudioSystem::clips)
       .Field("audioSrc", &AudioSystem::audioSrc)
       .Op("PlaySound", static_cast<void (AudioSystem::*)(int)>(&AudioSystem::PlaySound))
-      .Op("SetMixerSnapshot", &AudioSystem::SetMixerSnapshot);
+      .Op("SetMixerSnapshot", &AudioSystem::SetMixerSnapshot)
+      .Op("TranslateLevel", &AudioSystem::TranslateLevel);
 }
 
 AudioSystem& AudioSystem::Get() {
@@ -83,6 +84,12 @@ void AudioSystem::PlayClip(const engine::Asset<AudioClip>& clip) {
 void AudioSystem::SetMixerSnapshot(std::string name) {
   if (!GameManager::instance) throw std::runtime_error("there is no game manager for the snapshot");
   GameManager::instance->SetMixerSnapshot(std::move(name));
+}
+
+// The game has no translator yet, so there is nothing to hand the level's dialogue to; the name
+// is here so that the scenes that wire it load.
+void AudioSystem::TranslateLevel() {
+  world().log().Write("TranslateLevel: there is no translator yet, the level is not translated");
 }
 
 engine::AudioMixerGroup& AudioSystem::SfxGroup() const {

@@ -13,7 +13,8 @@
 namespace game {
 
 // The game's sound singleton: numbered effects on its own source, one-off clips on short-lived
-// objects, and mixer snapshots through the game manager. Everything it plays goes to "SFX".
+// objects, mixer snapshots through the game manager, and the translation of the level's dialogue
+// for event lists. Everything it plays goes to "SFX".
 class AudioSystem : public engine::Component {
  public:
   static inline engine::Ref<AudioSystem> instance;
@@ -32,6 +33,7 @@ class AudioSystem : public engine::Component {
   void PlaySound(const engine::Asset<engine::AudioClip>& clip, const glm::vec3& position);
   void PlayClip(const engine::Asset<engine::AudioClip>& clip);
   void SetMixerSnapshot(std::string name);
+  void TranslateLevel();
 
  private:
   engine::AudioMixerGroup& SfxGroup() const;

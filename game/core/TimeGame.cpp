@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/services/AdBridge.h"
+#include "game/core/ClockStop.h"
 
 namespace game {
 
@@ -35,14 +36,14 @@ void TimeGame::FixedUpdate() {
   timee = now;
   if (now - time < kPauseEvery) return;
   time = now;
-  world().clock().timeScale = 0.0f;
+  ClockStop::Of(world()).Stop(*this);
   SetPanelShown(true);
   world().Service<engine::AdBridge>().RequestNativeAd();
 }
 
 void TimeGame::RemoveGameButton() {
   SetPanelShown(false);
-  world().clock().timeScale = 1.0f;
+  ClockStop::Of(world()).Release(*this);
 }
 
 void TimeGame::ShowYS() {

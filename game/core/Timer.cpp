@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/services/AdBridge.h"
+#include "game/core/ClockStop.h"
 #include "game/ui/PauseMenu.h"
 
 namespace game {
@@ -66,12 +67,12 @@ void Timer::YesButten() {
 
 void Timer::NoButten() {
   SetOfferShown(false);
-  world().clock().timeScale = 1.0f;
+  ClockStop::Of(world()).Release(*this);
 }
 
 void Timer::AddTime() {
   timeLeft += kExtraSeconds;
-  world().clock().timeScale = 1.0f;
+  ClockStop::Of(world()).Release(*this);
   SetOfferShown(false);
 }
 
@@ -84,7 +85,7 @@ void Timer::Offer() {
   SetOfferShown(true);
   i = false;
   // The game waits for the player's answer.
-  world().clock().timeScale = 0.0f;
+  ClockStop::Of(world()).Stop(*this);
 }
 
 void Timer::SetOfferShown(bool shown) {

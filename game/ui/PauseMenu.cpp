@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/services/AdBridge.h"
 #include "game/audio/AudioSystem.h"
+#include "game/core/ClockStop.h"
 #include "game/core/GameManager.h"
 #include "game/ui/Button.h"
 #include "game/ui/MoveTo.h"
@@ -123,14 +124,14 @@ void PauseMenu::SetClockColor(const glm::vec4& color) {
 }
 
 void PauseMenu::Pause() {
-  world().clock().timeScale = 0.0f;
+  ClockStop::Of(world()).Stop(*this);
   SetPanelShown(true);
   SetClockColor(kPausedTint);
   world().Service<engine::Audio>().SetListenerPause(true);
 }
 
 void PauseMenu::Resume() {
-  world().clock().timeScale = 1.0f;
+  ClockStop::Of(world()).Release(*this);
   SetPanelShown(false);
   // After a level end the gauges keep the tint it gave them.
   if (state == FlowState::Default) SetClockColor(kRunningTint);

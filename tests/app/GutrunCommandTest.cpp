@@ -141,4 +141,33 @@ TEST_F(GutrunCommandTest, PlaysAnInputScriptAndRefusesAMalformedOne) {
   EXPECT_FALSE(std::filesystem::exists(data / "savedata.poop"));  // the run did not start
 }
 
+// The sandbox's offer of more time comes up at about 11 s, with "yes" at 400 230 and "no" at
+// 600 230 on the reference screen. Without a publisher the rewarded video pays after 2 s.
+TEST_F(GutrunCommandTest, YesOnTheTimeOfferBuysMoreTimeInAHeadlessRun) {
+  auto play = [&](const std::string& button, const std::string& quitAt) {
+    const auto script = dir / (button + "-" + quitAt + ".input");
+    const auto log = dir / (button + "-" + quitAt + ".log");
+    WriteBytes(script, "15.00 click " + button + " 230\n" + quitAt + " quit\n");
+    RunResult run = Gutrun("--headless --scene Sandbox --input '" + script.string() + "' --log '" +
+                           log.string() + "' " + Folders());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return ReadBytes(log);
+  };
+  const std::string granted = "ad: reward 'Remake' granted to Timer.AddTime on 'Player'";
+  const std::string lost = "ad: death ad requested";
+  constexpr auto npos = std::string::npos;
+
+  const std::string no = play("600", "26.0");
+  EXPECT_NE(no.find(lost), npos) << no;
+
+  const std::string yes = play("400", "26.0");
+  EXPECT_NE(yes.find(granted), npos) << yes;
+  EXPECT_EQ(yes.find(lost), npos) << yes;
+
+  // The clock runs again after the reward, and the level ends on time later on.
+  const std::string later = play("400", "45.0");
+  ASSERT_NE(later.find(granted), npos) << later;
+  EXPECT_NE(later.find(lost, later.find(granted)), npos) << later;
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <source_location>
 
 #include "engine/AssetManifest.h"
 #include "engine/anim/Animator.h"
@@ -13,6 +15,7 @@
 #include "engine/services/AdBridge.h"
 #include "game/core/GameManager.h"
 #include "game/ui/PauseMenu.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -41,15 +44,10 @@ class SandboxTest : public ::testing::Test {
     world.Service<engine::Input>().Play(std::move(*parsed.script));
   }
 
-  // Steps until the condition holds or the time runs out; false on time-out.
-  template <class Condition>
-  bool StepUntil(Condition done, double seconds) {
-    const double end = world.clock().unscaledTime() + seconds;
-    while (!done()) {
-      if (world.clock().unscaledTime() > end) return false;
-      world.Frame(kDt);
-    }
-    return true;
+  // Steps until the condition holds or `seconds` of frames pass; false on time-out.
+  bool StepUntil(const std::function<bool()>& done, double seconds,
+                 std::source_location where = std::source_location::current()) {
+    return testing_support::StepUntil(world, done, seconds, kDt, where).has_value();
   }
 
   PauseMenu& Menu() const { return *world.FindObjectOfType<PauseMenu>(); }
@@ -78,25 +76,20 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
 
   const GameManager::Data& d = GameManager::instance->data;
   EXPECT_TRUE(d.curGoals[0]);
-  EXPECT_GE(d.totalSkill, 2);
-  const float c =
-      d.totalSkill == 0
-          ? 1.0f
-          : (0.5f * static_cast<float>(d.goodSkill) + static_cast<float>(d.greatSkill)) /
-                static_cast<float>(d.totalSkill);
-  float score = 150.0f - d.curTime;
-  score = score * (7.5f - d.preToiletSummaryTime);
-  score = score * (c + 1.0f);
-  score = score * 50.0f;
-  EXPECT_EQ(d.curScore, static_cast<std::int32_t>(score));
+  // The demo misses both of its skillchecks: c = 0, and the correction takes 2 * 10 s off the
+  // measured 25.07 s. (150 - 5.0666) * (7.5 - 0) * (0 + 1) * 50 = 54350.03, truncated to 54350
+  EXPECT_EQ(d.totalSkill, 2);
+  EXPECT_EQ(d.greatSkill, 0);
+  EXPECT_EQ(d.goodSkill, 0);
+  EXPECT_NEAR(d.curTime, 5.0666f, 1e-3f);
+  EXPECT_EQ(d.preToiletSummaryTime, 0.0f);
+  EXPECT_EQ(d.curScore, 54350);
   EXPECT_TRUE(world.Find("Main Camera")->FindChild("Curtain")->activeSelf());
 
   // The results panel comes after the menu's latency, with the medal of the score.
   ASSERT_TRUE(StepUntil([&] { return world.Find("Stats") != nullptr; }, 3));
-  const char* medal = d.curScore >= 80000   ? "medal_gold"
-                      : d.curScore >= 40000 ? "medal_silver"
-                                            : "medal_bronze";
-  EXPECT_EQ(world.Find("Stats")->GetComponent<engine::Image>()->sprite.name, medal);
+  // 54350 lies between the silver mark of 40000 and the gold one of 80000.
+  EXPECT_EQ(world.Find("Stats")->GetComponent<engine::Image>()->sprite.name, "medal_silver");
 
   world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Enter));
   world.Frame(kDt);

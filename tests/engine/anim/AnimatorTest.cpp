@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/render/RenderTypes.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestComponents.h"
 
 using engine::Animator;
@@ -99,9 +102,14 @@ TEST_F(AnimatorTest, SceneDeclaresParametersWithDefaults) {
 }
 
 struct BadParameters {
+  const char* name;
   const char* parameters;
   const char* expected;
 };
+
+void PrintTo(const BadParameters& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AnimatorSceneErrorTest : public AnimatorTest,
                                public ::testing::WithParamInterface<BadParameters> {};
@@ -119,14 +127,20 @@ TEST_P(AnimatorSceneErrorTest, BadDeclarationIsALoadError) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimatorSceneErrorTest,
     ::testing::Values(
-        BadParameters{R"([{"name": "a", "kind": "vector"}])", "unknown parameter kind 'vector'"},
-        BadParameters{R"([{"kind": "bool"}])", "needs a \"name\""},
-        BadParameters{R"([{"name": "", "kind": "bool"}])", "name is empty"},
-        BadParameters{R"([{"name": "a", "kind": "int", "default": 1.5}])", "default of 'a'"},
-        BadParameters{R"([{"name": "a", "kind": "bool", "default": 1}])", "default of 'a'"},
-        BadParameters{R"([{"name": "a", "kind": "bool", "value": true}])", "unknown key 'value'"},
-        BadParameters{R"([{"name": "a", "kind": "bool"}, {"name": "a", "kind": "int"}])",
+        BadParameters{"UnknownKind", R"([{"name": "a", "kind": "vector"}])",
+                      "unknown parameter kind 'vector'"},
+        BadParameters{"NoName", R"([{"kind": "bool"}])", "needs a \"name\""},
+        BadParameters{"EmptyName", R"([{"name": "", "kind": "bool"}])", "name is empty"},
+        BadParameters{"FractionForAnInt", R"([{"name": "a", "kind": "int", "default": 1.5}])",
+                      "default of 'a'"},
+        BadParameters{"NumberForABool", R"([{"name": "a", "kind": "bool", "default": 1}])",
+                      "default of 'a'"},
+        BadParameters{"UnknownKey", R"([{"name": "a", "kind": "bool", "value": true}])",
+                      "unknown key 'value'"},
+        BadParameters{"DeclaredTwice",
+                      R"([{"name": "a", "kind": "bool"}, {"name": "a", "kind": "int"}])",
                       "'a' is declared twice"},
-        BadParameters{R"({"name": "a"})", "expected an array"}));
+        BadParameters{"NotAnArray", R"({"name": "a"})", "expected an array"}),
+    testing_support::CaseName{});
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestComponents.h"
 
 using engine::World;
@@ -98,6 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AbsurdDelta{"Negative", -1.0f},
                       AbsurdDelta{"MinusInfinite", -std::numeric_limits<float>::infinity()},
                       AbsurdDelta{"NotANumber", std::numeric_limits<float>::quiet_NaN()}),
-    [](const ::testing::TestParamInfo<AbsurdDelta>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <ostream>
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -54,9 +56,14 @@ TEST_F(SceneLoaderTest, BuildsObjectsComponentsAndReferences) {
 }
 
 struct BadScene {
+  const char* name;
   const char* json;
   const char* expected;  // a part of the error text
 };
+
+void PrintTo(const BadScene& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SceneLoaderErrorTest : public SceneLoaderTest,
                              public ::testing::WithParamInterface<BadScene> {};
@@ -75,28 +82,34 @@ TEST_P(SceneLoaderErrorTest, NamesTheFileObjectAndFieldAndKeepsTheCurrentScene) 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneLoaderErrorTest,
-    ::testing::Values(BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
-                               "object 'A': unknown component type 'Nope'"},
-                      BadScene{
-                          R"({"objects": [{"name": "A", "children": [{"name": "B", "components":
+    ::testing::Values(
+        BadScene{"UnknownComponentType",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                 "object 'A': unknown component type 'Nope'"},
+        BadScene{"UnknownFieldOfAChild",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B", "components":
                  [{"type": "Recorder", "fields": {"colour": 1}}]}]}]})",
-                          "object 'A/B': component 'Recorder', field 'colour': no such field"},
-                      BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                 "object 'A/B': component 'Recorder', field 'colour': no such field"},
+        BadScene{"TextForANumber", R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                  "fields": {"count": "three"}}]}]})",
-                               "field 'count': expected a number, got a text"},
-                      BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                 "field 'count': expected a number, got a text"},
+        BadScene{"DanglingReference",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                  "fields": {"other": {"object": "Ghost"}}}]}]})",
-                               "field 'other': no object at path 'Ghost'"},
-                      BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                 "field 'other': no object at path 'Ghost'"},
+        BadScene{"UnknownOperation",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                  "fields": {"events": [{"target": "A", "component": "Recorder", "op": "Fly"}]}}]}]})",
-                               "field 'events': entry 0: unknown operation 'Fly' of Recorder"},
-                      BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                 "field 'events': entry 0: unknown operation 'Fly' of Recorder"},
+        BadScene{"TextArgumentForANumber",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                  "fields": {"events": [{"target": "A", "component": "Recorder", "op": "Add", "arg": "x"}]}}]}]})",
-                               "operation 'Add' takes a number, got a text"},
-                      BadScene{R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
-                               "unknown key \"positon\""},
-                      BadScene{R"({"objects": [{"name": "A"}] )", "not valid JSON"},
-                      BadScene{R"([1, 2])", "expected a JSON object"}));
+                 "operation 'Add' takes a number, got a text"},
+        BadScene{"MisspeltKey", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
+                 "unknown key \"positon\""},
+        BadScene{"InvalidJson", R"({"objects": [{"name": "A"}] )", "not valid JSON"},
+        BadScene{"NotAnObject", R"([1, 2])", "expected a JSON object"}),
+    testing_support::CaseName{});
 
 TEST_F(SceneLoaderTest, TemplatesAreReferencedAndCopiedButNeverRun) {
   std::vector<std::string> journal;

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -220,6 +222,10 @@ struct DestroyOrder {
   bool parentFirst;
 };
 
+void PrintTo(const DestroyOrder& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WorldDestroyOrderTest : public WorldTest,
                               public ::testing::WithParamInterface<DestroyOrder> {};
 
@@ -243,7 +249,7 @@ TEST_P(WorldDestroyOrderTest, ParentAndChildDestroyedInOneFrameEndOnce) {
 INSTANTIATE_TEST_SUITE_P(WorldTest, WorldDestroyOrderTest,
                          ::testing::Values(DestroyOrder{"ParentFirst", true},
                                            DestroyOrder{"ChildFirst", false}),
-                         [](const auto& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 TEST_F(WorldTest, CopyKeepsEventEntriesWhoseTargetsAreGoneAsDeadEntries) {
   Recorder* root = Make("T");
@@ -308,6 +314,10 @@ struct InFrameChange {
   std::function<std::string(World&)> change;
 };
 
+void PrintTo(const InFrameChange& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WorldInFrameTest : public WorldTest, public ::testing::WithParamInterface<InFrameChange> {
  protected:
   void SetUp() override {
@@ -354,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       }
                                       return std::string();
                                     }}),
-    [](const auto& info) { return info.param.name; });
+    testing_support::CaseName());
 
 TEST_F(WorldTest, ASceneLoadAskedForInsideAFrameHappensAtItsEnd) {
   RegisterFrameMeddler();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <ostream>
 
 #include "engine/core/Registry.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/services/AdBridge.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestComponents.h"
 
 using engine::AdBridge;
@@ -74,10 +76,15 @@ TEST_F(AdBridgeTest, GrantRewardCallsTheNamedOperationOnce) {
 }
 
 struct LostReward {
+  const char* name;
   const char* object;
   const char* operation;
   const char* expected;
 };
+
+void PrintTo(const LostReward& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AdBridgeLostRewardTest : public AdBridgeTest,
                                public ::testing::WithParamInterface<LostReward> {};
@@ -93,12 +100,15 @@ TEST_P(AdBridgeLostRewardTest, ReceiverThatCannotBeFoundIsLogged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdBridgeLostRewardTest,
-    ::testing::Values(LostReward{"Nobody", "AddTime", "no active object 'Nobody'"},
-                      LostReward{"Hidden", "AddTime", "no active object 'Hidden'"},
-                      LostReward{"Timer", "AddLives",
+    ::testing::Values(LostReward{"NoSuchObject", "Nobody", "AddTime", "no active object 'Nobody'"},
+                      LostReward{"InactiveObject", "Hidden", "AddTime",
+                                 "no active object 'Hidden'"},
+                      LostReward{"NoSuchOperation", "Timer", "AddLives",
                                  "has no component with the operation 'AddLives'"},
                       // Recorder.Add wants a number, which a reward cannot give.
-                      LostReward{"Timer", "Add", "has no component with the operation 'Add'"}));
+                      LostReward{"OperationWantsAnArgument", "Timer", "Add",
+                                 "has no component with the operation 'Add'"}),
+    testing_support::CaseName{});
 
 TEST_F(AdBridgeTest, DesktopVideoGrantsAfterRealTimeWhileTheGameIsPaused) {
   ads.mode = AdBridge::Mode::Desktop;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/services/Application.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -34,9 +38,14 @@ TEST_F(ApplicationTest, QuitAsksForTheNormalQuitStep) {
 }
 
 struct UrlCase {
+  const char* name;
   const char* url;
   bool opened;
 };
+
+void PrintTo(const UrlCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ApplicationUrlTest : public ApplicationTest, public ::testing::WithParamInterface<UrlCase> {};
 
@@ -53,17 +62,26 @@ TEST_P(ApplicationUrlTest, OnlyAbsoluteWebAddressesReachTheOpener) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplicationUrlTest,
     ::testing::Values(
-        UrlCase{"https://example.com", true}, UrlCase{"http://example.com/a/b?q=1&r=2#top", true},
-        UrlCase{"HTTPS://Example.COM/", true},
-        UrlCase{"https://store.example.com:8443/app?id=1", true},
-        UrlCase{"http://[::1]:8080/", true}, UrlCase{"https://x/?q=$(id);rm%20-rf", true},
-        UrlCase{"javascript:alert(1)", false}, UrlCase{"file:///etc/passwd", false},
-        UrlCase{"https://", false}, UrlCase{"http://a b", false}, UrlCase{"ftp://x", false},
-        UrlCase{"https://x\n", false}, UrlCase{"", false}, UrlCase{"example.com", false},
-        UrlCase{"http:example.com", false}, UrlCase{"https://:443/", false},
-        UrlCase{"https://user@evil.example/", false}, UrlCase{"https://x:80a/", false},
-        UrlCase{"https://[::1/", false}, UrlCase{"https://ex\xc3\xa4mple.com", false},
-        UrlCase{"https://x\ty", false}, UrlCase{"mailto:a@b.c", false}));
+        UrlCase{"Https", "https://example.com", true},
+        UrlCase{"HttpWithPathQueryAndFragment", "http://example.com/a/b?q=1&r=2#top", true},
+        UrlCase{"UpperCaseScheme", "HTTPS://Example.COM/", true},
+        UrlCase{"PortAndQuery", "https://store.example.com:8443/app?id=1", true},
+        UrlCase{"BracketedIpv6Host", "http://[::1]:8080/", true},
+        UrlCase{"ShellCharactersInQuery", "https://x/?q=$(id);rm%20-rf", true},
+        UrlCase{"JavascriptScheme", "javascript:alert(1)", false},
+        UrlCase{"FileScheme", "file:///etc/passwd", false}, UrlCase{"NoHost", "https://", false},
+        UrlCase{"SpaceInHost", "http://a b", false}, UrlCase{"FtpScheme", "ftp://x", false},
+        UrlCase{"TrailingNewline", "https://x\n", false}, UrlCase{"Empty", "", false},
+        UrlCase{"NoScheme", "example.com", false},
+        UrlCase{"NoSlashesAfterScheme", "http:example.com", false},
+        UrlCase{"PortWithoutHost", "https://:443/", false},
+        UrlCase{"UserInfo", "https://user@evil.example/", false},
+        UrlCase{"LetterInPort", "https://x:80a/", false},
+        UrlCase{"UnclosedIpv6Bracket", "https://[::1/", false},
+        UrlCase{"NonAsciiHost", "https://ex\xc3\xa4mple.com", false},
+        UrlCase{"TabInHost", "https://x\ty", false},
+        UrlCase{"MailtoScheme", "mailto:a@b.c", false}),
+    testing_support::CaseName{});
 
 TEST_F(ApplicationTest, RefusedAddressIsLoggedOnOneLine) {
   app.OpenURL("https://x\r\nforged entry\x1b[2J");
@@ -76,30 +94,56 @@ TEST_F(ApplicationTest, OpenerThatFailsIsLogged) {
   EXPECT_TRUE(world.log().Contains("could not open 'https://example.com'"));
 }
 
-// The desktop opener runs xdg-open from the PATH, without a shell in between: a stand-in
-// writes down exactly the argument it was given.
-TEST(ApplicationDesktopTest, DesktopOpenerPassesTheAddressAsOneArgument) {
-  testing_support::TempDir dir;
-  const auto script = dir / "xdg-open";
-  testing_support::WriteBytes(script,
-                              "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.out.tmp\"\n"
-                              "mv \"$0.out.tmp\" \"$0.out\"\n");
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  const char* oldPath = std::getenv("PATH");
-  const std::string savedPath = oldPath ? oldPath : "";
-  setenv("PATH", (dir.path().string() + ":" + savedPath).c_str(), 1);
-
-  engine::World world;
-  const std::string url = "https://x/?q=$(touch%20pwned);a&b='c'";
-  const bool opened = world.Service<Application>().OpenURL(url);
-  setenv("PATH", savedPath.c_str(), 1);
-  ASSERT_TRUE(opened);
-
-  const auto out = dir / "xdg-open.out";
-  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// A stand-in xdg-open on the PATH writes down the name it was found by and every argument,
+// each ending in a NUL byte, into the file named by GUTRUN_ARGV_FILE.
+class ApplicationDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto script = dir / "xdg-open";
+    testing_support::WriteBytes(
+        script, "#!/bin/sh\nprintf '%s\\0' \"${0##*/}\" \"$@\" > \"$GUTRUN_ARGV_FILE\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    savedPath = path ? path : "";
+    ::setenv("PATH", (dir.path().string() + ":" + savedPath).c_str(), 1);
+    ::setenv("GUTRUN_ARGV_FILE", (dir / "argv").c_str(), 1);
   }
-  EXPECT_EQ(testing_support::ReadBytes(out), "1|" + url);
+  void TearDown() override {
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ::unsetenv("GUTRUN_ARGV_FILE");
+  }
+
+  std::vector<std::string> RecordedArgv() const {
+    const std::string bytes = testing_support::ReadBytes(dir / "argv");
+    std::vector<std::string> argv;
+    for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
+      argv.push_back(bytes.substr(at, end - at));
+    }
+    return argv;
+  }
+
+  testing_support::TempDir dir;
+  std::string savedPath;
+};
+
+// No shell stands between the game and the opener: the address, quotes and all, is one argument.
+TEST_F(ApplicationDesktopTest, DesktopOpenerPassesTheAddressAsOneArgument) {
+  const std::string url = "https://x/?q=$(id);a&b='c' \"d\" *";
+  const std::optional<pid_t> child = Application::StartDesktopOpener(url);
+  ASSERT_TRUE(child);
+  int status = 0;
+  ASSERT_EQ(::waitpid(*child, &status, 0), *child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(RecordedArgv(), (std::vector<std::string>{"xdg-open", url}));
+}
+
+TEST_F(ApplicationDesktopTest, WithoutAnOpenerOnThePathTheAddressIsNotOpened) {
+  ::setenv("PATH", (dir / "empty").c_str(), 1);
+  engine::World world;
+  EXPECT_FALSE(world.Service<Application>().OpenURL("https://example.com"));
+  EXPECT_TRUE(world.log().Contains("could not open 'https://example.com'"));
+  EXPECT_FALSE(Application::StartDesktopOpener("https://example.com"));
 }
 
 }  // namespace

@@ -254,4 +254,16 @@ TEST_F(AudioSystemTest, SetMixerSnapshotGoesThroughTheGameManager) {
   EXPECT_EQ(world.mixer().CurrentSnapshot(), "Paused");
 }
 
+// Level scenes wire the translation of their dialogue to the sound system by name.
+TEST_F(AudioSystemTest, ASceneThatWiresTranslateLevelLoadsAndRunsIt) {
+  Load(SystemObject("Player", "GameMixer") + R"(, {"name": "Start", "components": [
+      {"type": "Recorder", "fields": {"events": [
+        {"target": "Player", "component": "AudioSystem", "op": "TranslateLevel"}]}}]})");
+  auto* start = world.Find("Start");
+  ASSERT_NE(start, nullptr);
+  start->GetComponent<testing_support::Recorder>()->RunEvents();
+  EXPECT_FALSE(world.log().Contains("error in")) << "the list failed";
+  EXPECT_TRUE(world.log().Contains("not translated"));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -23,9 +24,7 @@ class SoundTestWorld : public ::testing::Test {
   }
 
   engine::Asset<engine::AudioClip> AddClip(const std::string& name, float seconds) {
-    auto clip = engine::AudioClip::Tone(name, seconds, 440.0f);
-    world.assets().Add<engine::AudioClip>(name, clip);
-    return {name, clip};
+    return testing_support::AddClip(world, name, seconds);
   }
 
   engine::Audio& audio() { return world.Service<engine::Audio>(); }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
+#include <ostream>
+#include <string>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/camera/Follow.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -54,9 +57,14 @@ TEST_F(FollowTest, StartJumpsToTheScaledOffsetAndKeepsItAsTheOriginal) {
 }
 
 struct RateCase {
+  const char* name;
   float inertion;
   float factor;  // the share of the remaining way covered in one frame of kDt
 };
+
+void PrintTo(const RateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FollowRate : public FollowTest, public ::testing::WithParamInterface<RateCase> {};
 
@@ -86,9 +94,12 @@ TEST_P(FollowRate, EachLateStepCoversTheCappedShareOfTheWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FollowRates, FollowRate,
-                         ::testing::Values(RateCase{0.0f, 0.0f}, RateCase{-3.0f, 0.0f},
-                                           RateCase{2.0f, 0.5f}, RateCase{4.0f, 1.0f},
-                                           RateCase{40.0f, 1.0f}));
+                         ::testing::Values(RateCase{"NoInertion", 0.0f, 0.0f},
+                                           RateCase{"NegativeInertion", -3.0f, 0.0f},
+                                           RateCase{"HalfTheWay", 2.0f, 0.5f},
+                                           RateCase{"AllTheWay", 4.0f, 1.0f},
+                                           RateCase{"CappedAtAllTheWay", 40.0f, 1.0f}),
+                         testing_support::CaseName{});
 
 TEST_F(FollowTest, ADeeperTargetZoomsInAndShrinksTheOffset) {
   follow->inertion = 1.0f;
@@ -183,7 +194,13 @@ TEST_P(FollowSoftness, TheShakeRedrawsTheOffsetEveryPeriodAndFollowsIt) {
   EXPECT_EQ(CameraAt(), Goal());
 }
 
-INSTANTIATE_TEST_SUITE_P(FollowPeriods, FollowSoftness, ::testing::Values(-2, 0, 1, 3));
+INSTANTIATE_TEST_SUITE_P(FollowPeriods, FollowSoftness, ::testing::Values(-2, 0, 1, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           if (info.param < 0) return std::string("NegativeSoftness");
+                           if (info.param == 0) return std::string("NoSoftness");
+                           if (info.param == 1) return std::string("EveryFrame");
+                           return "Every" + std::to_string(info.param) + "Frames";
+                         });
 
 TEST_F(FollowTest, StoppingWithoutAShakeChangesNothing) {
   world.Frame(kDt);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/render/PostProcessing.h"
 #include "engine/services/AdBridge.h"
 #include "game/camera/PostProcessingAnimation.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -135,7 +137,9 @@ TEST_P(PostProcessingAnimationLayerSwitches, GameOverSwitchesOnBloomGradingAndDe
 }
 
 INSTANTIATE_TEST_SUITE_P(VignetteAndGrainBefore, PostProcessingAnimationLayerSwitches,
-                         ::testing::Bool());
+                         ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "On" : "Off");
+                         });
 
 TEST_F(PostProcessingAnimationTest, TheClipValuesReachTheStackWhileItPlaysAndStayAfter) {
   Build();
@@ -249,6 +253,10 @@ struct MissingClipCase {
   bool withClip;
 };
 
+void PrintTo(const MissingClipCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PostProcessingAnimationMissingClip : public PostProcessingAnimationTest,
                                            public ::testing::WithParamInterface<MissingClipCase> {};
 
@@ -264,7 +272,7 @@ TEST_P(PostProcessingAnimationMissingClip, GameOverFailsAfterTheLayersAreOn) {
 INSTANTIATE_TEST_SUITE_P(Cases, PostProcessingAnimationMissingClip,
                          ::testing::Values(MissingClipCase{"NoClipPlayer", false, false},
                                            MissingClipCase{"NoClip", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName{});
 
 TEST_F(PostProcessingAnimationTest, WithoutASignTheSignStepFailsBeforeTheAd) {
   Build();
@@ -279,6 +287,10 @@ struct BackgroundCase {
   int blackCalls;
   glm::vec4 expected;
 };
+
+void PrintTo(const BackgroundCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PostProcessingAnimationBackground : public PostProcessingAnimationTest,
                                           public ::testing::WithParamInterface<BackgroundCase> {};
@@ -299,6 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BackgroundCase{"NoEarlierSave", 0, glm::vec4(0.0f)},
                       BackgroundCase{"OneSave", 1, glm::vec4(0.2f, 0.4f, 0.6f, 1.0f)},
                       BackgroundCase{"TwoSavesKeepBlack", 2, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName{});
 
 }  // namespace

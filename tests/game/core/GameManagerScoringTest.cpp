@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Text.h"
 #include "game/audio/AudioSystem.h"
 #include "game/core/GameManager.h"
 #include "game/ui/PauseMenu.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -34,9 +38,7 @@ class GameManagerScoringTest : public ::testing::Test {
                                   "Level1.json"),
               std::nullopt);
     auto* sound = world.Find("Sound")->GetComponent<game::AudioSystem>();
-    auto clip = engine::AudioClip::Tone("beep", 0.1f, 440.0f);
-    world.assets().Add<engine::AudioClip>("beep", clip);
-    sound->clips.assign(14, engine::Asset<engine::AudioClip>{"beep", clip});
+    sound->clips = testing_support::AddSoundClips(world, "beep");
     world.Frame(0.02f);
     gm = GameManager::instance.get();
     ASSERT_NE(gm, nullptr);
@@ -61,6 +63,7 @@ class GameManagerScoringTest : public ::testing::Test {
 };
 
 struct ScoreCase {
+  const char* name;
   float time;
   float bonusSum;
   int total, great, good;
@@ -68,6 +71,10 @@ struct ScoreCase {
   std::int32_t score;
   const char* shown;
 };
+
+void PrintTo(const ScoreCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GameManagerScoreTable : public GameManagerScoringTest,
                               public ::testing::WithParamInterface<ScoreCase> {};
@@ -82,22 +89,43 @@ TEST_P(GameManagerScoreTable, ScoresInSinglePrecision) {
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, GameManagerScoreTable,
     ::testing::Values(
-        // 60 s, an average bonus of 2.5 s over two toilets, 2 great + 2 good of 4: c = 0.75.
-        // The time correction 30 + 20 - 40 = +10 s is taken out first, so 50 s are played.
-        ScoreCase{50.0f, 5.0f, 4, 2, 2, {true, true, false, false, false}, 39375, "75"},
-        // 2 great, 1 good, 1 late: (0.5 + 2) / 4 = 0.625, shown as 62; correction 0 s.
-        ScoreCase{60.0f,
+        // 2 great + 2 good of 4: c = (0.5 * 2 + 2) / 4 = 0.75. The time correction
+        // 15 * 2 + 10 * 2 - 10 * 4 = +10 s turns 50 s into 60 s; bonus 5 / 2 goals = 2.5 s.
+        // (150 - 60) * (7.5 - 2.5) * (0.75 + 1) * 50 = 90 * 5 * 1.75 * 50 = 39375
+        ScoreCase{"GreatAndGoodAnswers",
+                  50.0f,
                   5.0f,
                   4,
                   2,
-                  1,
+                  2,
                   {true, true, false, false, false},
-                  static_cast<std::int32_t>(90.0f * 5.0f * 1.625f * 50.0f),
-                  "62"},
-        // No skillcheck: coefficient 1 doubles the score.
-        ScoreCase{100.0f, 0.0f, 0, 0, 0, {true, false, false, false, false}, 37500, "100"},
-        // Over 150 s with a small bonus: negative.
-        ScoreCase{160.0f, 1.0f, 0, 0, 0, {true, false, false, false, false}, -6500, "100"}));
+                  39375,
+                  "75"},
+        // 2 great, 1 good, 1 late: c = (0.5 + 2) / 4 = 0.625, shown as 62; correction
+        // 30 + 10 - 40 = 0 s. 90 * 5 * 1.625 * 50 = 36562.5, truncated to 36562
+        ScoreCase{
+            "OneLateAnswer", 60.0f, 5.0f, 4, 2, 1, {true, true, false, false, false}, 36562, "62"},
+        // No skillcheck: c = 1 doubles the score. (150 - 100) * (7.5 - 0) * 2 * 50 = 37500
+        ScoreCase{"NoSkillcheck",
+                  100.0f,
+                  0.0f,
+                  0,
+                  0,
+                  0,
+                  {true, false, false, false, false},
+                  37500,
+                  "100"},
+        // Over 150 s with a small bonus: (150 - 160) * (7.5 - 1) * 2 * 50 = -6500
+        ScoreCase{"OverTheTime",
+                  160.0f,
+                  1.0f,
+                  0,
+                  0,
+                  0,
+                  {true, false, false, false, false},
+                  -6500,
+                  "100"}),
+    testing_support::CaseName{});
 
 TEST_F(GameManagerScoringTest, CompletionMergesTheRecordAndShowsTheEnd) {
   gm->data.firstGoals = {false, false, false, true, false};
@@ -123,7 +151,8 @@ TEST_F(GameManagerScoringTest, CompletionMergesTheRecordAndShowsTheEnd) {
 TEST_F(GameManagerScoringTest, NoGoalLeavesTheBonusSumAndTheScoreDefined) {
   Run(60.0f, 4.0f, 0, 0, 0, {false, false, false, false, false});
   EXPECT_FLOAT_EQ(gm->data.preToiletSummaryTime, 4.0f);
-  EXPECT_EQ(gm->data.curScore, static_cast<std::int32_t>(90.0f * 3.5f * 2.0f * 50.0f));
+  // (150 - 60) * (7.5 - 4) * (1 + 1) * 50 = 90 * 3.5 * 2 * 50
+  EXPECT_EQ(gm->data.curScore, 31500);
 }
 
 TEST_F(GameManagerScoringTest, AHugeScoreSaturates) {

@@ -7,6 +7,7 @@
 #include "engine/services/AdBridge.h"
 #include "game/core/Timer.h"
 #include "game/ui/PauseMenu.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -45,17 +46,7 @@ struct Level {
     return *timer;
   }
 
-  void MakeHud() {
-    engine::GameObject* hud = world.CreateObject("HUD");
-    world.CreateObject("Stats", hud);
-    world.CreateObject("======SETTINGS======", world.CreateObject("Panel", hud));
-    for (const std::string gauge : {"Gut", "Clock"}) {
-      engine::GameObject* frame = world.CreateObject(gauge, hud);
-      frame->AddComponent<engine::Image>();
-      world.CreateObject(gauge + "_full", frame)->AddComponent<engine::Image>();
-    }
-    menu = hud->AddComponent<PauseMenu>();
-  }
+  void MakeHud() { menu = &testing_support::AddHud(world); }
 
   std::size_t AdsOf(engine::AdKind kind) {
     std::size_t n = 0;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -11,6 +13,7 @@
 #include "engine/render/Text.h"
 #include "game/audio/AudioSystem.h"
 #include "game/level/BonusCloud.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -51,10 +54,15 @@ class BonusCloudTest : public ::testing::Test {
 };
 
 struct FadeCase {
+  const char* name;
   engine::Curve curve;
   std::vector<float> scales;  // right after the call, then after each frame while it lives
   std::vector<float> alphas;
 };
+
+void PrintTo(const FadeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BonusCloudFade : public BonusCloudTest, public ::testing::WithParamInterface<FadeCase> {};
 
@@ -80,13 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
     Curves, BonusCloudFade,
     ::testing::Values(
         // One second at 0.25 s a frame: four steps of growth towards 2 and fade towards 0.
-        FadeCase{engine::Curve::Linear(0.0f, 1.0f),
+        FadeCase{"StraightCurve",
+                 engine::Curve::Linear(0.0f, 1.0f),
                  {1.0f, 1.25f, 1.5f, 1.75f},
                  {1.0f, 0.75f, 0.5f, 0.25f}},
         // From -1 to 3: below 0 it stays at the start, above 1 at the end.
-        FadeCase{engine::Curve::Linear(-1.0f, 3.0f),
+        FadeCase{"CurveBeyondTheEnds",
+                 engine::Curve::Linear(-1.0f, 3.0f),
                  {1.0f, 1.0f, 2.0f, 2.0f},
-                 {1.0f, 1.0f, 0.0f, 0.0f}}));
+                 {1.0f, 1.0f, 0.0f, 0.0f}}),
+    testing_support::CaseName{});
 
 class BonusCloudNoLifetime : public BonusCloudTest, public ::testing::WithParamInterface<float> {};
 
@@ -99,7 +110,10 @@ TEST_P(BonusCloudNoLifetime, GoesAtOnceWithoutDividingByZero) {
   EXPECT_TRUE(Gone());
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, BonusCloudNoLifetime, ::testing::Values(0.0f, -1.0f));
+INSTANTIATE_TEST_SUITE_P(Times, BonusCloudNoLifetime, ::testing::Values(0.0f, -1.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                           return std::string(info.param < 0.0f ? "NegativeTime" : "ZeroTime");
+                         });
 
 TEST_F(BonusCloudTest, WithoutAClipNothingIsPlayed) {
   cloud->Disappear("x1.0", kGreen);

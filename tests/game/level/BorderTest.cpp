@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/level/Border.h"
 #include "game/player/PlayerController.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -53,9 +56,14 @@ class BorderTest : public ::testing::Test {
 };
 
 struct SideCase {
+  const char* name;
   float playerX;
   bool left, right;
 };
+
+void PrintTo(const SideCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BorderSide : public BorderTest, public ::testing::WithParamInterface<SideCase> {};
 
@@ -76,9 +84,11 @@ TEST_P(BorderSide, BlocksTheWayPastItAndLeavingFreesBoth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, BorderSide,
-                         ::testing::Values(SideCase{0.5f, true, false},    // border on the left
-                                           SideCase{-0.5f, false, true},   // border on the right
-                                           SideCase{0.0f, false, true}));  // level: rightward
+                         ::testing::Values(SideCase{"BorderOnTheLeft", 0.5f, true, false},
+                                           SideCase{"BorderOnTheRight", -0.5f, false, true},
+                                           // level with it: blocks rightward
+                                           SideCase{"LevelWithTheBorder", 0.0f, false, true}),
+                         testing_support::CaseName{});
 
 TEST_F(BorderTest, OnlyTheObjectNamedPlayerCounts) {
   player->SetName("Hero");

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "game/level/Counter.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -13,11 +15,16 @@ using testing_support::Recorder;
 namespace {
 
 struct CountCase {
+  const char* name;
   int start;
   std::vector<int> adds;
   int runs;  // how often Actions ran
   int end;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CounterTest : public ::testing::TestWithParam<CountCase> {
  protected:
@@ -44,14 +51,15 @@ TEST_P(CounterTest, RunsActionsAtEveryLandingOnZero) {
   EXPECT_EQ(counter->count, c.end);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CounterTest,
-    ::testing::Values(CountCase{2, {-1, -1}, 1, 0},       // the designer's usual two steps
-                      CountCase{2, {-1, -1, -1}, 1, -1},  // on past zero: no second run
-                      CountCase{0, {0, 0}, 2, 0},         // adding nothing at zero lands again
-                      CountCase{2, {-3}, 0, -1},          // jumping past zero does not fire
-                      CountCase{2, {-3, 1}, 1, 0},        // coming back up to zero does
-                      CountCase{2, {-2, 2, -2}, 2, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, CounterTest,
+                         ::testing::Values(CountCase{"TwoStepsDown", 2, {-1, -1}, 1, 0},
+                                           CountCase{"OnPastZeroRunsOnce", 2, {-1, -1, -1}, 1, -1},
+                                           CountCase{
+                                               "AddingNothingAtZeroLandsAgain", 0, {0, 0}, 2, 0},
+                                           CountCase{"JumpingPastZeroDoesNotRun", 2, {-3}, 0, -1},
+                                           CountCase{"ComingBackUpToZeroRuns", 2, {-3, 1}, 1, 0},
+                                           CountCase{"LandingTwice", 2, {-2, 2, -2}, 2, 0}),
+                         testing_support::CaseName{});
 
 TEST(CounterLoopTest, ACounterThatAddsToItselfOnZeroStopsAndSaysSo) {
   testing_support::RegisterTestTypes();

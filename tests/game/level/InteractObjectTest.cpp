@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "game/audio/AudioSystem.h"
 #include "game/level/InteractObject.h"
 #include "game/player/PlayerController.h"
+#include "tests/support/LevelBuilder.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -98,9 +101,7 @@ class InteractObjectTest : public ::testing::Test {
     sound->AddComponent<game::AudioSystem>()->mixer = {
         "GameMixer", world.assets().Find<engine::AudioMixer>("GameMixer")};
     sound->SetActive(true);
-    auto clip = engine::AudioClip::Tone("creak", 0.2f, 440.0f);
-    world.assets().Add<engine::AudioClip>("creak", clip);
-    item.interactSound = {"creak", clip};
+    item.interactSound = testing_support::AddClip(world, "creak", 0.2f);
   }
   const std::vector<engine::SoundStart>& Sounds() {
     return world.Service<engine::Audio>().soundStarts();
@@ -122,14 +123,10 @@ class InteractObjectTest : public ::testing::Test {
   }
   std::vector<std::string> Notes() const { return recorder->calls; }
 
-  // Steps until the condition holds and gives the game time of that frame.
-  float StepUntil(const std::function<bool()>& condition, int maxFrames = 200) {
-    for (int i = 0; i < maxFrames; ++i) {
-      Step();
-      if (condition()) return Now();
-    }
-    ADD_FAILURE() << "condition not reached in " << maxFrames << " frames";
-    return -1.0f;
+  // Steps until the condition holds, at most 200 frames, and gives the game time of that frame.
+  float StepUntil(const std::function<bool()>& condition,
+                  std::source_location where = std::source_location::current()) {
+    return testing_support::StepUntil(world, condition, 200 * kDt, kDt, where).value_or(-1.0f);
   }
 
   // A timed step is seen in the first frame at or after its moment.

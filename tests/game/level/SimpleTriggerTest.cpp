@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "game/level/SimpleTrigger.h"
 #include "game/player/ToiletBar.h"
 #include "game/ui/PauseMenu.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -129,10 +132,15 @@ TEST_F(SimpleTriggerTest, OthersAndChildrenOfTargetsDoNotCount) {
 }
 
 struct DisableCase {
+  const char* name;
   bool ignoreDisable;
   bool targetInside;
   std::vector<std::string> notes;
 };
+
+void PrintTo(const DisableCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SimpleTriggerDisable : public SimpleTriggerTest,
                              public ::testing::WithParamInterface<DisableCase> {};
@@ -152,10 +160,11 @@ TEST_P(SimpleTriggerDisable, DeactivationRunsTheExitListUnlessIgnored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SimpleTriggerDisable,
-                         ::testing::Values(DisableCase{false, false, {"Say exit"}},
-                                           DisableCase{false, true, {"Say exit"}},
-                                           DisableCase{true, false, {}},
-                                           DisableCase{true, true, {}}));
+                         ::testing::Values(DisableCase{"EmptyZone", false, false, {"Say exit"}},
+                                           DisableCase{"TargetInside", false, true, {"Say exit"}},
+                                           DisableCase{"IgnoredEmptyZone", true, false, {}},
+                                           DisableCase{"IgnoredTargetInside", true, true, {}}),
+                         testing_support::CaseName{});
 
 // The collider stays on while only the trigger is switched off, so without the enable step's
 // off-and-on the target would go on staying rather than enter again.
@@ -327,9 +336,7 @@ class SimpleTriggerToiletTest : public ::testing::Test {
                                   "Level1.json"),
               std::nullopt);
     auto* sound = world.Find("Sound")->GetComponent<game::AudioSystem>();
-    auto clip = engine::AudioClip::Tone("beep", 0.1f, 440.0f);
-    world.assets().Add<engine::AudioClip>("beep", clip);
-    sound->clips.assign(14, engine::Asset<engine::AudioClip>{"beep", clip});
+    sound->clips = testing_support::AddSoundClips(world, "beep");
 
     GameObject* cloud = world.Find("Cloud");
     // A flat curve keeps the cloud's colour and size as given while it lives.
@@ -395,10 +402,15 @@ TEST_F(SimpleTriggerToiletTest, AnEnemyReachingTheSeatedPlayerEndsTheLevel) {
 }
 
 struct BonusCase {
+  const char* name;
   float late;
   const char* text;
   glm::vec4 color;
 };
+
+void PrintTo(const BonusCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SimpleTriggerBonus : public SimpleTriggerToiletTest,
                            public ::testing::WithParamInterface<BonusCase> {};
@@ -424,11 +436,13 @@ TEST_P(SimpleTriggerBonus, ALateEnemyShowsTheBonusAndRemovesTheZone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Delays, SimpleTriggerBonus,
-    ::testing::Values(BonusCase{2.5f, "x66.6", {1.0f / 3.0f, 2.0f / 3.0f, 0.0f, 1.0f}},
-                      BonusCase{0.5f, "x93.3", {1.0f / 15.0f, 14.0f / 15.0f, 0.0f, 1.0f}},
-                      // Past the window the bonus is nothing, in red, and still well formed.
-                      BonusCase{7.5f, "x0.0", {1.0f, 0.0f, 0.0f, 1.0f}},
-                      BonusCase{10.0f, "x0.0", {1.0f, 0.0f, 0.0f, 1.0f}}));
+    ::testing::Values(
+        BonusCase{"TwoAndAHalfSeconds", 2.5f, "x66.6", {1.0f / 3.0f, 2.0f / 3.0f, 0.0f, 1.0f}},
+        BonusCase{"HalfASecond", 0.5f, "x93.3", {1.0f / 15.0f, 14.0f / 15.0f, 0.0f, 1.0f}},
+        // Past the window the bonus is nothing, in red, and still well formed.
+        BonusCase{"AtTheEndOfTheWindow", 7.5f, "x0.0", {1.0f, 0.0f, 0.0f, 1.0f}},
+        BonusCase{"PastTheWindow", 10.0f, "x0.0", {1.0f, 0.0f, 0.0f, 1.0f}}),
+    testing_support::CaseName{});
 
 TEST_F(SimpleTriggerToiletTest, ThePlayerAndUntaggedObjectsAreIgnored) {
   GameObject* box = MakeWalker(world, "Box");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@
 #include "game/level/InteractObject.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/PauseMenu.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -48,8 +53,7 @@ class PlayerControllerTest : public ::testing::Test {
   void SetUp() override {
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir.path());
-    auto* manager = world.CreateObject("GameManager")->AddComponent<GameManager>();
-    manager->mixer = {"GameMixer", world.assets().Find<engine::AudioMixer>("GameMixer")};
+    testing_support::AddGameManager(world);
     world.CreateObject("Remake");
     BuildHud();
     camera = world.CreateObject("Main Camera");
@@ -63,19 +67,9 @@ class PlayerControllerTest : public ::testing::Test {
   }
 
   void BuildHud() {
-    engine::GameObject* hud = world.CreateObject("HUD");
-    hud->SetActive(false);
-    menu = hud->AddComponent<PauseMenu>();
-    engine::GameObject* gutFrame = world.CreateObject("Gut", hud);
-    gutFrame->AddComponent<engine::Image>();
-    gut = world.CreateObject("Gut_full", gutFrame)->AddComponent<engine::Image>();
-    engine::GameObject* clockFrame = world.CreateObject("Clock", hud);
-    clockFrame->AddComponent<engine::Image>();
-    world.CreateObject("Clock_full", clockFrame)->AddComponent<engine::Image>();
-    world.CreateObject("Stats", hud)->SetActive(false);
-    world.CreateObject("======SETTINGS======", world.CreateObject("Panel", hud));
+    menu = &testing_support::AddHud(world);
+    gut = menu->gameObject().FindChild("Gut/Gut_full")->GetComponent<engine::Image>();
     menu->gut = gut->ref<engine::Image>();
-    hud->SetActive(true);
   }
 
   void BuildPlayer() {
@@ -94,10 +88,7 @@ class PlayerControllerTest : public ::testing::Test {
 
     timer->timeLeft = 100.0f;
     sound->mixer = {"GameMixer", world.assets().Find<engine::AudioMixer>("GameMixer")};
-    for (int i = 0; i < 14; ++i) {
-      const std::string name = "sfx" + std::to_string(i);
-      sound->clips.push_back({name, engine::AudioClip::Tone(name, 0.1f, 440.0f)});
-    }
+    sound->clips = testing_support::AddSoundClips(world, "sfx");
     controller->walkSpeed = 2.0f;
     controller->curPoopValue = 10.0f;
     controller->ui = menu->ref<PauseMenu>();
@@ -114,14 +105,9 @@ class PlayerControllerTest : public ::testing::Test {
   float Now() const { return world.clock().time(); }
 
   // Steps until the condition holds, at most `seconds`; gives the game time it first held.
-  float StepUntil(const std::function<bool()>& condition, float seconds, float dt = 0.02f) {
-    const float end = Now() + seconds;
-    while (Now() < end) {
-      world.Frame(dt);
-      if (condition()) return Now();
-    }
-    ADD_FAILURE() << "the condition did not hold within " << seconds << " s";
-    return -1.0f;
+  float StepUntil(const std::function<bool()>& condition, float seconds, float dt = 0.02f,
+                  std::source_location where = std::source_location::current()) {
+    return testing_support::StepUntil(world, condition, seconds, dt, where).value_or(-1.0f);
   }
 
   std::vector<engine::SoundStart> Starts(const std::string& clip) {
@@ -194,6 +180,10 @@ struct WalkCase {
   bool turnRight;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PlayerControllerWalkTest : public PlayerControllerTest,
                                  public ::testing::WithParamInterface<WalkCase> {};
 
@@ -237,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         WalkCase{"LeftBlocked", engine::Key::Left, true, false, 1.0f, 0.0f, 0.0f, true, false},
         WalkCase{"RightBlocked", engine::Key::D, false, true, 1.0f, 0.0f, 0.0f, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName{});
 
 TEST_F(PlayerControllerTest, BlockMovementBlocksBothSides) {
   controller->BlockMovement(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/Timer.h"
 #include "game/player/Skillcheck.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -57,12 +60,7 @@ class SkillcheckTest : public ::testing::Test {
     world.folders() = engine::DataFolders(dir.path(), dir.path());
     ASSERT_EQ(world.LoadSceneText("Level1", kLevel, "Level1.json"), std::nullopt);
     auto* sound = world.Find("Player")->GetComponent<game::AudioSystem>();
-    for (int i = 0; i < 14; ++i) {
-      const std::string name = "s" + std::to_string(i);
-      auto clip = engine::AudioClip::Tone(name, 0.1f, 440.0f);
-      world.assets().Add<engine::AudioClip>(name, clip);
-      sound->clips.push_back({name, clip});
-    }
+    sound->clips = testing_support::AddSoundClips(world, "s");
     world.Frame(kDt);
     ASSERT_TRUE(GameManager::instance);
   }
@@ -170,9 +168,14 @@ TEST_F(SkillcheckTest, TheHandTurnsClockwise) {
 enum class Rating { Early, Great, Good, Late };
 
 struct RatingCase {
+  const char* name;
   float angle;
   Rating rating;
 };
+
+void PrintTo(const RatingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SkillcheckRating : public SkillcheckTest, public ::testing::WithParamInterface<RatingCase> {};
 
@@ -210,17 +213,26 @@ TEST_P(SkillcheckRating, TheAnswerIsRatedByThePartOfTheZoneItHits) {
   EXPECT_FALSE(shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SkillcheckBoundaries, SkillcheckRating,
-    ::testing::Values(RatingCase{-5.0f, Rating::Early}, RatingCase{99.99f, Rating::Early},
-                      RatingCase{100.0f, Rating::Great}, RatingCase{119.99f, Rating::Great},
-                      RatingCase{120.0f, Rating::Good}, RatingCase{149.99f, Rating::Good},
-                      RatingCase{150.0f, Rating::Late}, RatingCase{359.0f, Rating::Late}));
+INSTANTIATE_TEST_SUITE_P(SkillcheckBoundaries, SkillcheckRating,
+                         ::testing::Values(RatingCase{"BeforeTheDial", -5.0f, Rating::Early},
+                                           RatingCase{"JustBeforeTheZone", 99.99f, Rating::Early},
+                                           RatingCase{"GreatZoneStart", 100.0f, Rating::Great},
+                                           RatingCase{"GreatZoneEnd", 119.99f, Rating::Great},
+                                           RatingCase{"GoodZoneStart", 120.0f, Rating::Good},
+                                           RatingCase{"GoodZoneEnd", 149.99f, Rating::Good},
+                                           RatingCase{"JustPastTheZone", 150.0f, Rating::Late},
+                                           RatingCase{"NearlyAFullTurn", 359.0f, Rating::Late}),
+                         testing_support::CaseName{});
 
 struct TurnCase {
+  const char* name;
   float idealAngle, greatZone, goodZone;
   const char* line;
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SkillcheckFullTurn : public SkillcheckTest, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -243,11 +255,13 @@ TEST_P(SkillcheckFullTurn, AnUnansweredHandRatesItselfPastTheFullTurn) {
   EXPECT_FALSE(shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(SkillcheckZones, SkillcheckFullTurn,
-                         ::testing::Values(TurnCase{100.0f, 20.0f, 30.0f, "Поздно"},
-                                           TurnCase{300.0f, 20.0f, 50.0f, "Поздно"},
-                                           TurnCase{300.0f, 20.0f, 60.0f, "Хорошо"},
-                                           TurnCase{355.0f, 20.0f, 30.0f, "Отлично"}));
+INSTANTIATE_TEST_SUITE_P(
+    SkillcheckZones, SkillcheckFullTurn,
+    ::testing::Values(TurnCase{"ZoneLongPassed", 100.0f, 20.0f, 30.0f, "Поздно"},
+                      TurnCase{"ZoneEndsAtTheTurn", 300.0f, 20.0f, 50.0f, "Поздно"},
+                      TurnCase{"GoodZoneReachesPastTheTurn", 300.0f, 20.0f, 60.0f, "Хорошо"},
+                      TurnCase{"GreatZoneReachesPastTheTurn", 355.0f, 20.0f, 30.0f, "Отлично"}),
+    testing_support::CaseName{});
 
 class SkillcheckStill : public SkillcheckTest, public ::testing::WithParamInterface<float> {};
 
@@ -266,9 +280,19 @@ TEST_P(SkillcheckStill, AHandThatDoesNotTurnForwardWaitsForTheAnswer) {
   EXPECT_FALSE(shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(SkillcheckSpeeds, SkillcheckStill, ::testing::Values(0.0f, -30.0f));
+INSTANTIATE_TEST_SUITE_P(SkillcheckSpeeds, SkillcheckStill, ::testing::Values(0.0f, -30.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                           return std::string(info.param < 0.0f ? "Backwards" : "Standing");
+                         });
 
 enum class AnswerOrder { BeforeTheHandsStep, AfterTheHandsStep };
+
+const char* NameOf(AnswerOrder order) {
+  return order == AnswerOrder::BeforeTheHandsStep ? "BeforeTheHandsStep" : "AfterTheHandsStep";
+}
+void PrintTo(AnswerOrder order, std::ostream* os) {
+  *os << NameOf(order);
+}
 
 class SkillcheckSameFrame : public SkillcheckTest,
                             public ::testing::WithParamInterface<AnswerOrder> {};
@@ -305,7 +329,10 @@ TEST_P(SkillcheckSameFrame, AnAnswerInTheFrameOfTheFullTurnIsRatedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(SkillcheckOrders, SkillcheckSameFrame,
                          ::testing::Values(AnswerOrder::BeforeTheHandsStep,
-                                           AnswerOrder::AfterTheHandsStep));
+                                           AnswerOrder::AfterTheHandsStep),
+                         [](const ::testing::TestParamInfo<AnswerOrder>& info) {
+                           return std::string(NameOf(info.param));
+                         });
 
 TEST_F(SkillcheckTest, MissesPlayOneOfFourSoundsAndPuffInFrontOfTheCharacter) {
   const glm::vec3 at = world.Find("Player")->FindChild("Puk_1")->transform().position() -

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/player/ToiletBar.h"
 #include "tests/game/player/ToiletLevel.h"
+#include "tests/support/StepUntil.h"
 
 using game::SimpleTrigger;
 using game::ToiletBar;
@@ -189,7 +190,8 @@ TEST_F(ToiletBarTest, ToiletSoundIsNamedAfterItsClipAndStopsWhenTheCharacterGets
   EXPECT_EQ(Starts().front().clip, playing);
 
   const engine::Ref<engine::GameObject> running = bar.gameObject().ref();
-  while (running && world.clock().time() < 10.0f) world.Frame(kDt);
+  testing_support::StepUntil(
+      world, [&] { return !running; }, 10.0, kDt);
   ASSERT_FALSE(running);
 
   // The 30 s clip was cut short with the bar.
@@ -224,7 +226,8 @@ TEST_F(ToiletBarTest, WithoutToiletSoundsTheBarStillWorks) {
   const engine::Ref<engine::GameObject> running = bar.gameObject().ref();
   EXPECT_TRUE(bar.cur.empty());
 
-  while (running && world.clock().time() < 10.0f) world.Frame(kDt);
+  testing_support::StepUntil(
+      world, [&] { return !running; }, 10.0, kDt);
 
   EXPECT_FALSE(running);
   EXPECT_TRUE(unnamed);

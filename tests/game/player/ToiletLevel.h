@@ -22,6 +22,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/Toilet.h"
 #include "game/player/ToiletBar.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -41,7 +42,7 @@ class ToiletLevel : public ::testing::Test {
   void SetUp() override {
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir.path());
-    MakeManager();
+    testing_support::AddGameManager(world);
     world.CreateObject("Remake");
     MakePlayer();
     MakeCamera();
@@ -51,9 +52,7 @@ class ToiletLevel : public ::testing::Test {
   }
 
   engine::Asset<engine::AudioClip> AddClip(const std::string& name, float seconds) {
-    auto clip = engine::AudioClip::Tone(name, seconds, 440.0f);
-    world.assets().Add<engine::AudioClip>(name, clip);
-    return {name, clip};
+    return testing_support::AddClip(world, name, seconds);
   }
 
   // A toilet at the position, its seat a little below and in front of it.
@@ -125,11 +124,6 @@ class ToiletLevel : public ::testing::Test {
   const glm::vec3 standing{-3.0f, 1.0f, 0.5f};
 
  private:
-  void MakeManager() {
-    auto* manager = world.CreateObject("GameManager")->AddComponent<game::GameManager>();
-    manager->mixer = {"GameMixer", world.assets().Find<engine::AudioMixer>("GameMixer")};
-  }
-
   void MakePlayer() {
     // Built inactive so that the sound system wakes with its mixer set.
     player = world.CreateObject("Player");

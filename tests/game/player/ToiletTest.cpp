@@ -4,6 +4,7 @@
 
 #include "game/player/Toilet.h"
 #include "tests/game/player/ToiletLevel.h"
+#include "tests/support/StepUntil.h"
 
 using game::GameManager;
 using game::Toilet;
@@ -19,7 +20,8 @@ class ToiletTest : public toilet_test::ToiletLevel {
  protected:
   // Frames until the running bar has gone; the cursor sinks out on its own.
   void WaitUntilUp() {
-    for (int i = 0; i < 200 && world.Find(kRunningBar); ++i) world.Frame(kDt);
+    testing_support::StepUntil(
+        world, [this] { return !world.Find(kRunningBar); }, 200 * kDt, kDt);
     ASSERT_EQ(world.Find(kRunningBar), nullptr);
   }
 

@@ -16,6 +16,7 @@
 #include "game/core/GameManager.h"
 #include "game/ui/Button.h"
 #include "game/ui/MoveTo.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -60,10 +61,8 @@ class ButtonTest : public ::testing::Test {
     world.folders() = engine::DataFolders(dir.path(), dir / "app");
     testing_support::UseContent(world);  // the scene loads go to the real main menu
     std::string clips;
-    for (int i = 0; i < 14; ++i) {
-      const std::string name = fmt::format("fx{}", i);
-      world.assets().Add<engine::AudioClip>(name, engine::AudioClip::Tone(name, 0.05f, 440.0f));
-      clips += fmt::format("{}\"{}\"", i ? ", " : "", name);
+    for (const auto& clip : testing_support::AddSoundClips(world, "fx", 0.05f)) {
+      clips += fmt::format("{}\"{}\"", clips.empty() ? "" : ", ", clip.name);
     }
     for (const char* name : {"def", "enter", "down"}) {
       world.assets().Add<engine::Sprite>(name, std::make_shared<engine::Sprite>());

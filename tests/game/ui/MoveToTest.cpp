@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/ui/MoveTo.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -24,10 +25,8 @@ class MoveToTest : public ::testing::Test {
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir / "app");
     std::string clips;
-    for (int i = 0; i < 14; ++i) {
-      const std::string name = fmt::format("fx{}", i);
-      world.assets().Add<engine::AudioClip>(name, engine::AudioClip::Tone(name, 0.05f, 440.0f));
-      clips += fmt::format("{}\"{}\"", i ? ", " : "", name);
+    for (const auto& clip : testing_support::AddSoundClips(world, "fx", 0.05f)) {
+      clips += fmt::format("{}\"{}\"", clips.empty() ? "" : ", ", clip.name);
     }
     // The canvas is 540 pixels high: speeds grow by 1.35.
     const std::string scene = fmt::format(R"({{"objects": [

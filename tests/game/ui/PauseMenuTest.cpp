@@ -18,6 +18,7 @@
 #include "game/core/GameManager.h"
 #include "game/ui/MoveTo.h"
 #include "game/ui/PauseMenu.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -64,24 +65,9 @@ class PauseMenuTest : public ::testing::Test {
 
   // The interface object with its parts; a part left out by name is missing.
   PauseMenu& MakeHud(const std::string& without = "") {
-    hud = world.CreateObject("HUD");
-    auto part = [&](const std::string& name, engine::GameObject* parent) {
-      return name == without ? nullptr : world.CreateObject(name, parent);
-    };
-    part("Stats", hud);
-    if (engine::GameObject* panel = part("Panel", hud)) {
-      panel->SetActive(false);
-      part("======SETTINGS======", panel);
-    }
-    for (const std::string gauge : {"Gut", "Clock"}) {
-      engine::GameObject* frame = part(gauge, hud);
-      if (!frame) continue;
-      frame->AddComponent<engine::Image>();
-      if (engine::GameObject* full = part(gauge + "_full", frame)) {
-        full->AddComponent<engine::Image>();
-      }
-    }
-    return *hud->AddComponent<PauseMenu>();
+    PauseMenu& made = testing_support::AddHud(world, without);
+    hud = &made.gameObject();
+    return made;
   }
 
   engine::Image& ImageAt(const std::string& path) const {
@@ -100,20 +86,17 @@ class PauseMenuTest : public ::testing::Test {
       world.assets().Add<engine::Sprite>(medal,
                                          std::make_shared<engine::Sprite>(engine::Sprite{medal}));
     }
-    const auto beep = AddClip("beep", 0.1f);
     AddClip("music", 30.0f);
     ASSERT_EQ(world.LoadSceneText("Level1", kLevel, "Level1.json"), std::nullopt);
     auto& sound = *world.Find("Sound")->GetComponent<game::AudioSystem>();
-    sound.clips.assign(14, beep);
+    sound.clips = testing_support::AddSoundClips(world, "beep");
     sound.clips[13] = AddClip("whoosh", 0.5f);
     hud = world.Find("Canvas");
     menu = hud->GetComponent<PauseMenu>();
     world.Frame(0.02f);
   }
   engine::Asset<engine::AudioClip> AddClip(const std::string& name, float seconds) {
-    auto clip = engine::AudioClip::Tone(name, seconds, 440.0f);
-    world.assets().Add<engine::AudioClip>(name, clip);
-    return {name, clip};
+    return testing_support::AddClip(world, name, seconds);
   }
 
   // One frame with the key going down in it, and one with it going up.
