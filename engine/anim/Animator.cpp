@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/World.h"
+
 namespace engine {
 
 namespace {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 
 namespace engine {
 

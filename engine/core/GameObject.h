@@ -5,14 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 
 namespace engine {
-
-class Component;
-class World;
 
 // A scene object: name, tag, active flag, parent and ordered children, a transform and an
 // ordered list of components. Owned by the world (roots) or by its parent.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -182,7 +183,7 @@ class Builder {
 
   void SetFields(const PendingComponent& p) {
     const TypeInfo& type = p.component->type();
-    LoadContext ctx{world_, [this](std::string_view path) { return Resolve(path); }};
+    LoadContext ctx{world_.assets(), [this](std::string_view path) { return Resolve(path); }};
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
       const std::string where = fmt::format("component '{}', field '{}'", type.name, it.key());
       const FieldInfo* field = type.FindField(it.key());

@@ -373,7 +373,7 @@ GameObject* World::Instantiate(GameObject& original, const glm::vec3& position,
       if (!c->destroyPending_) components[c.get()] = to->components_[j++]->ref();
     }
   }
-  LoadContext ctx{*this, {}};
+  LoadContext ctx{assets_, {}};
   for (auto [from, to] : pairs) {
     std::size_t j = 0;
     for (const auto& c : from->components_) {

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/World.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {

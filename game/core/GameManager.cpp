@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/anim/CurveField.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Registry.h"
