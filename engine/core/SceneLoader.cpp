@@ -49,9 +49,12 @@ struct PendingComponent {
   std::string path;
 };
 
-class Builder {
+}  // namespace
+
+// Friend of the world: builds the staged tree of one scene.
+class SceneBuilder {
  public:
-  Builder(World& world, const std::string& file) : world_(world), file_(file) {}
+  SceneBuilder(World& world, const std::string& file) : world_(world), file_(file) {}
 
   SceneBuild Build(std::string_view text) {
     SceneBuild out;
@@ -263,10 +266,8 @@ class Builder {
   std::vector<PendingComponent> pending_;
 };
 
-}  // namespace
-
 SceneBuild BuildScene(World& world, std::string_view json, const std::string& fileLabel) {
-  return Builder(world, fileLabel).Build(json);
+  return SceneBuilder(world, fileLabel).Build(json);
 }
 
 }  // namespace engine

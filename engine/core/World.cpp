@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Cloner.h"
 #include "engine/core/SceneLoader.h"
 
 namespace engine {
@@ -317,78 +317,11 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
-std::shared_ptr<GameObject> World::CloneTree(
-    GameObject& original, std::vector<std::pair<GameObject*, GameObject*>>& pairs) {
-  auto copy = NewStaged(original.name_);
-  copy->tag_ = original.tag_;
-  copy->activeSelf_ = original.activeSelf_;
-  copy->transform_.localPosition = original.transform_.localPosition;
-  copy->transform_.localRotation = original.transform_.localRotation;
-  copy->transform_.localScale = original.transform_.localScale;
-  pairs.emplace_back(&original, copy.get());
-  for (const auto& c : original.components_) {
-    if (c->destroyPending_) continue;
-    copy->AddComponent(c->type())->enabled_ = c->enabled_;
-  }
-  for (const auto& child : original.children_) {
-    if (!child->destroyPending_) AddStagedChild(*copy, CloneTree(*child, pairs));
-  }
-  return copy;
-}
-
-namespace {
-
-using ObjectMap = std::unordered_map<const GameObject*, Ref<GameObject>>;
-using ComponentMap = std::unordered_map<const Component*, Ref<Component>>;
-
-// References that point into the original are pointed at the copy instead.
-void Remap(Value& value, const ObjectMap& objects, const ComponentMap& components) {
-  if (auto* o = std::get_if<Ref<GameObject>>(&value.v)) {
-    auto it = objects.find(o->get());
-    if (it != objects.end()) *o = it->second;
-  } else if (auto* c = std::get_if<Ref<Component>>(&value.v)) {
-    auto it = components.find(c->get());
-    if (it != components.end()) *c = it->second;
-  } else if (auto* a = std::get_if<ValueArray>(&value.v)) {
-    for (Value& item : *a) Remap(item, objects, components);
-  } else if (auto* m = std::get_if<ValueMap>(&value.v)) {
-    for (ValueMember& member : *m) Remap(member.value, objects, components);
-  }
-}
-
-}  // namespace
-
 GameObject* World::Instantiate(GameObject& original, const glm::vec3& position,
                                const glm::quat& rotation, GameObject* parent) {
-  std::vector<std::pair<GameObject*, GameObject*>> pairs;
-  auto root = CloneTree(original, pairs);
-  root->name_ = original.name_ + "(Clone)";
-
-  ObjectMap objects;
-  ComponentMap components;
-  for (auto [from, to] : pairs) {
-    objects[from] = to->ref();
-    std::size_t j = 0;
-    for (const auto& c : from->components_) {
-      if (!c->destroyPending_) components[c.get()] = to->components_[j++]->ref();
-    }
-  }
-  LoadContext ctx{assets_, {}};
-  for (auto [from, to] : pairs) {
-    std::size_t j = 0;
-    for (const auto& c : from->components_) {
-      if (c->destroyPending_) continue;
-      Component& target = *to->components_[j++];
-      for (const FieldInfo* field : c->type().AllFields()) {
-        Value value = field->get(*c);
-        Remap(value, objects, components);
-        field->set(target, value, ctx);
-      }
-    }
-  }
-
+  std::shared_ptr<GameObject> root = Cloner(*this).Copy(original);
   GameObject* raw = root.get();
-  root->parent_ = parent;
+  root->parent_ = parent;  // the pose is given in world space, under the new parent
   raw->transform_.SetPosition(position);
   raw->transform_.SetRotation(rotation);
   raw->parent_ = nullptr;

@@ -115,11 +115,19 @@ class World {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
 
-  // Internal hooks used by GameObject and Component.
+  // Writes a failed hook or operation of a component to the log; the frame goes on.
+  void ReportError(const Component& component, std::string_view what, std::string_view error);
+
+ private:
+  // The objects, their components and the builders of staged trees reach the hooks below.
+  friend class Cloner;
+  friend class Component;
+  friend class GameObject;
+  friend class SceneBuilder;
+
   void OnComponentAdded(Component& component);
   void OnActiveChanged(GameObject& object, bool wasActive);
   void OnEnabledChanged(Component& component);
-  void ReportError(const Component& component, std::string_view what, std::string_view error);
   // Staged trees are built off-world (scene loads, copies) and woken when adopted.
   std::shared_ptr<GameObject> NewStaged(std::string name);
   void AddStagedChild(GameObject& parent, std::shared_ptr<GameObject> child);
@@ -127,7 +135,6 @@ class World {
   void Detach(GameObject& object, std::shared_ptr<GameObject>& owned);
   void Attach(std::shared_ptr<GameObject> object, GameObject* parent);
 
- private:
   template <class Hook>
   void Call(Component& c, const char* what, Hook&& hook);
   void Awaken(GameObject& object);
@@ -151,8 +158,6 @@ class World {
   void SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                  std::vector<std::shared_ptr<GameObject>> templates, std::string name);
   void Register(GameObject& object);
-  std::shared_ptr<GameObject> CloneTree(GameObject& original,
-                                        std::vector<std::pair<GameObject*, GameObject*>>& pairs);
 
   Clock clock_;
   Log log_;
