@@ -20,7 +20,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/WorldService.h"
 #include "engine/io/DataFolders.h"
-#include "engine/services/Log.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 
