@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/Quote.h"
+#include "engine/core/World.h"
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/TypeInfo.h"
@@ -10,9 +11,6 @@
 namespace engine {
 
 class BoxCollider;
-class GameObject;
-class Transform;
-class World;
 
 // Base of every component. The lifecycle hooks are called by the world in its frame order;
 // every hook is optional.

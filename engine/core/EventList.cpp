@@ -4,10 +4,48 @@
 
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
+namespace {
+
+// How many lists are running on this thread, and the entry that called the innermost one.
+thread_local int runningLists = 0;
+thread_local const EventEntry* callingEntry = nullptr;
+
+std::string Describe(const EventEntry& e) {
+  const Component* component = e.component.get();
+  const std::string type = e.op->callObject ? "GameObject" : component->type().name;
+  return fmt::format("{}.{} on '{}'", type, e.op->name, e.target->Path());
+}
+
+class RunningList {
+ public:
+  RunningList() : outerEntry_(callingEntry) { ++runningLists; }
+  ~RunningList() {
+    --runningLists;
+    callingEntry = outerEntry_;
+  }
+  RunningList(const RunningList&) = delete;
+  RunningList& operator=(const RunningList&) = delete;
+
+ private:
+  const EventEntry* outerEntry_;
+};
+
+}  // namespace
+
 void EventList::Invoke() const {
+  if (runningLists >= kMaxDepth) {
+    if (callingEntry && callingEntry->target) {
+      callingEntry->target->world().log().Write(
+          fmt::format("event lists stopped {} deep: {} keeps calling lists that are running",
+                      kMaxDepth, Describe(*callingEntry)));
+    }
+    return;
+  }
+  RunningList running;
   // A copy: an entry may change the list it belongs to.
   const std::vector<EventEntry> entries = entries_;
   for (const EventEntry& e : entries) {
@@ -15,6 +53,7 @@ void EventList::Invoke() const {
     if (!target) continue;
     Component* component = e.component.get();
     if (!e.op->callObject && !component) continue;
+    callingEntry = &e;
     try {
       if (e.op->callObject) {
         e.op->callObject(*target, e.arg);
@@ -81,6 +120,27 @@ Value ResolveArgument(const OperationInfo& op, const Value& arg, const LoadConte
   return arg;
 }
 
+// A handle that no longer points anywhere; a scene file can only name live objects.
+bool IsDeadHandle(const Value& v) {
+  return (v.Is<Ref<GameObject>>() && !v.AsObject()) || (v.Is<Ref<Component>>() && !v.AsComponent());
+}
+
+// A copied entry whose target or component is gone stays in the list, dead, with its
+// operation, so the list keeps its length and the names it shows.
+EventEntry DeadEntryFrom(const Value& v, const std::string& opName) {
+  EventEntry e;
+  const Value* component = v.Find("component");
+  if (component && component->Is<std::string>()) {
+    const TypeInfo* type = Registry::Get().Find(component->AsString());
+    e.op = type ? type->FindOperation(opName) : nullptr;
+  } else {
+    e.op = Registry::Get().FindObjectOp(opName);
+  }
+  if (!e.op) throw FieldError(fmt::format("unknown operation '{}'", opName));
+  if (const Value* arg = v.Find("arg")) e.arg = *arg;
+  return e;
+}
+
 EventEntry EntryFrom(const Value& v, const LoadContext& ctx) {
   EventEntry e;
   const Value* target = v.Find("target");
@@ -91,6 +151,7 @@ EventEntry EntryFrom(const Value& v, const LoadContext& ctx) {
       throw FieldError("unknown key " + Quote(m.key) + " in an entry");
     }
   }
+  if (IsDeadHandle(*target)) return DeadEntryFrom(v, op->AsString());
   e.target = ObjectFromValue(*target, ctx);
   if (!e.target) throw FieldError("an entry's target is empty");
   const std::string& opName = op->AsString();
@@ -116,8 +177,17 @@ Value FieldTraits<EventList>::To(const EventList& list) {
   ValueArray out;
   for (const EventEntry& e : list.entries()) {
     ValueMap m;
-    m.push_back({"target", Value(e.target)});
-    if (e.component) m.push_back({"component", Value(e.component)});
+    const bool componentGone = !e.op->callObject && !e.component;
+    if (!e.target || componentGone) {
+      // Dead: no handle to carry, only the operation, named with the type that declares it.
+      m.push_back({"target", Value(Ref<GameObject>())});
+      if (!e.op->callObject) {
+        m.push_back({"component", Value(Registry::Get().OwnerOf(*e.op)->name)});
+      }
+    } else {
+      m.push_back({"target", Value(e.target)});
+      if (e.component) m.push_back({"component", Value(e.component)});
+    }
     m.push_back({"op", Value(e.op->name)});
     m.push_back({"arg", e.arg});
     out.emplace_back(std::move(m));

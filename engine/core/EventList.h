@@ -18,6 +18,9 @@ struct EventEntry {
 // A designer-wired list of actions, run in order by one call.
 class EventList {
  public:
+  // Lists that run lists (a counter adding to itself) stop at this depth.
+  static constexpr int kMaxDepth = 32;
+
   // Runs every entry in order. An entry whose target is gone is skipped; an entry that fails is
   // written to the log and the rest still run.
   void Invoke() const;

@@ -12,14 +12,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/anim/Curve.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Quote.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/Value.h"
-#include "engine/core/World.h"
 
 namespace engine {
 
@@ -167,7 +165,7 @@ struct FieldTraits<Asset<T>> {
   static Asset<T> From(const Value& v, const LoadContext& ctx) {
     Asset<T> a{v.AsString(), nullptr};
     if (a.name.empty()) return a;
-    a.ptr = ctx.world.assets().template Find<T>(a.name);
+    a.ptr = ctx.assets.template Find<T>(a.name);
     if (!a.ptr) throw FieldError("unknown asset " + Quote(a.name));
     return a;
   }
@@ -230,46 +228,6 @@ struct FieldTraits<std::array<M, N>> {
     std::array<M, N> out{};
     for (std::size_t i = 0; i < N; ++i) out[i] = FieldTraits<M>::From(a[i], ctx);
     return out;
-  }
-};
-
-// A curve is a list of keys: [time, value] for straight segments, or
-// [time, value, inTangent, outTangent].
-template <>
-struct FieldTraits<Curve> {
-  static Value To(const Curve& curve) {
-    ValueArray keys;
-    for (const Keyframe& k : curve.Keys()) {
-      keys.emplace_back(
-          ValueArray{Value(k.time), Value(k.value), Value(k.inTangent), Value(k.outTangent)});
-    }
-    return Value(std::move(keys));
-  }
-  static Curve From(const Value& v, const LoadContext&) {
-    const ValueArray& keys = v.AsArray();
-    bool plain = true;
-    for (const Value& k : keys) {
-      const std::size_t n = k.AsArray().size();
-      if (n != 2 && n != 4)
-        throw FieldError("a curve key is [time, value] or [time, value, in, out]");
-      plain = plain && n == 2;
-    }
-    if (plain) {
-      std::vector<glm::vec2> points;
-      for (const Value& k : keys) {
-        points.emplace_back(k.AsArray()[0].AsNumber(), k.AsArray()[1].AsNumber());
-      }
-      return Curve(points);
-    }
-    Curve curve;
-    for (const Value& k : keys) {
-      const ValueArray& a = k.AsArray();
-      const float in = a.size() == 4 ? static_cast<float>(a[2].AsNumber()) : 0.0f;
-      const float out = a.size() == 4 ? static_cast<float>(a[3].AsNumber()) : 0.0f;
-      curve.AddKey(Keyframe{static_cast<float>(a[0].AsNumber()),
-                            static_cast<float>(a[1].AsNumber()), in, out});
-    }
-    return curve;
   }
 };
 

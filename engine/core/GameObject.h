@@ -5,14 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 
 namespace engine {
-
-class Component;
-class World;
 
 // A scene object: name, tag, active flag, parent and ordered children, a transform and an
 // ordered list of components. Owned by the world (roots) or by its parent.
@@ -73,6 +71,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::string tag_;
   bool activeSelf_ = true;
   bool destroyPending_ = false;
+  bool destroyed_ = false;  // its OnDestroy hooks have run
   bool persistent_ = false;
   bool staged_ = false;  // built off-world (scene load, copy) and not yet woken
   Transform transform_;

@@ -33,6 +33,15 @@ const TypeInfo* Registry::Find(std::string_view name) const {
   return it == types_.end() ? nullptr : &*it;
 }
 
+const TypeInfo* Registry::OwnerOf(const OperationInfo& op) const {
+  for (const TypeInfo& type : types_) {
+    for (const OperationInfo& own : type.operations) {
+      if (&own == &op) return &type;
+    }
+  }
+  throw std::logic_error("operation " + op.name + " belongs to no registered type");
+}
+
 std::vector<std::string> Registry::OperationNames() const {
   std::vector<std::string> out;
   for (const OperationInfo& op : objectType_.operations) out.push_back("GameObject." + op.name);

@@ -147,6 +147,8 @@ class Registry {
   const OperationInfo* FindObjectOp(std::string_view name) const;
 
   const TypeInfo* Find(std::string_view name) const;
+  // The type that declares a component operation.
+  const TypeInfo* OwnerOf(const OperationInfo& op) const;
   // "Type.Operation" for every operation, in registration order.
   std::vector<std::string> OperationNames() const;
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/io/JsonError.h"
 
 namespace engine {
@@ -51,9 +52,12 @@ struct PendingComponent {
   std::string path;
 };
 
-class Builder {
+}  // namespace
+
+// Friend of the world: builds the staged tree of one scene.
+class SceneBuilder {
  public:
-  Builder(World& world, const std::string& file) : world_(world), file_(file) {}
+  SceneBuilder(World& world, const std::string& file) : world_(world), file_(file) {}
 
   SceneBuild Build(std::string_view text) {
     SceneBuild out;
@@ -194,7 +198,7 @@ class Builder {
 
   void SetFields(const PendingComponent& p) {
     const TypeInfo& type = p.component->type();
-    LoadContext ctx{world_, [this](std::string_view path) { return Resolve(path); }};
+    LoadContext ctx{world_.assets(), [this](std::string_view path) { return Resolve(path); }};
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
       const std::string where = fmt::format("component '{}', field {}", type.name, Quote(it.key()));
       const FieldInfo* field = type.FindField(it.key());
@@ -292,10 +296,8 @@ class Builder {
   std::vector<PendingComponent> pending_;
 };
 
-}  // namespace
-
 SceneBuild BuildScene(World& world, std::string_view json, const std::string& fileLabel) {
-  return Builder(world, fileLabel).Build(json);
+  return SceneBuilder(world, fileLabel).Build(json);
 }
 
 }  // namespace engine

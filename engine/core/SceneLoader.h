@@ -6,10 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include "engine/core/Forward.h"
 
-class GameObject;
-class World;
+namespace engine {
 
 struct SceneBuild {
   std::vector<std::shared_ptr<GameObject>> roots;  // staged, not yet woken

@@ -1,5 +1,7 @@
 #include "engine/core/Scheduler.h"
 
+#include <cmath>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 
@@ -10,6 +12,12 @@ namespace {
 // Frame deltas are added up in double precision; this keeps a wait of exactly 1 s from slipping
 // a frame to rounding.
 constexpr double kTimeTolerance = 1e-6;
+
+// A delay that is not a number counts as 0: a NaN wake time would break the heap's order and
+// hold up every wait behind it.
+double WakeTime(double now, float delay) {
+  return std::isnan(delay) ? now : now + delay;
+}
 
 std::string ErrorText(const std::exception_ptr& error) {
   try {
@@ -116,7 +124,7 @@ void Scheduler::WaitSeconds(std::uint64_t id, float seconds) {
   rec.wait = Wait::Time;
   rec.frame = clock_.frameCount();
   rec.waitSeq = nextSeq_;
-  Push(heap_, clock_.preciseTime() + seconds, id, true);
+  Push(heap_, WakeTime(clock_.preciseTime(), seconds), id, true);
 }
 
 void Scheduler::WaitUntil(std::uint64_t id, std::function<bool()> predicate) {
@@ -129,13 +137,13 @@ void Scheduler::WaitUntil(std::uint64_t id, std::function<bool()> predicate) {
 void Scheduler::Invoke(Component& owner, const OperationInfo& op, float delay) {
   const std::uint64_t id = nextId_++;
   calls_.emplace(id, TimedCall{owner.weak_from_this(), &owner, &op, clock_.frameCount()});
-  Push(heap_, clock_.preciseTime() + delay, id, false);
+  Push(heap_, WakeTime(clock_.preciseTime(), delay), id, false);
 }
 
 void Scheduler::InvokeUnscaled(Component& owner, const OperationInfo& op, float delay) {
   const std::uint64_t id = nextId_++;
   calls_.emplace(id, TimedCall{owner.weak_from_this(), &owner, &op, clock_.frameCount()});
-  Push(realtimeHeap_, clock_.unscaledTime() + delay, id, false);
+  Push(realtimeHeap_, WakeTime(clock_.unscaledTime(), delay), id, false);
 }
 
 void Scheduler::CancelInvokes(const Component& owner, std::string_view name) {

@@ -6,15 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Value.h"
 
 namespace engine {
 
-class World;
-
 // What a field conversion may consult while a scene or a copy is being built.
 struct LoadContext {
-  World& world;
+  const Assets& assets;
   // Resolves an object path of the scene being built ("Player/Тело"); empty when unknown.
   std::function<Ref<GameObject>(std::string_view path)> resolve;
 };

@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Cloner.h"
 #include "engine/core/Quote.h"
 #include "engine/core/SceneLoader.h"
 
@@ -16,13 +18,24 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxFixedStepsPerFrame = 5;
-
 void ForEachInTree(GameObject& object, const std::function<void(GameObject&)>& fn) {
   fn(object);
   const auto children = object.children();  // a hook may re-parent
   for (const auto& child : children) ForEachInTree(*child, fn);
 }
+
+// Marks the world as walking its objects for as long as it lives; nests.
+class WalkScope {
+ public:
+  explicit WalkScope(bool& flag) : flag_(flag), was_(std::exchange(flag, true)) {}
+  ~WalkScope() { flag_ = was_; }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
 
 }  // namespace
 
@@ -71,17 +84,22 @@ void World::ReportError(const Component& c, std::string_view what, std::string_v
 // ---- frame -------------------------------------------------------------------------------
 
 void World::Frame(float realDelta) {
-  clock_.BeginFrame(realDelta);
-  ForEachService([](WorldService& s) { s.BeginFrame(); });
-  RunPendingStarts();
-  FixedSteps();
-  RunPendingStarts();
-  ForEachRunning("Update", [](Component& c) { c.Update(); });
-  scheduler_.RunDue();
-  ForEachRunning("LateUpdate", [](Component& c) { c.LateUpdate(); });
-  ForEachService([](WorldService& s) { s.LateFrame(); });
-  mixer_->Update(clock_.deltaTime());
-  EndOfFrame();
+  if (inFrame_) throw std::logic_error("World::Frame cannot run inside a frame");
+  {
+    WalkScope frame(inFrame_);
+    clock_.BeginFrame(realDelta);
+    ForEachService([](WorldService& s) { s.BeginFrame(); });
+    RunPendingStarts();
+    FixedSteps();
+    RunPendingStarts();
+    ForEachRunning("Update", [](Component& c) { c.Update(); });
+    scheduler_.RunDue();
+    ForEachRunning("LateUpdate", [](Component& c) { c.LateUpdate(); });
+    ForEachService([](WorldService& s) { s.LateFrame(); });
+    mixer_->Update(clock_.deltaTime());
+    DestroyDoomed();
+  }
+  LoadPendingScene();
 }
 
 template <class Hook>
@@ -94,6 +112,7 @@ template <class Hook>
 void World::ForEachRunning(const char* what, Hook&& hook) {
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
+    assert(components_.size() >= count && "components were freed while the frame walked them");
     Component* c = components_[i];
     if (c->running_ && c->started_ && !c->destroyPending_) Call(*c, what, hook);
   }
@@ -113,7 +132,7 @@ void World::RunPendingStarts() {
 }
 
 void World::FixedSteps() {
-  const int steps = clock_.TakeFixedSteps(kMaxFixedStepsPerFrame);
+  const int steps = clock_.TakeFixedSteps();
   for (int i = 0; i < steps; ++i) {
     clock_.BeginFixedStep();
     ForEachRunning("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
@@ -122,7 +141,7 @@ void World::FixedSteps() {
   }
 }
 
-void World::EndOfFrame() {
+void World::DestroyDoomed() {
   while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
     auto components = std::move(doomedComponents_);
     doomedComponents_.clear();
@@ -136,19 +155,22 @@ void World::EndOfFrame() {
     }
   }
   BuryDead();
-  if (pendingScene_) {
-    const std::string name = std::move(*pendingScene_);
-    pendingScene_.reset();
-    if (auto error = LoadSceneNow(name)) {
-      log_.Write(*error);
-      sceneError_ = std::move(error);
-    }
+}
+
+void World::LoadPendingScene() {
+  if (!pendingScene_) return;
+  const std::string name = std::move(*pendingScene_);
+  pendingScene_.reset();
+  if (auto error = LoadSceneNow(name)) {
+    log_.Write(*error);
+    sceneError_ = std::move(error);
   }
 }
 
 void World::Quit() {
   if (quitDone_) return;
   quitDone_ = true;
+  WalkScope walk(inFrame_);
   const auto all = components_;
   for (Component* c : all) {
     if (c->awoken_ && !c->destroyPending_) {
@@ -158,6 +180,7 @@ void World::Quit() {
 }
 
 void World::NotifyBackground(bool background) {
+  WalkScope walk(inFrame_);
   const auto all = components_;
   for (Component* c : all) {
     if (c->awoken_ && !c->destroyPending_) {
@@ -262,6 +285,17 @@ void World::Adopt(std::shared_ptr<GameObject> root, GameObject* parent) {
   Awaken(object);
 }
 
+// The whole scene is in place before its first Awake, so an Awake can find any of it.
+void World::AdoptAll(std::vector<std::shared_ptr<GameObject>> roots) {
+  std::vector<GameObject*> adopted;
+  for (auto& root : roots) {
+    adopted.push_back(root.get());
+    Attach(std::move(root), nullptr);
+    Register(*adopted.back());
+  }
+  for (GameObject* root : adopted) Awaken(*root);
+}
+
 void World::Attach(std::shared_ptr<GameObject> object, GameObject* parent) {
   object->parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(object));
@@ -284,78 +318,11 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
-std::shared_ptr<GameObject> World::CloneTree(
-    GameObject& original, std::vector<std::pair<GameObject*, GameObject*>>& pairs) {
-  auto copy = NewStaged(original.name_);
-  copy->tag_ = original.tag_;
-  copy->activeSelf_ = original.activeSelf_;
-  copy->transform_.localPosition = original.transform_.localPosition;
-  copy->transform_.localRotation = original.transform_.localRotation;
-  copy->transform_.localScale = original.transform_.localScale;
-  pairs.emplace_back(&original, copy.get());
-  for (const auto& c : original.components_) {
-    if (c->destroyPending_) continue;
-    copy->AddComponent(c->type())->enabled_ = c->enabled_;
-  }
-  for (const auto& child : original.children_) {
-    if (!child->destroyPending_) AddStagedChild(*copy, CloneTree(*child, pairs));
-  }
-  return copy;
-}
-
-namespace {
-
-using ObjectMap = std::unordered_map<const GameObject*, Ref<GameObject>>;
-using ComponentMap = std::unordered_map<const Component*, Ref<Component>>;
-
-// References that point into the original are pointed at the copy instead.
-void Remap(Value& value, const ObjectMap& objects, const ComponentMap& components) {
-  if (auto* o = std::get_if<Ref<GameObject>>(&value.v)) {
-    auto it = objects.find(o->get());
-    if (it != objects.end()) *o = it->second;
-  } else if (auto* c = std::get_if<Ref<Component>>(&value.v)) {
-    auto it = components.find(c->get());
-    if (it != components.end()) *c = it->second;
-  } else if (auto* a = std::get_if<ValueArray>(&value.v)) {
-    for (Value& item : *a) Remap(item, objects, components);
-  } else if (auto* m = std::get_if<ValueMap>(&value.v)) {
-    for (ValueMember& member : *m) Remap(member.value, objects, components);
-  }
-}
-
-}  // namespace
-
 GameObject* World::Instantiate(GameObject& original, const glm::vec3& position,
                                const glm::quat& rotation, GameObject* parent) {
-  std::vector<std::pair<GameObject*, GameObject*>> pairs;
-  auto root = CloneTree(original, pairs);
-  root->name_ = original.name_ + "(Clone)";
-
-  ObjectMap objects;
-  ComponentMap components;
-  for (auto [from, to] : pairs) {
-    objects[from] = to->ref();
-    std::size_t j = 0;
-    for (const auto& c : from->components_) {
-      if (!c->destroyPending_) components[c.get()] = to->components_[j++]->ref();
-    }
-  }
-  LoadContext ctx{*this, {}};
-  for (auto [from, to] : pairs) {
-    std::size_t j = 0;
-    for (const auto& c : from->components_) {
-      if (c->destroyPending_) continue;
-      Component& target = *to->components_[j++];
-      for (const FieldInfo* field : c->type().AllFields()) {
-        Value value = field->get(*c);
-        Remap(value, objects, components);
-        field->set(target, value, ctx);
-      }
-    }
-  }
-
+  std::shared_ptr<GameObject> root = Cloner(*this).Copy(original);
   GameObject* raw = root.get();
-  root->parent_ = parent;
+  root->parent_ = parent;  // the pose is given in world space, under the new parent
   raw->transform_.SetPosition(position);
   raw->transform_.SetRotation(rotation);
   raw->parent_ = nullptr;
@@ -380,7 +347,9 @@ void World::Destroy(Component* component) {
 }
 
 void World::DestroyNow(GameObject& object) {
+  if (object.destroyed_) return;  // went with an ancestor destroyed earlier in this flush
   ForEachInTree(object, [this](GameObject& o) {
+    o.destroyed_ = true;
     o.destroyPending_ = true;
     for (const auto& c : o.components_) {
       c->destroyPending_ = true;
@@ -514,8 +483,19 @@ void World::LoadScene(std::string name) {
   pendingScene_ = std::move(name);
 }
 
+std::optional<std::string> World::RefuseInFrame(const std::string& name) {
+  if (!inFrame_) return std::nullopt;
+  std::string error = fmt::format(
+      "scene {} cannot load at once inside a frame, which still walks the current scene; "
+      "LoadScene loads it at the end of the frame",
+      Quote(name));
+  log_.Write(error);
+  return error;
+}
+
 std::optional<std::string> World::LoadSceneNow(const std::string& name) {
   if (auto error = SceneNameError(name)) return error;
+  if (auto refused = RefuseInFrame(name)) return refused;
   const std::filesystem::path file = sceneFolder_ / (name + ".json");
   std::ifstream in(file, std::ios::binary);
   if (!in) return fmt::format("scene {} not found: no file {}", Quote(name), Quote(file.string()));
@@ -526,6 +506,7 @@ std::optional<std::string> World::LoadSceneNow(const std::string& name) {
 
 std::optional<std::string> World::LoadSceneText(const std::string& name, std::string_view json,
                                                 const std::string& fileLabel) {
+  if (auto refused = RefuseInFrame(name)) return refused;
   SceneBuild build = BuildScene(*this, json, fileLabel);
   if (build.error) return build.error;
   SwapScene(std::move(build.roots), std::move(build.templates), name);
@@ -534,6 +515,7 @@ std::optional<std::string> World::LoadSceneText(const std::string& name, std::st
 
 void World::SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                       std::vector<std::shared_ptr<GameObject>> templates, std::string name) {
+  assert(!inFrame_ && "a scene swap frees what a frame walks");
   const auto current = roots_;
   for (const auto& root : current) {
     if (!root->persistent_) DestroyNow(*root);
@@ -541,7 +523,7 @@ void World::SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
   BuryDead();
   templates_ = std::move(templates);
   sceneName_ = std::move(name);
-  for (auto& root : staged) Adopt(std::move(root));
+  AdoptAll(std::move(staged));
 }
 
 }  // namespace engine

@@ -20,7 +20,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/WorldService.h"
 #include "engine/io/DataFolders.h"
-#include "engine/services/Log.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 
@@ -42,6 +42,9 @@ class World {
   // The platform reports the app going to (or coming back from) the background.
   void NotifyBackground(bool background);
   bool quitRequested() const { return quitRequested_; }
+  // True while a frame (or the quit and background calls) walks the objects: structural
+  // changes that would free them are refused then.
+  bool inFrame() const { return inFrame_; }
   void RequestQuit() { quitRequested_ = true; }
 
   // Objects.
@@ -76,7 +79,8 @@ class World {
   void SetSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
   const std::filesystem::path& sceneFolder() const { return sceneFolder_; }
   void LoadScene(std::string name);
-  // Loads at once; gives the error, if any, and keeps the current scene then.
+  // Loads at once; gives the error, if any, and keeps the current scene then. Refused inside a
+  // frame, which would lose the objects it walks.
   std::optional<std::string> LoadSceneNow(const std::string& name);
   // Builds a scene from JSON text at once (tests and tools).
   std::optional<std::string> LoadSceneText(const std::string& name, std::string_view json,
@@ -121,11 +125,19 @@ class World {
     return *static_cast<T*>(slot.get());
   }
 
-  // Internal hooks used by GameObject and Component.
+  // Writes a failed hook or operation of a component to the log; the frame goes on.
+  void ReportError(const Component& component, std::string_view what, std::string_view error);
+
+ private:
+  // The objects, their components and the builders of staged trees reach the hooks below.
+  friend class Cloner;
+  friend class Component;
+  friend class GameObject;
+  friend class SceneBuilder;
+
   void OnComponentAdded(Component& component);
   void OnActiveChanged(GameObject& object, bool wasActive);
   void OnEnabledChanged(Component& component);
-  void ReportError(const Component& component, std::string_view what, std::string_view error);
   // Staged trees are built off-world (scene loads, copies) and woken when adopted.
   std::shared_ptr<GameObject> NewStaged(std::string name);
   void AddStagedChild(GameObject& parent, std::shared_ptr<GameObject> child);
@@ -133,7 +145,6 @@ class World {
   void Detach(GameObject& object, std::shared_ptr<GameObject>& owned);
   void Attach(std::shared_ptr<GameObject> object, GameObject* parent);
 
- private:
   template <class Hook>
   void Call(Component& c, const char* what, Hook&& hook);
   void Awaken(GameObject& object);
@@ -146,7 +157,10 @@ class World {
   template <class Hook>
   void ForEachService(Hook&& hook);
   void FixedSteps();
-  void EndOfFrame();
+  void DestroyDoomed();
+  void LoadPendingScene();
+  std::optional<std::string> RefuseInFrame(const std::string& sceneName);
+  void AdoptAll(std::vector<std::shared_ptr<GameObject>> roots);
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void BuryDead();
@@ -154,8 +168,6 @@ class World {
   void SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                  std::vector<std::shared_ptr<GameObject>> templates, std::string name);
   void Register(GameObject& object);
-  std::shared_ptr<GameObject> CloneTree(GameObject& original,
-                                        std::vector<std::pair<GameObject*, GameObject*>>& pairs);
 
   Clock clock_;
   Log log_;
@@ -184,6 +196,7 @@ class World {
   std::optional<std::string> sceneError_;
   bool quitRequested_ = false;
   bool quitDone_ = false;
+  bool inFrame_ = false;
 };
 
 }  // namespace engine

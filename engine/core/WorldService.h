@@ -1,8 +1,8 @@
 #pragma once
 
-namespace engine {
+#include "engine/core/Forward.h"
 
-class World;
+namespace engine {
 
 // An engine service that lives in a world and takes part in its frame: input is read at the
 // start of a frame, physics after each fixed step, animation, audio and drawing after the late

@@ -101,7 +101,7 @@ void ClipPlayer::Apply(const Binding& binding) {
   }
   Component* component = binding.component.get();
   if (!component) return;
-  const LoadContext context{world(), {}};
+  const LoadContext context{world().assets(), {}};
   if (binding.element < 0) {
     binding.field->set(*component, Value(value), context);
     return;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/anim/CurveField.h"
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 

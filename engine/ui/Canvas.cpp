@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/Quote.h"
+#include "engine/core/World.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {

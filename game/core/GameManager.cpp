@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "engine/anim/CurveField.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Registry.h"

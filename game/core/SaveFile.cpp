@@ -6,7 +6,7 @@
 
 #include "engine/io/TextFile.h"
 #include "engine/io/Utf16.h"
-#include "engine/services/Log.h"
+#include "engine/io/Log.h"
 
 namespace game {
 

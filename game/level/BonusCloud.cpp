@@ -4,6 +4,7 @@
 #include <glm/common.hpp>
 #include <stdexcept>
 
+#include "engine/anim/CurveField.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/audio/AudioSystem.h"

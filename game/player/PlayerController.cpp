@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -172,8 +173,9 @@ engine::Routine PlayerController::SpawnSkillchecks() {
       AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::SkillcheckWarning);
     }
     co_await engine::Seconds{1.0f};
+    // A pause that is already over is still a wait: the copy comes in the next frame.
     const float remaining = lastInteractTime + kUsePause - world().clock().time();
-    if (remaining > 0.0f) co_await engine::Seconds{remaining};
+    co_await engine::Seconds{std::max(remaining, 0.0f)};
     if (flag && !Anim().GetBool("poop")) {
       // The copy can be answered at once.
       lastInteractTime = 0.0f;

@@ -40,4 +40,21 @@ TEST(EventListTest, RunsEntriesInOrderAndSkipsGoneTargets) {
   EXPECT_EQ(a->calls.size(), 4u);
 }
 
+TEST(EventListTest, AListThatCallsItselfStopsAtAFixedDepthAndSaysWhere) {
+  testing_support::RegisterTestTypes();
+  engine::World world;
+  auto* a = world.CreateObject("Looper")->AddComponent<Recorder>();
+  const engine::TypeInfo& type = a->type();
+  a->events.Add({a->gameObject().ref(), a->ref(), type.FindOperation("Ping"), {}});
+  a->events.Add({a->gameObject().ref(), a->ref(), type.FindOperation("RunEvents"), {}});
+  a->events.Add({a->gameObject().ref(), a->ref(), type.FindOperation("Say"), engine::Value("out")});
+
+  a->RunEvents();
+  const auto pings = std::count(a->calls.begin(), a->calls.end(), "Ping");
+  EXPECT_EQ(pings, engine::EventList::kMaxDepth);
+  // Every level still runs the rest of its own list on the way back.
+  EXPECT_EQ(std::count(a->calls.begin(), a->calls.end(), "Say out"), pings);
+  EXPECT_TRUE(world.log().Contains("Recorder.RunEvents on 'Looper'"));
+}
+
 }  // namespace

@@ -473,4 +473,38 @@ TEST_F(SceneLoaderTest, ScenesLoadAtTheEndOfTheFrameAndAMissingOneIsReported) {
   EXPECT_EQ(world.activeSceneName(), "MainMenu");
 }
 
+// Looks around the scene from its Awake.
+class AwakeCensus : public engine::Component {
+ public:
+  bool foundByName = false;
+  bool foundByTag = false;
+  bool foundChild = false;
+  std::size_t recorders = 0;
+
+  void Awake() override {
+    foundByName = world().Find("Last") != nullptr;
+    foundByTag = world().FindWithTag("late") != nullptr;
+    foundChild = world().Find("Deep") != nullptr;
+    recorders = world().FindObjectsOfType<Recorder>().size();
+  }
+};
+
+TEST_F(SceneLoaderTest, AnAwakeAtLoadFindsEveryObjectOfTheScene) {
+  static std::once_flag once;
+  std::call_once(once, [] { engine::Registry::Get().Register<AwakeCensus>("AwakeCensus"); });
+  ASSERT_EQ(world.LoadSceneText("Census", R"({"objects": [
+    {"name": "First", "components": [{"type": "AwakeCensus"}]},
+    {"name": "Middle", "components": [{"type": "Recorder"}],
+     "children": [{"name": "Deep"}]},
+    {"name": "Last", "tag": "late", "components": [{"type": "Recorder"}]}
+  ]})",
+                                "Census.json"),
+            std::nullopt);
+  const auto* census = world.Find("First")->GetComponent<AwakeCensus>();
+  EXPECT_TRUE(census->foundByName);
+  EXPECT_TRUE(census->foundByTag);
+  EXPECT_TRUE(census->foundChild);
+  EXPECT_EQ(census->recorders, 2u);
+}
+
 }  // namespace

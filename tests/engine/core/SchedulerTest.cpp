@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Scheduler.h"
 #include "tests/support/TestComponents.h"
 
@@ -82,6 +84,25 @@ TEST_F(SchedulerTest, ZeroAndNegativeWaitsStillEndTheFrame) {
   EXPECT_EQ(steps, 2);
   world.Frame(0.02f);
   EXPECT_EQ(steps, 3);
+}
+
+Routine WaitThenCount(float seconds, int& steps) {
+  co_await Seconds{seconds};
+  ++steps;
+}
+
+TEST_F(SchedulerTest, AWaitOfNoNumberEndsTheFrameAndHoldsUpNoOtherWait) {
+  int odd = 0;
+  int plain = 0;
+  r->StartRoutine(WaitThenCount(std::numeric_limits<float>::quiet_NaN(), odd));
+  r->StartRoutine(WaitThenCount(0.05f, plain));
+  r->Invoke("Ping", std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(odd, 0);
+  world.Frame(0.02f);
+  EXPECT_EQ(odd, 1);
+  EXPECT_EQ(r->calls, std::vector<std::string>{"Ping"});
+  Step(world, 3, 0.02f);
+  EXPECT_EQ(plain, 1);
 }
 
 Routine StopsItself(Recorder& owner, int& steps) {

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
+
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
 using engine::GameObject;
@@ -221,6 +229,171 @@ TEST(WorldSlotTest, ASlotIsMadeOnFirstUseKeptPerTypeAndOwnedByItsWorld) {
   EXPECT_EQ(b.Slot<Counter>().value, 7);  // a fresh one, made with its defaults
   a.Slot<std::string>() = "other type";
   EXPECT_EQ(a.Slot<Counter>().value, 1);
+}
+
+struct DestroyOrder {
+  std::string name;
+  bool parentFirst;
+};
+
+void PrintTo(const DestroyOrder& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WorldDestroyOrderTest : public WorldTest,
+                              public ::testing::WithParamInterface<DestroyOrder> {};
+
+TEST_P(WorldDestroyOrderTest, ParentAndChildDestroyedInOneFrameEndOnce) {
+  Recorder* parent = Make("p");
+  Recorder* child = Make("c", &parent->gameObject());
+  world.Frame(0.02f);
+  Take();
+  GameObject* first = GetParam().parentFirst ? &parent->gameObject() : &child->gameObject();
+  GameObject* second = GetParam().parentFirst ? &child->gameObject() : &parent->gameObject();
+  world.Destroy(first);
+  world.Destroy(second);
+  world.Frame(0.02f);
+  const auto log = Take();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "p.OnDestroy"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "c.OnDestroy"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "c.OnDisable"), 1);
+  EXPECT_TRUE(world.roots().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldTest, WorldDestroyOrderTest,
+                         ::testing::Values(DestroyOrder{"ParentFirst", true},
+                                           DestroyOrder{"ChildFirst", false}),
+                         testing_support::CaseName());
+
+TEST_F(WorldTest, CopyKeepsEventEntriesWhoseTargetsAreGoneAsDeadEntries) {
+  Recorder* root = Make("T");
+  Recorder* child = Make("Child", &root->gameObject());
+  Recorder* goneObject = Make("GoneObject");
+  GameObject* keeper = world.CreateObject("Keeper");
+  auto* goneComponent = keeper->AddComponent<Recorder>();
+  const engine::TypeInfo& type = root->type();
+  const engine::OperationInfo* setActive = engine::Registry::Get().FindObjectOp("SetActive");
+  root->events.Add(
+      {goneObject->gameObject().ref(), goneObject->ref(), type.FindOperation("Ping"), {}});
+  root->events.Add({goneObject->gameObject().ref(), {}, setActive, engine::Value(false)});
+  root->events.Add(
+      {keeper->ref(), goneComponent->ref(), type.FindOperation("Say"), engine::Value("late")});
+  root->events.Add({child->gameObject().ref(), child->ref(), type.FindOperation("Ping"), {}});
+  world.Destroy(&goneObject->gameObject());
+  world.Destroy(goneComponent);
+  world.Frame(0.02f);
+
+  GameObject* copy = world.Instantiate(root->gameObject());
+  ASSERT_NE(copy, nullptr);
+  const engine::EventList& events = copy->GetComponent<Recorder>()->events;
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_FALSE(events.entries()[0].target);
+  EXPECT_EQ(events.entries()[0].op->name, "Ping");
+  EXPECT_EQ(events.entries()[1].op, setActive);
+  EXPECT_EQ(events.entries()[2].op, type.FindOperation("Say"));
+  copy->GetComponent<Recorder>()->RunEvents();
+  auto* copiedChild = copy->FindChild("Child")->GetComponent<Recorder>();
+  EXPECT_EQ(copiedChild->calls, std::vector<std::string>{"Ping"});
+  EXPECT_TRUE(child->calls.empty());
+  EXPECT_TRUE(keeper->activeSelf());
+}
+
+// Calls one structural change from inside its Update, once, and keeps what came of it.
+class FrameMeddler : public engine::Component {
+ public:
+  static inline std::function<std::string(World&)> change;
+  std::string outcome;
+  bool done = false;
+
+  void Update() override {
+    if (done || !change) return;
+    done = true;
+    outcome = change(world());
+  }
+};
+
+void RegisterFrameMeddler() {
+  static std::once_flag once;
+  std::call_once(once, [] { engine::Registry::Get().Register<FrameMeddler>("FrameMeddler"); });
+}
+
+constexpr const char* kOtherScene = R"({"objects": [{"name": "fresh"}]})";
+
+std::string ErrorOrEmpty(const std::optional<std::string>& error) {
+  return error.value_or("");
+}
+
+struct InFrameChange {
+  std::string name;
+  std::function<std::string(World&)> change;
+};
+
+void PrintTo(const InFrameChange& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WorldInFrameTest : public WorldTest, public ::testing::WithParamInterface<InFrameChange> {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    RegisterFrameMeddler();
+    testing_support::WriteBytes(dir / "Other.json", kOtherScene);
+    world.SetSceneFolder(dir.path());
+  }
+  void TearDown() override {
+    FrameMeddler::change = nullptr;
+    WorldTest::TearDown();
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_P(WorldInFrameTest, StructuralChangesFromAnUpdateAreRefused) {
+  auto* meddler = world.CreateObject("meddler")->AddComponent<FrameMeddler>();
+  Make("after");  // walked after the meddler in the same frame
+  FrameMeddler::change = GetParam().change;
+  world.Frame(0.02f);
+  EXPECT_NE(meddler->outcome.find("inside a frame"), std::string::npos) << meddler->outcome;
+  EXPECT_NE(world.Find("after"), nullptr);
+  EXPECT_EQ(world.Find("fresh"), nullptr);
+  world.Frame(0.02f);
+  const auto log = Take();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "after.Update"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorldTest, WorldInFrameTest,
+    ::testing::Values(InFrameChange{"LoadSceneText",
+                                    [](World& w) {
+                                      return ErrorOrEmpty(
+                                          w.LoadSceneText("Other", kOtherScene, "Other.json"));
+                                    }},
+                      InFrameChange{"LoadSceneNow",
+                                    [](World& w) { return ErrorOrEmpty(w.LoadSceneNow("Other")); }},
+                      InFrameChange{"Frame",
+                                    [](World& w) {
+                                      try {
+                                        w.Frame(0.02f);
+                                      } catch (const std::logic_error& e) {
+                                        return std::string(e.what());
+                                      }
+                                      return std::string();
+                                    }}),
+    testing_support::CaseName());
+
+TEST_F(WorldTest, ASceneLoadAskedForInsideAFrameHappensAtItsEnd) {
+  RegisterFrameMeddler();
+  testing_support::TempDir dir;
+  testing_support::WriteBytes(dir / "Other.json", kOtherScene);
+  world.SetSceneFolder(dir.path());
+  world.CreateObject("meddler")->AddComponent<FrameMeddler>();
+  FrameMeddler::change = [](World& w) {
+    w.LoadScene("Other");
+    return std::string();
+  };
+  world.Frame(0.02f);
+  FrameMeddler::change = nullptr;
+  EXPECT_NE(world.Find("fresh"), nullptr);
+  EXPECT_EQ(world.Find("meddler"), nullptr);
 }
 
 }  // namespace

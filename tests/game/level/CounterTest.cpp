@@ -61,4 +61,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, CounterTest,
                                            CountCase{"LandingTwice", 2, {-2, 2, -2}, 2, 0}),
                          testing_support::CaseName{});
 
+TEST(CounterLoopTest, ACounterThatAddsToItselfOnZeroStopsAndSaysSo) {
+  testing_support::RegisterTestTypes();
+  engine::World world;
+  auto* counter = world.CreateObject("Loop")->AddComponent<Counter>();
+  counter->count = 1;
+  counter->Actions.Add({counter->gameObject().ref(), counter->ref(),
+                        counter->type().FindOperation("AddValue"), engine::Value(0.0)});
+  counter->AddValue(-1);
+  EXPECT_EQ(counter->count, 0);
+  EXPECT_TRUE(world.log().Contains("Counter.AddValue on 'Loop'"));
+}
+
 }  // namespace

@@ -617,4 +617,16 @@ TEST_F(PlayerControllerTest, MissingPartsFailTheirStepAndSaySo) {
   EXPECT_FLOAT_EQ(player->transform().position().x, 0.0f);
 }
 
+TEST_F(PlayerControllerTest, AUsePauseThatIsAlreadyOverStillWaitsOneFrame) {
+  constexpr float dt = 0.25f;  // exact in binary: the one-second wait ends on a frame
+  controller->startSkillTime = controller->endSkillTime = 1.0f;
+  world.Frame(dt);
+  StepUntil([&] { return Heard("sfx0") == 1; }, 1.5f, dt);
+  const float warnedAt = Now();
+  StepUntil([&] { return Now() >= warnedAt + 1.0f; }, 1.5f, dt);
+  EXPECT_TRUE(Copies().empty());
+  world.Frame(dt);
+  EXPECT_EQ(Copies().size(), 1u);
+}
+
 }  // namespace

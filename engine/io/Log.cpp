@@ -1,4 +1,4 @@
-#include "engine/services/Log.h"
+#include "engine/io/Log.h"
 
 #include <fcntl.h>
 #include <unistd.h>

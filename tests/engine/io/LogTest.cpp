@@ -7,7 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/services/Application.h"
-#include "engine/services/Log.h"
+#include "engine/io/Log.h"
 #include "tests/support/TempDir.h"
 
 namespace {
