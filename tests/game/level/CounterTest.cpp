@@ -66,8 +66,13 @@ TEST(CounterLoopTest, ACounterThatAddsToItselfOnZeroStopsAndSaysSo) {
   engine::World world;
   auto* counter = world.CreateObject("Loop")->AddComponent<Counter>();
   counter->count = 1;
-  counter->Actions.Add({counter->gameObject().ref(), counter->ref(),
-                        counter->type().FindOperation("AddValue"), engine::Value(0.0)});
+  // Filled in place: g++ 12 at -O3 misreads a braced temporary's variant as uninitialised.
+  engine::EventEntry addNothing;
+  addNothing.target = counter->gameObject().ref();
+  addNothing.component = counter->ref();
+  addNothing.op = counter->type().FindOperation("AddValue");
+  addNothing.arg = engine::Value(0.0);
+  counter->Actions.Add(addNothing);
   counter->AddValue(-1);
   EXPECT_EQ(counter->count, 0);
   EXPECT_TRUE(world.log().Contains("Counter.AddValue on 'Loop'"));
