@@ -5,17 +5,32 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
+namespace {
+
+// Scenes name the mixer before any sound plays, so every world has it from the start.
+[[maybe_unused]] const bool kMadeWithEveryWorld =
+    World::MakeWithEveryWorld([](World& w) { w.Service<Audio>(); });
+
+}  // namespace
+
+Audio::Audio(World& world)
+    : WorldService(world), mixer_(std::make_shared<AudioMixer>(AudioMixer::MakeGameMixer())) {
+  world.assets().Add<AudioMixer>("GameMixer", mixer_);
+}
+
 void Audio::LateFrame() {
   const double dt = world().clock().unscaledDeltaTime();
   for (AudioSource* source : sources_) {
     if (!listenerPause_ || source->ignoreListenerPause) source->Advance(dt);
   }
+  mixer_->Update(world().clock().deltaTime());
 }
 
 void Audio::StopAll() {

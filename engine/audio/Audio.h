@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace engine {
 
 class AudioClip;
 class AudioListener;
+class AudioMixer;
 class AudioSource;
 
 // One sound started by Play or PlayOneShot, at game time.
@@ -27,7 +29,10 @@ struct SoundStart {
 // from a copy.
 class Audio : public WorldService {
  public:
-  explicit Audio(World& world) : WorldService(world) {}
+  // Makes the game mixer and lists it among the world's assets as "GameMixer".
+  explicit Audio(World& world);
+
+  AudioMixer& mixer() { return *mixer_; }
 
   // After animation has moved objects, before drawing.
   int order() const override { return 200; }
@@ -65,6 +70,7 @@ class Audio : public WorldService {
   void RecordStart(const AudioSource& source, const AudioClip& clip);
   bool Heard(const AudioSource& source) const;
 
+  std::shared_ptr<AudioMixer> mixer_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;  // in the order they were enabled
   std::vector<SoundStart> starts_;

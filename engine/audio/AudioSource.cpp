@@ -63,7 +63,7 @@ void AudioSource::SetOutputGroup(const AudioMixerGroup* group) {
 }
 
 AudioMixerGroup& AudioSource::outputGroup() const {
-  AudioMixer& mixer = world().mixer();
+  AudioMixer& mixer = world().Service<Audio>().mixer();
   AudioMixerGroup* group =
       outputAudioMixerGroup.empty() ? nullptr : mixer.FindGroup(outputAudioMixerGroup);
   return group ? *group : *mixer.FindGroup("Master");
@@ -91,7 +91,7 @@ bool AudioSource::CanStart(const char* what, const AudioClip* start) {
     return false;
   }
   const std::string& group = outputAudioMixerGroup;
-  if (!group.empty() && group != warnedGroup_ && !world().mixer().FindGroup(group)) {
+  if (!group.empty() && group != warnedGroup_ && !world().Service<Audio>().mixer().FindGroup(group)) {
     warnedGroup_ = group;
     world().log().Write(
         fmt::format("AudioSource on '{}': the mixer has no group '{}'; it plays through Master",

@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/Cloner.h"
 #include "engine/core/Quote.h"
 #include "engine/core/SceneLoader.h"
@@ -40,10 +39,20 @@ class WalkScope {
 }  // namespace
 
 World::World()
-    : scheduler_(clock_, [this](const Component& c, std::string_view what,
-                                std::string_view error) { ReportError(c, what, error); }),
-      mixer_(std::make_shared<AudioMixer>(AudioMixer::MakeGameMixer())) {
-  assets_.Add<AudioMixer>("GameMixer", mixer_);
+    : scheduler_(clock_, [this](const Component& c, std::string_view what, std::string_view error) {
+        ReportError(c, what, error);
+      }) {
+  for (MakePart make : PartsOfEveryWorld()) make(*this);
+}
+
+std::vector<World::MakePart>& World::PartsOfEveryWorld() {
+  static std::vector<MakePart> parts;
+  return parts;
+}
+
+bool World::MakeWithEveryWorld(MakePart make) {
+  PartsOfEveryWorld().push_back(make);
+  return true;
 }
 
 World::~World() {
@@ -96,7 +105,6 @@ void World::Frame(float realDelta) {
     scheduler_.RunDue();
     ForEachRunning("LateUpdate", [](Component& c) { c.LateUpdate(); });
     ForEachService([](WorldService& s) { s.LateFrame(); });
-    mixer_->Update(clock_.deltaTime());
     DestroyDoomed();
   }
   LoadPendingScene();

@@ -24,8 +24,6 @@
 
 namespace engine {
 
-class AudioMixer;
-
 // One running game: its objects, clock, routines, services and the active scene.
 // World::Frame is the single entry point that drives everything, in a fixed order.
 class World {
@@ -97,7 +95,11 @@ class World {
   Random& random() { return random_; }
   Assets& assets() { return assets_; }
   DataFolders& folders() { return folders_; }
-  AudioMixer& mixer() { return *mixer_; }
+
+  // Something every world is made with, such as a service whose assets scenes name before
+  // anything asks for it. Called once per kind at program start.
+  using MakePart = void (*)(World&);
+  static bool MakeWithEveryWorld(MakePart make);
 
   // The world's instance of an engine service, made on first use.
   template <class T>
@@ -168,6 +170,7 @@ class World {
   void SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                  std::vector<std::shared_ptr<GameObject>> templates, std::string name);
   void Register(GameObject& object);
+  static std::vector<MakePart>& PartsOfEveryWorld();
 
   Clock clock_;
   Log log_;
@@ -175,7 +178,6 @@ class World {
   Random random_;
   Assets assets_;
   DataFolders folders_;
-  std::shared_ptr<AudioMixer> mixer_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> serviceOrder_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> slots_;

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "tests/engine/audio/AudioTestWorld.h"
 
@@ -12,21 +13,33 @@ namespace {
 
 class AudioServiceTest : public audio_test::AudioTestWorld {};
 
+// Scenes name the mixer as an asset, so it is there before anything asks for sound.
+TEST(AudioMixerOwner, EveryWorldStartsWithTheAudioServicesMixerAsGameMixer) {
+  engine::World world;
+  ASSERT_NE(world.FindService<engine::Audio>(), nullptr);
+  auto listed = world.assets().Find<engine::AudioMixer>("GameMixer");
+  EXPECT_EQ(listed.get(), &world.Service<engine::Audio>().mixer());
+  ASSERT_NE(listed->FindGroup("SFX"), nullptr);
+
+  engine::World other;
+  EXPECT_NE(other.assets().Find<engine::AudioMixer>("GameMixer"), listed);
+}
+
 TEST_F(AudioServiceTest, GainFollowsTheSourcesMixerGroup) {
   auto clip = AddClip("tone", 1.0f);
   AudioSource* sfx = MakeSource("sfx", clip);
   sfx->outputAudioMixerGroup = "SFX";
   AudioSource* music = MakeSource("music", clip);
-  music->SetOutputGroup(world.mixer().FindGroup("Music"));
+  music->SetOutputGroup(world.Service<engine::Audio>().mixer().FindGroup("Music"));
   AudioSource* master = MakeSource("master", clip);
 
-  ASSERT_TRUE(world.mixer().SetFloat("SFX", -6.0f));
+  ASSERT_TRUE(world.Service<engine::Audio>().mixer().SetFloat("SFX", -6.0f));
   EXPECT_NEAR(audio().EffectiveGain(*sfx), 0.501f, 1e-3f);
   EXPECT_FLOAT_EQ(audio().EffectiveGain(*music), 1.0f);
   EXPECT_EQ(music->outputAudioMixerGroup, "Music");
 
   sfx->volume = 0.5f;
-  world.mixer().FindGroup("Master")->volumeDb = -20.0f;
+  world.Service<engine::Audio>().mixer().FindGroup("Master")->volumeDb = -20.0f;
   EXPECT_NEAR(audio().EffectiveGain(*sfx), 0.5f * 0.501f * 0.1f, 1e-4f);
   EXPECT_NEAR(audio().EffectiveGain(*master), 0.1f, 1e-6f);
 
@@ -37,7 +50,7 @@ TEST_F(AudioServiceTest, GainFollowsTheSourcesMixerGroup) {
 TEST_F(AudioServiceTest, UnknownGroupPlaysThroughMasterAndIsReportedOnce) {
   AudioSource* source = MakeSource("s", AddClip("tone", 1.0f));
   source->outputAudioMixerGroup = "Ambience";
-  world.mixer().FindGroup("Master")->volumeDb = -20.0f;
+  world.Service<engine::Audio>().mixer().FindGroup("Master")->volumeDb = -20.0f;
   source->Play();
   source->Play();
   EXPECT_NEAR(audio().EffectiveGain(*source), 0.1f, 1e-6f);
@@ -138,7 +151,7 @@ TEST_F(AudioServiceTest, MixOfAToneReachesItsGainAsPeak) {
   AudioSource* quiet = MakeSource("quiet", clip);
   quiet->volume = 0.5f;
   quiet->outputAudioMixerGroup = "SFX";
-  ASSERT_TRUE(world.mixer().SetFloat("SFX", -6.0f));
+  ASSERT_TRUE(world.Service<engine::Audio>().mixer().SetFloat("SFX", -6.0f));
   quiet->Play();
   EXPECT_NEAR(Peak(Mix(4410)), 0.5f * 0.501187f, 1e-4f);
 

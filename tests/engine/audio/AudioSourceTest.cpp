@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Registry.h"
 #include "tests/engine/audio/AudioTestWorld.h"
@@ -180,7 +181,7 @@ TEST_F(AudioSourceTest, SceneFieldsSetUpTheSource) {
   auto* source = world.Find("Radio")->GetComponent<AudioSource>();
   ASSERT_NE(source, nullptr);
   EXPECT_TRUE(source->isPlaying());
-  EXPECT_EQ(&source->outputGroup(), world.mixer().FindGroup("Music"));
+  EXPECT_EQ(&source->outputGroup(), world.Service<engine::Audio>().mixer().FindGroup("Music"));
   EXPECT_EQ(source->rolloffMode, AudioRolloffMode::Linear);
   EXPECT_TRUE(source->loop);
   EXPECT_TRUE(source->ignoreListenerPause);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "game/audio/AudioSystem.h"
 #include "game/audio/ControlSpatial.h"
@@ -73,7 +74,7 @@ TEST_F(AudioSystemTest, SetUpRoutesItsOwnSourceToSfxAndIgnoresThePause) {
     EXPECT_EQ(system.audioSrc.get(), &source);
     EXPECT_FLOAT_EQ(source.volume, ownSource ? 0.25f : 1.0f);
     EXPECT_EQ(source.outputAudioMixerGroup, "SFX");
-    EXPECT_EQ(&source.outputGroup(), world.mixer().FindGroup("SFX"));
+    EXPECT_EQ(&source.outputGroup(), world.Service<engine::Audio>().mixer().FindGroup("SFX"));
     EXPECT_TRUE(source.ignoreListenerPause);
     EXPECT_EQ(AudioSystem::instance(world).get(), &system);
   }
@@ -251,7 +252,7 @@ TEST_F(AudioSystemTest, SetMixerSnapshotGoesThroughTheGameManager) {
       {"type": "GameManager", "fields": {"mixer": "GameMixer", "soundsCurve": [[0, 0], [1, 1]]}}]})");
   world.Frame(0.02f);
   world.Find("Player")->GetComponent<AudioSystem>()->SetMixerSnapshot("Paused");
-  EXPECT_EQ(world.mixer().CurrentSnapshot(), "Paused");
+  EXPECT_EQ(world.Service<engine::Audio>().mixer().CurrentSnapshot(), "Paused");
 }
 
 // Level scenes wire the translation of their dialogue to the sound system by name.

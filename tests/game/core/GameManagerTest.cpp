@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/io/Utf16.h"
 #include "game/core/GameManager.h"
@@ -47,7 +48,9 @@ class GameManagerTest : public ::testing::Test {
     WriteBytes(dir / "savedata.poop", Scramble(json, GameManager{}.secretKey));
   }
   bool Shown(const char* name) const { return world.Find(name) != nullptr; }
-  float Volume(const char* parameter) { return *world.mixer().GetFloat(parameter); }
+  float Volume(const char* parameter) {
+    return *world.Service<engine::Audio>().mixer().GetFloat(parameter);
+  }
 
   testing_support::TempDir dir;
   engine::World world;
@@ -135,7 +138,7 @@ TEST_F(GameManagerTest, AnUnreadableLegacyFileIsKeptAsideAndTheSaveFileStillLoad
 TEST_F(GameManagerTest, ADamagedSaveFileIsKeptAsideBeforeAnythingOverwritesIt) {
   const std::string damaged = "\x01\x02not a save\xff";
   WriteBytes(dir / "savedata.poop", damaged);
-  world.mixer().SetFloat("SFX", -7.0f);
+  world.Service<engine::Audio>().mixer().SetFloat("SFX", -7.0f);
   GameManager& gm = Start();
   EXPECT_FALSE(gm.firstLaunch);
   EXPECT_FALSE(Shown("Logo"));
@@ -272,9 +275,9 @@ TEST_F(GameManagerTest, DelayedCallsAndDestructionWaitInGameTime) {
 TEST_F(GameManagerTest, MixerSnapshotsByName) {
   GameManager& gm = Start();
   gm.SetMixerSnapshot("Paused");
-  EXPECT_EQ(world.mixer().CurrentSnapshot(), "Paused");
+  EXPECT_EQ(world.Service<engine::Audio>().mixer().CurrentSnapshot(), "Paused");
   EXPECT_THROW(gm.SetMixerSnapshot("Nope"), std::runtime_error);
-  EXPECT_EQ(world.mixer().CurrentSnapshot(), "Paused");
+  EXPECT_EQ(world.Service<engine::Audio>().mixer().CurrentSnapshot(), "Paused");
 }
 
 TEST_F(GameManagerTest, TheLastManagerToStartIsTheInstanceAndBothSave) {

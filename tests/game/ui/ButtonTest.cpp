@@ -197,21 +197,22 @@ TEST_F(ButtonTest, AddValueAppliesTheVolumeToTheMixer) {
   manager().data.volSFX = 4;
   button->value = 1;
   button->AddValue(0);
-  EXPECT_FLOAT_EQ(*world.mixer().GetFloat("SFX"), -25.0f);  // the menu's straight curve
+  EXPECT_FLOAT_EQ(*world.Service<engine::Audio>().mixer().GetFloat("SFX"),
+                  -25.0f);  // the menu's straight curve
 }
 
 TEST_F(ButtonTest, AddValueOfAnotherCategoryChangesAndAppliesNothing) {
   GameManager::Data& data = manager().data;
   data.volSFX = 14;  // CheckData would clamp it
   data.fontSize = 60;
-  const float music = *world.mixer().GetFloat("Music");
+  const float music = *world.Service<engine::Audio>().mixer().GetFloat("Music");
   button->value = 3;
   for (const int category : {4, -1}) button->AddValue(category);
   EXPECT_EQ(data.volSFX, 14);
   EXPECT_EQ(data.fontSize, 60);
   EXPECT_EQ(data.volMusic, 5);
   EXPECT_EQ(data.volVoice, 5);
-  EXPECT_FLOAT_EQ(*world.mixer().GetFloat("Music"), music);
+  EXPECT_FLOAT_EQ(*world.Service<engine::Audio>().mixer().GetFloat("Music"), music);
 }
 
 TEST_F(ButtonTest, LanguageOperationsCycleTheSavedLanguage) {
