@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <system_error>
 
 #include "app/GameRunner.h"
 #include "engine/AssetManifest.h"
@@ -22,12 +24,23 @@ inline void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// Removes its folders when the process ends normally; after a crash they stay for a look.
+struct FolderCleanup {
+  std::set<std::filesystem::path> folders;
+  ~FolderCleanup() {
+    std::error_code ignored;
+    for (const auto& folder : folders) std::filesystem::remove_all(folder, ignored);
+  }
+};
+
 // An empty folder for this run, the same path for every run of the process.
 inline std::filesystem::path FreshFolder(const std::string& what) {
+  static FolderCleanup cleanup;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("gutrun-fuzz-" + what + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  cleanup.folders.insert(folder);
   return folder;
 }
 
