@@ -415,6 +415,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnkeptSaveTest,
                            return std::string(info.param.name);
                          });
 
+// Only a manager that has read the save at its start writes it back: a scene cannot aim the
+// write of one that never started at another file, nor overwrite the record with defaults.
+TEST_F(GameManagerTest, AManagerThatNeverStartedWritesNothingAtQuit) {
+  WriteBytes(dir / "elsewhere.txt", "keep");
+  const std::string scene = R"({"objects": [{"name": "GameManager", "components": [
+    {"type": "GameManager", "enabled": false, "fields": {"mixer": "GameMixer", "path": ")" +
+                            (dir / "elsewhere.txt").string() + R"("}}]}]})";
+  ASSERT_EQ(world.LoadSceneText("Menu", scene, "Menu.json"), std::nullopt);
+  world.Frame(0.02f);
+  world.Quit();
+  EXPECT_EQ(ReadBytes(dir / "elsewhere.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::exists(dir / "savedata.poop"));
+}
+
 TEST(ReflectableClassTest, ReadsAndWritesFieldsByNameWithTheirTypes) {
   GameManager::Data data;
   data.curScore = 39375;
