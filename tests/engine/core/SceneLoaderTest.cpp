@@ -59,6 +59,40 @@ TEST_F(SceneLoaderTest, BuildsObjectsComponentsAndReferences) {
   EXPECT_EQ(world.Find("Handle"), nullptr);
 }
 
+// One field and one operation of each strict kind of value.
+class Dial : public engine::Component {
+ public:
+  enum class Mode : std::int32_t { Off = 0, Low = 1, High = 2 };
+  friend constexpr int EnumValueCount(Mode) { return 3; }
+  Mode mode = Mode::Off;
+  std::int32_t steps = 0;
+  std::uint8_t level = 0;
+  float gain = 0;
+  engine::EventList events;
+
+  void SetMode(Mode m) { mode = m; }
+  void Step(int n) { steps += n; }
+  void Gain(float g) { gain = g; }
+  void Reset() { steps = 0; }
+};
+
+void RegisterDial() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    engine::Registry::Get()
+        .Register<Dial>("Dial")
+        .Field("mode", &Dial::mode)
+        .Field("steps", &Dial::steps)
+        .Field("level", &Dial::level)
+        .Field("gain", &Dial::gain)
+        .Field("events", &Dial::events)
+        .Op("SetMode", &Dial::SetMode)
+        .Op("Step", &Dial::Step)
+        .Op("Gain", &Dial::Gain)
+        .Op("Reset", &Dial::Reset);
+  });
+}
+
 struct BadScene {
   const char* name;
   const char* json;
@@ -70,7 +104,13 @@ void PrintTo(const BadScene& c, std::ostream* os) {
 }
 
 class SceneLoaderErrorTest : public SceneLoaderTest,
-                             public ::testing::WithParamInterface<BadScene> {};
+                             public ::testing::WithParamInterface<BadScene> {
+ protected:
+  void SetUp() override {
+    SceneLoaderTest::SetUp();
+    RegisterDial();
+  }
+};
 
 TEST_P(SceneLoaderErrorTest, NamesTheFileObjectAndFieldAndKeepsTheCurrentScene) {
   ASSERT_EQ(world.LoadSceneText("Good", R"({"objects": [{"name": "Keep"}]})", "Good.json"),
@@ -115,143 +155,81 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"NotAnObject", R"([1, 2])", "expected a JSON object"}),
     testing_support::CaseName{});
 
-// One field and one operation of each strict kind of value.
-class Dial : public engine::Component {
- public:
-  enum class Mode : std::int32_t { Off = 0, Low = 1, High = 2 };
-  friend constexpr int EnumValueCount(Mode) { return 3; }
-  Mode mode = Mode::Off;
-  std::int32_t steps = 0;
-  std::uint8_t level = 0;
-  float gain = 0;
-  engine::EventList events;
-
-  void SetMode(Mode m) { mode = m; }
-  void Step(int n) { steps += n; }
-  void Gain(float g) { gain = g; }
-  void Reset() { steps = 0; }
-};
-
-void RegisterDial() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    engine::Registry::Get()
-        .Register<Dial>("Dial")
-        .Field("mode", &Dial::mode)
-        .Field("steps", &Dial::steps)
-        .Field("level", &Dial::level)
-        .Field("gain", &Dial::gain)
-        .Field("events", &Dial::events)
-        .Op("SetMode", &Dial::SetMode)
-        .Op("Step", &Dial::Step)
-        .Op("Gain", &Dial::Gain)
-        .Op("Reset", &Dial::Reset);
-  });
-}
-
-struct StrictCase {
-  const char* name;
-  const char* json;
-  const char* expected;  // a part of the error text
-};
-
-void PrintTo(const StrictCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class SceneValueErrorTest : public SceneLoaderTest,
-                            public ::testing::WithParamInterface<StrictCase> {
- protected:
-  void SetUp() override {
-    SceneLoaderTest::SetUp();
-    RegisterDial();
-  }
-};
-
-TEST_P(SceneValueErrorTest, IsALoadErrorNamingTheFileObjectAndField) {
-  ASSERT_EQ(world.LoadSceneText("Good", R"({"objects": [{"name": "Keep"}]})", "Good.json"),
-            std::nullopt);
-  auto error = world.LoadSceneText("Bad", GetParam().json, "Bad.json");
-  ASSERT_TRUE(error.has_value());
-  EXPECT_NE(error->find("Bad.json: object '"), std::string::npos) << *error;
-  EXPECT_NE(error->find(GetParam().expected), std::string::npos) << *error;
-  EXPECT_EQ(world.activeSceneName(), "Good");
-}
-
+// Values that their field or argument cannot hold.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SceneValueErrorTest,
+    StrictValues, SceneLoaderErrorTest,
     ::testing::Values(
-        StrictCase{"EnumFieldPastItsLastValue",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+        BadScene{"EnumFieldPastItsLastValue",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial",
                        "fields": {"mode": 3}}]}]})",
-                   "object 'A': component 'Dial', field 'mode': 3 is out of range (0 to 2)"},
-        StrictCase{"EnumFieldBelowZero",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                 "object 'A': component 'Dial', field 'mode': 3 is out of range (0 to 2)"},
+        BadScene{"EnumFieldBelowZero",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial",
                        "fields": {"mode": -1}}]}]})",
-                   "field 'mode': -1 is out of range (0 to 2)"},
-        StrictCase{"EnumArgumentPastItsLastValue",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                 "field 'mode': -1 is out of range (0 to 2)"},
+        BadScene{"EnumArgumentPastItsLastValue",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
                        {"events": [{"target": "A", "component": "Dial", "op": "SetMode",
                                     "arg": 3}]}}]}]})",
-                   "field 'events': entry 0: operation 'SetMode': 3 is out of range (0 to 2)"},
-        StrictCase{"FractionInAnIntegerField",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                 "field 'events': entry 0: operation 'SetMode': 3 is out of range (0 to 2)"},
+        BadScene{"FractionInAnIntegerField",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial",
                        "fields": {"steps": 2.5}}]}]})",
-                   "field 'steps': expected a whole number, got 2.5"},
-        StrictCase{"IntegerFieldOverflow",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                 "field 'steps': expected a whole number, got 2.5"},
+        BadScene{"IntegerFieldOverflow",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial",
                        "fields": {"level": 256}}]}]})",
-                   "field 'level': 256 is out of range (0 to 255)"},
-        StrictCase{"FloatFieldOverflow",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                 "field 'level': 256 is out of range (0 to 255)"},
+        BadScene{"FloatFieldOverflow",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial",
                        "fields": {"gain": 1e39}}]}]})",
-                   "field 'gain': 1e+39 is out of range for a float"},
-        StrictCase{"PositionOverflow", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
-                   "object 'A': \"position\": 1e+39 is out of range for a float"},
-        StrictCase{"RotationOverflow", R"({"objects": [{"name": "A", "rotation": -1e39}]})",
-                   "object 'A': \"rotation\": -1e+39 is out of range for a float"},
-        StrictCase{"FractionAsAnIntegerArgument",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                 "field 'gain': 1e+39 is out of range for a float"},
+        BadScene{"PositionOverflow", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+                 "object 'A': \"position\": 1e+39 is out of range for a float"},
+        BadScene{"RotationOverflow", R"({"objects": [{"name": "A", "rotation": -1e39}]})",
+                 "object 'A': \"rotation\": -1e+39 is out of range for a float"},
+        BadScene{"FractionAsAnIntegerArgument",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
                        {"events": [{"target": "A", "component": "Dial", "op": "Step",
                                     "arg": 1.5}]}}]}]})",
-                   "field 'events': entry 0: operation 'Step': expected a whole number, got 1.5"},
-        StrictCase{"IntegerArgumentOverflow",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                 "field 'events': entry 0: operation 'Step': expected a whole number, got 1.5"},
+        BadScene{"IntegerArgumentOverflow",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
                        {"events": [{"target": "A", "component": "Dial", "op": "Step",
                                     "arg": 3e9}]}}]}]})",
-                   "operation 'Step': 3000000000 is out of range (-2147483648 to 2147483647)"},
-        StrictCase{"FloatArgumentOverflow",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                 "operation 'Step': 3000000000 is out of range (-2147483648 to 2147483647)"},
+        BadScene{"FloatArgumentOverflow",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
                        {"events": [{"target": "A", "component": "Dial", "op": "Gain",
                                     "arg": -1e300}]}}]}]})",
-                   "operation 'Gain': -1e+300 is out of range for a float"},
-        StrictCase{"ArgumentToAnOperationWithoutOne",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                 "operation 'Gain': -1e+300 is out of range for a float"},
+        BadScene{"ArgumentToAnOperationWithoutOne",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
                        {"events": [{"target": "A", "component": "Dial", "op": "Reset",
                                     "arg": 1}]}}]}]})",
-                   "field 'events': entry 0: operation 'Reset' takes no argument, got a number"},
-        StrictCase{"ReferenceThroughTwoSiblingsOfOneName",
-                   R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
+                 "field 'events': entry 0: operation 'Reset' takes no argument, got a number"},
+        BadScene{"ReferenceThroughTwoSiblingsOfOneName",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
                        {"name": "C", "components": [{"type": "Recorder",
                         "fields": {"other": {"object": "A/B"}}}]}]})",
-                   "object 'C': component 'Recorder', field 'other': path 'A/B' is ambiguous: "
-                   "'A' has two children called 'B'"},
-        StrictCase{"ReferenceBelowTwoRootsOfOneName",
-                   R"({"objects": [{"name": "A"}, {"name": "A", "children": [{"name": "B"}]},
+                 "object 'C': component 'Recorder', field 'other': path 'A/B' is ambiguous: "
+                 "'A' has two children called 'B'"},
+        BadScene{"ReferenceBelowTwoRootsOfOneName",
+                 R"({"objects": [{"name": "A"}, {"name": "A", "children": [{"name": "B"}]},
                        {"name": "C", "components": [{"type": "Recorder",
                         "fields": {"other": {"object": "A/B"}}}]}]})",
-                   "path 'A/B' is ambiguous: there are two objects called 'A'"},
-        StrictCase{"ComponentReferenceThroughTwoSiblings",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}]},
+                 "path 'A/B' is ambiguous: there are two objects called 'A'"},
+        BadScene{"ComponentReferenceThroughTwoSiblings",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}]},
                        {"name": "A"},
                        {"name": "C", "components": [{"type": "Recorder",
                         "fields": {"peer": {"object": "A", "component": "Recorder"}}}]}]})",
-                   "field 'peer': path 'A' is ambiguous"},
-        StrictCase{"EventTargetThroughTwoSiblings",
-                   R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
+                 "field 'peer': path 'A' is ambiguous"},
+        BadScene{"EventTargetThroughTwoSiblings",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
                        {"name": "C", "components": [{"type": "Recorder", "fields":
                         {"events": [{"target": "A/B", "op": "SetActive", "arg": true}]}}]}]})",
-                   "field 'events': entry 0: path 'A/B' is ambiguous"}),
+                 "field 'events': entry 0: path 'A/B' is ambiguous"}),
     testing_support::CaseName{});
 
 // Every enumeration field the engine and the game register, with its first value past the end.
@@ -292,8 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Registered, EnumFieldTest,
                          });
 
 // Names and values from the file come back quoted, escaped and cut, so an error stays one line.
-class SceneQuotingTest : public SceneLoaderTest,
-                         public ::testing::WithParamInterface<StrictCase> {};
+class SceneQuotingTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadScene> {};
 
 TEST_P(SceneQuotingTest, ErrorsQuoteOutsideTextAsOneShortLine) {
   auto error = world.LoadSceneText("Bad", GetParam().json, "Bad.json");
@@ -309,26 +286,26 @@ TEST_P(SceneQuotingTest, ErrorsQuoteOutsideTextAsOneShortLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneQuotingTest,
     ::testing::Values(
-        StrictCase{"ComponentType",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Ev\nil\u001b[2J"}]}]})",
-                   "object 'A': unknown component type 'Ev\\nil\\x1b[2J'"},
-        StrictCase{"ObjectName",
-                   R"({"objects": [{"name": "A\r", "components": [{"type": "Nope"}]}]})",
-                   "object 'A\\r': unknown component type 'Nope'"},
-        StrictCase{"FieldName",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+        BadScene{"ComponentType",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Ev\nil\u001b[2J"}]}]})",
+                 "object 'A': unknown component type 'Ev\\nil\\x1b[2J'"},
+        BadScene{"ObjectName",
+                 R"({"objects": [{"name": "A\r", "components": [{"type": "Nope"}]}]})",
+                 "object 'A\\r': unknown component type 'Nope'"},
+        BadScene{"FieldName",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                        "fields": {"co\tlour": 1}}]}]})",
-                   "component 'Recorder', field 'co\\tlour': no such field"},
-        StrictCase{"Key", R"({"objects": [{"name": "A", "posi\u0000tion": 1}]})",
-                   "unknown key 'posi\\x00tion'"},
-        StrictCase{"ReferencePath",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+                 "component 'Recorder', field 'co\\tlour': no such field"},
+        BadScene{"Key", R"({"objects": [{"name": "A", "posi\u0000tion": 1}]})",
+                 "unknown key 'posi\\x00tion'"},
+        BadScene{"ReferencePath",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
                        "fields": {"other": {"object": "Gh\u001bost"}}}]}]})",
-                   "field 'other': no object at path 'Gh\\x1bost'"},
-        StrictCase{"OperationName",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields":
+                 "field 'other': no object at path 'Gh\\x1bost'"},
+        BadScene{"OperationName",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields":
                        {"events": [{"target": "A", "component": "Recorder", "op": "F\nly"}]}}]}]})",
-                   "entry 0: unknown operation 'F\\nly' of Recorder"}),
+                 "entry 0: unknown operation 'F\\nly' of Recorder"}),
     testing_support::CaseName{});
 
 TEST_F(SceneLoaderTest, ALongNameIsCutInItsError) {
