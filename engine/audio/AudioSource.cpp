@@ -91,7 +91,8 @@ bool AudioSource::CanStart(const char* what, const AudioClip* start) {
     return false;
   }
   const std::string& group = outputAudioMixerGroup;
-  if (!group.empty() && group != warnedGroup_ && !world().Service<Audio>().mixer().FindGroup(group)) {
+  if (!group.empty() && group != warnedGroup_ &&
+      !world().Service<Audio>().mixer().FindGroup(group)) {
     warnedGroup_ = group;
     world().log().Write(
         fmt::format("AudioSource on '{}': the mixer has no group '{}'; it plays through Master",

@@ -4,9 +4,9 @@
 
 #include <optional>
 
+#include "engine/io/Log.h"
 #include "engine/io/TextFile.h"
 #include "engine/io/Utf16.h"
-#include "engine/io/Log.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "engine/core/World.h"
-#include "engine/services/Application.h"
 #include "engine/io/Log.h"
+#include "engine/services/Application.h"
 #include "tests/support/TempDir.h"
 
 namespace {
