@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/core/Quote.h"
 
 namespace {
 
@@ -85,10 +86,11 @@ bool ListedInUsage(const std::string& option) {
 // The error quotes the arguments at fault, and an option it calls unknown is not in the usage.
 bool NamesTheFault(const std::string& error, const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (error == "unknown option '" + args[i] + "'") return !ListedInUsage(args[i]);
+    if (error == "unknown option " + engine::Quote(args[i])) return !ListedInUsage(args[i]);
     if (!ListedInUsage(args[i])) continue;
     if (i + 1 == args.size() && error == args[i] + " needs a value") return true;
-    if (i + 1 < args.size() && error == "bad value for " + args[i] + ": '" + args[i + 1] + "'") {
+    if (i + 1 < args.size() &&
+        error == "bad value for " + args[i] + ": " + engine::Quote(args[i + 1])) {
       return true;
     }
   }
