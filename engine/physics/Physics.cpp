@@ -24,10 +24,6 @@ bool TakesPart(const BoxCollider* c) {
   return c && c->isActiveAndEnabled() && !c->destroyPending() && !DestroyPending(c->gameObject());
 }
 
-bool TakesPart(const Ref<BoxCollider>& a, const Ref<BoxCollider>& b) {
-  return TakesPart(a.get()) && TakesPart(b.get());
-}
-
 }  // namespace
 
 std::uint64_t Physics::Add(BoxCollider& collider) {
@@ -61,12 +57,14 @@ void Physics::RemoveBody(Rigidbody& body) {
 void Physics::AfterFixedStep() {
   Integrate();
   Refresh();
-  std::erase_if(contacts_, [](const Contact& c) { return !TakesPart(c.a, c.b); });
+  DropLapsedContacts();
   if (gridDirty_) RebuildGrid();
-  std::vector<Contact> now = FindOverlaps();
-  const std::vector<Report> reports = Diff(contacts_, now);
-  contacts_ = std::move(now);
-  for (const Report& report : reports) Deliver(report);
+  FindOverlaps();
+  Diff();
+  contacts_.swap(found_);
+  for (const Contact& c : exits_) Deliver(Kind::Exit, c);
+  for (const Contact& c : enters_) Deliver(Kind::Enter, c);
+  for (const Contact& c : stays_) Deliver(Kind::Stay, c);
 }
 
 void Physics::Integrate() {
@@ -93,88 +91,112 @@ void Physics::Refresh() {
   }
 }
 
+// A pair whose side was switched off, deactivated or destroyed goes without a report.
+void Physics::DropLapsedContacts() {
+  std::erase_if(contacts_, [&](const Contact& c) {
+    const Entry* lo = Find(c.lo);
+    const Entry* hi = Find(c.hi);
+    return !lo || !hi || !lo->takesPart || !hi->takesPart;
+  });
+}
+
 void Physics::RebuildGrid() {
-  statics_.clear();
-  std::vector<Bounds> boxes;
+  zones_.clear();
+  zoneBoxes_.clear();
   for (const Entry& e : entries_) {
     if (!e.isStatic()) continue;
-    statics_.push_back(e);
-    boxes.push_back(e.box);
+    zones_.push_back({e.id, e.trigger});
+    zoneBoxes_.push_back(e.box);
   }
-  grid_.Build(std::move(boxes));
+  grid_.Build(zoneBoxes_);
   gridDirty_ = false;
 }
 
-std::vector<Physics::Contact> Physics::FindOverlaps() {
-  std::vector<const Entry*> movers;
-  for (const Entry& e : entries_) {
-    if (e.takesPart && e.body) movers.push_back(&e);
+// This step's pairs, sorted, into found_.
+void Physics::FindOverlaps() {
+  found_.clear();
+  movers_.clear();
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].takesPart && entries_[i].body) movers_.push_back(i);
   }
-  std::vector<Contact> found;
-  for (std::size_t i = 0; i < movers.size(); ++i) {
-    const Entry& mover = *movers[i];
+  for (std::uint32_t m : movers_) {
+    const Entry& mover = entries_[m];
     grid_.Query(mover.box, hits_);
     for (std::uint32_t hit : hits_) {
-      if (Pairs(mover, statics_[hit])) found.push_back(MakeContact(mover, statics_[hit]));
+      if (mover.trigger || zones_[hit].trigger)
+        found_.push_back(MakeContact(mover.id, zones_[hit].id));
     }
-    // Colliders of one body move together and never report each other.
-    for (std::size_t j = i + 1; j < movers.size(); ++j) {
-      const Entry& other = *movers[j];
-      if (mover.body != other.body && Pairs(mover, other)) {
-        found.push_back(MakeContact(mover, other));
+  }
+  PairMovers();
+  std::sort(found_.begin(), found_.end());
+}
+
+// Sweeps the movers along x: each is tested only against those whose span starts inside its own.
+void Physics::PairMovers() {
+  std::sort(movers_.begin(), movers_.end(), [&](std::uint32_t x, std::uint32_t y) {
+    return entries_[x].box.min.x < entries_[y].box.min.x;
+  });
+  for (std::size_t i = 0; i < movers_.size(); ++i) {
+    const Entry& mover = entries_[movers_[i]];
+    for (std::size_t j = i + 1; j < movers_.size(); ++j) {
+      const Entry& other = entries_[movers_[j]];
+      if (!(other.box.min.x < mover.box.max.x)) break;
+      // Colliders of one body move together and never report each other.
+      if (mover.body != other.body && (mover.trigger || other.trigger) &&
+          mover.box.Overlaps(other.box)) {
+        found_.push_back(MakeContact(mover.id, other.id));
       }
     }
   }
-  std::sort(found.begin(), found.end(), Before);
-  return found;
 }
 
-bool Physics::Pairs(const Entry& a, const Entry& b) {
-  return (a.trigger || b.trigger) && a.box.Overlaps(b.box);
-}
-
-Physics::Contact Physics::MakeContact(const Entry& a, const Entry& b) {
-  return a.id < b.id ? Contact{a.id, b.id, a.collider, b.collider}
-                     : Contact{b.id, a.id, b.collider, a.collider};
-}
-
-bool Physics::Before(const Contact& x, const Contact& y) {
-  return std::pair(x.lo, x.hi) < std::pair(y.lo, y.hi);
+Physics::Contact Physics::MakeContact(std::uint64_t x, std::uint64_t y) {
+  return x < y ? Contact{x, y} : Contact{y, x};
 }
 
 // Both lists are sorted, so one merge pass sorts every pair into exit, enter or stay.
-std::vector<Physics::Report> Physics::Diff(const std::vector<Contact>& before,
-                                           const std::vector<Contact>& now) {
-  std::vector<Report> exits, enters, stays;
+void Physics::Diff() {
+  exits_.clear();
+  enters_.clear();
+  stays_.clear();
   std::size_t i = 0, j = 0;
-  while (i < before.size() || j < now.size()) {
-    if (j == now.size() || (i < before.size() && Before(before[i], now[j]))) {
-      exits.push_back({Kind::Exit, before[i++]});
-    } else if (i == before.size() || Before(now[j], before[i])) {
-      enters.push_back({Kind::Enter, now[j++]});
+  while (i < contacts_.size() || j < found_.size()) {
+    if (j == found_.size() || (i < contacts_.size() && contacts_[i] < found_[j])) {
+      exits_.push_back(contacts_[i++]);
+    } else if (i == contacts_.size() || found_[j] < contacts_[i]) {
+      enters_.push_back(found_[j++]);
     } else {
-      stays.push_back({Kind::Stay, now[j]});
+      stays_.push_back(found_[j]);
       ++i;
       ++j;
     }
   }
-  exits.insert(exits.end(), enters.begin(), enters.end());
-  exits.insert(exits.end(), stays.begin(), stays.end());
-  return exits;
 }
 
-void Physics::Deliver(const Report& report) {
-  Tell(report.kind, report.contact.a, report.contact.b);
-  Tell(report.kind, report.contact.b, report.contact.a);
+const Physics::Entry* Physics::Find(std::uint64_t id) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const Entry& e, std::uint64_t x) { return e.id < x; });
+  return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
+// Looked up afresh for each report: a handler may have added or removed colliders.
+void Physics::Deliver(Kind kind, const Contact& contact) {
+  const Entry* lo = Find(contact.lo);
+  const Entry* hi = Find(contact.hi);
+  if (!lo || !hi) return;
+  const Ref<BoxCollider> a = lo->collider;
+  const Ref<BoxCollider> b = hi->collider;
+  Tell(kind, a, b);
+  Tell(kind, b, a);
 }
 
 // Every component of the collider's object hears it, enabled or not. A handler may switch off
 // or destroy either side; the remaining calls of that pair are then dropped.
 void Physics::Tell(Kind kind, const Ref<BoxCollider>& self, const Ref<BoxCollider>& other) {
-  if (!TakesPart(self, other)) return;
-  const auto components = self->gameObject().components();  // a handler may add components
-  for (const auto& c : components) {
-    if (!TakesPart(self, other)) return;
+  if (!TakesPart(self.get()) || !TakesPart(other.get())) return;
+  listeners_ = self->gameObject().components();  // a handler may add components
+  for (const auto& c : listeners_) {
+    if (!TakesPart(self.get()) || !TakesPart(other.get())) break;
     try {
       switch (kind) {
         case Kind::Enter:
@@ -191,6 +213,7 @@ void Physics::Tell(Kind kind, const Ref<BoxCollider>& self, const Ref<BoxCollide
       world().ReportError(*c, HookName(kind), e.what());
     }
   }
+  listeners_.clear();  // holds no component alive past its report
 }
 
 const char* Physics::HookName(Kind kind) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -51,37 +52,45 @@ class Physics : public WorldService {
     bool takesPart = false;
     bool isStatic() const { return takesPart && !body; }
   };
+  // A static box of the grid, in the grid's order.
+  struct Zone {
+    std::uint64_t id = 0;
+    bool trigger = false;
+  };
+  // A pair by registration numbers, lo < hi: it stays valid while entries come and go.
   struct Contact {
-    std::uint64_t lo = 0, hi = 0;  // registration numbers, lo < hi
-    Ref<BoxCollider> a, b;         // a has lo, b has hi
+    std::uint64_t lo = 0, hi = 0;
+    auto operator<=>(const Contact&) const = default;
   };
   enum class Kind { Enter, Stay, Exit };
-  struct Report {
-    Kind kind;
-    Contact contact;
-  };
 
   void Integrate();
   void Refresh();
+  void DropLapsedContacts();
   void RebuildGrid();
-  std::vector<Contact> FindOverlaps();
-  static bool Pairs(const Entry& a, const Entry& b);
-  static Contact MakeContact(const Entry& a, const Entry& b);
-  static bool Before(const Contact& x, const Contact& y);
-  static std::vector<Report> Diff(const std::vector<Contact>& before,
-                                  const std::vector<Contact>& now);
-  void Deliver(const Report& report);
+  void FindOverlaps();
+  void PairMovers();
+  void Diff();
+  const Entry* Find(std::uint64_t id) const;
+  void Deliver(Kind kind, const Contact& contact);
   void Tell(Kind kind, const Ref<BoxCollider>& self, const Ref<BoxCollider>& other);
+  static Contact MakeContact(std::uint64_t x, std::uint64_t y);
   static const char* HookName(Kind kind);
 
   std::vector<Entry> entries_;  // in sign-in order; removed ones stay empty until the next step
   std::uint64_t nextId_ = 1;
   std::vector<Ref<Rigidbody>> bodies_;
   std::vector<Contact> contacts_;  // the last step's pairs, sorted
-  std::vector<Entry> statics_;     // the boxes the grid was built from, in the grid's order
+  std::vector<Zone> zones_;
+  std::vector<Bounds> zoneBoxes_;
   StaticGrid grid_;
   bool gridDirty_ = true;
+  // Reused every step, so a steady step allocates nothing.
+  std::vector<std::uint32_t> movers_;  // entry indices
   std::vector<std::uint32_t> hits_;
+  std::vector<Contact> found_;
+  std::vector<Contact> exits_, enters_, stays_;
+  std::vector<std::shared_ptr<Component>> listeners_;
 };
 
 }  // namespace engine

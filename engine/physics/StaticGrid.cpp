@@ -1,6 +1,7 @@
 #include "engine/physics/StaticGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -34,43 +35,82 @@ std::optional<std::int64_t> CellOf(float v, float cellSize) {
 
 }  // namespace
 
-void StaticGrid::Build(std::vector<Bounds> boxes) {
-  boxes_ = std::move(boxes);
-  cells_.clear();
+void StaticGrid::Build(const std::vector<Bounds>& boxes) {
+  boxes_ = boxes;
+  ranges_.clear();
   loose_.clear();
   cellSize_ = TypicalSize(boxes_);
+  std::size_t entries = 0;
   for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
     const std::optional<CellRange> range = Cells(boxes_[i]);
     if (!range || range->count() > kMaxCellsPerBox) {
       loose_.push_back(i);
+      ranges_.push_back({0, 0, -1, -1});
       continue;
     }
-    for (std::int64_t x = range->x0; x <= range->x1; ++x) {
-      for (std::int64_t y = range->y0; y <= range->y1; ++y) cells_.emplace_back(Key(x, y), i);
+    ranges_.push_back(*range);
+    entries += static_cast<std::size_t>(range->count());
+  }
+  // About one cell entry per bucket keeps the runs short without a sparse table.
+  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(entries, 16));
+  mask_ = static_cast<std::uint32_t>(buckets - 1);
+  start_.assign(buckets + 1, 0);
+  FillBuckets(true);
+  for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
+  index_.assign(start_[buckets], 0);
+  FillBuckets(false);
+}
+
+// Counts each bucket's boxes into start_[b + 1], or, after the counts are summed, writes them
+// into index_ while moving start_[b] to the end of its run and back again. A box is put in a
+// bucket once even when two of its cells share it.
+void StaticGrid::FillBuckets(bool counting) {
+  std::vector<std::uint32_t> last(start_.size() - 1, UINT32_MAX);
+  std::vector<std::uint32_t> cursor;
+  if (!counting) cursor.assign(start_.begin(), start_.end() - 1);
+  for (std::uint32_t i = 0; i < ranges_.size(); ++i) {
+    const CellRange& r = ranges_[i];
+    for (std::int64_t x = r.x0; x <= r.x1; ++x) {
+      for (std::int64_t y = r.y0; y <= r.y1; ++y) {
+        const std::uint32_t b = Bucket(x, y);
+        if (last[b] == i) continue;
+        last[b] = i;
+        if (counting) {
+          ++start_[b + 1];
+        } else {
+          index_[cursor[b]++] = i;
+        }
+      }
     }
   }
-  // Zones usually come in level order, so the pairs are nearly sorted: a merge sort's best case.
-  std::stable_sort(cells_.begin(), cells_.end());
 }
 
 void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) const {
   out.clear();
   const std::optional<CellRange> range = Cells(box);
-  if (!range || range->count() > static_cast<std::int64_t>(cells_.size())) {
+  if (!range || range->count() > static_cast<std::int64_t>(index_.size())) {
     QueryAll(box, out);
     return;
   }
-  out = loose_;
+  for (std::uint32_t i : loose_) {
+    if (boxes_[i].Overlaps(box)) out.push_back(i);
+  }
   for (std::int64_t x = range->x0; x <= range->x1; ++x) {
     for (std::int64_t y = range->y0; y <= range->y1; ++y) {
-      const std::uint64_t key = Key(x, y);
-      auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair(key, std::uint32_t{0}));
-      for (; it != cells_.end() && it->first == key; ++it) out.push_back(it->second);
+      const std::uint32_t b = Bucket(x, y);
+      for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
+        const std::uint32_t i = index_[k];
+        // Counted only in the first cell the box and the query share, so each box comes once
+        // and a box that only shares the bucket by hashing is skipped.
+        const CellRange& r = ranges_[i];
+        if (x == std::max(r.x0, range->x0) && y == std::max(r.y0, range->y0) &&
+            boxes_[i].Overlaps(box)) {
+          out.push_back(i);
+        }
+      }
     }
   }
   std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  std::erase_if(out, [&](std::uint32_t i) { return !boxes_[i].Overlaps(box); });
 }
 
 void StaticGrid::QueryAll(const Bounds& box, std::vector<std::uint32_t>& out) const {
@@ -88,9 +128,10 @@ std::optional<StaticGrid::CellRange> StaticGrid::Cells(const Bounds& box) const 
   return CellRange{*x0, *y0, *x1, *y1};
 }
 
-std::uint64_t StaticGrid::Key(std::int64_t x, std::int64_t y) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-         static_cast<std::uint32_t>(y);
+std::uint32_t StaticGrid::Bucket(std::int64_t x, std::int64_t y) const {
+  const auto ux = static_cast<std::uint32_t>(x);
+  const auto uy = static_cast<std::uint32_t>(y);
+  return ((ux * 0x9E3779B1u) ^ (uy * 0x85EBCA77u)) & mask_;
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "engine/physics/Bounds.h"
@@ -11,9 +10,12 @@ namespace engine {
 
 // A uniform grid over x and y of boxes that do not move, so that a moving box is only tested
 // against the boxes near it. Built in one go; build it again when any box changes.
+//
+// The cells are hashed into flat buckets: bucket b holds index_[start_[b] .. start_[b + 1]).
+// A query reads a few short runs of one array and allocates nothing once `out` has grown.
 class StaticGrid {
  public:
-  void Build(std::vector<Bounds> boxes);
+  void Build(const std::vector<Bounds>& boxes);
   // The indices of the built boxes that overlap `box`, ascending, each once.
   void Query(const Bounds& box, std::vector<std::uint32_t>& out) const;
 
@@ -25,13 +27,16 @@ class StaticGrid {
 
   // The cells a box covers; none when its coordinates are not finite or too far out.
   std::optional<CellRange> Cells(const Bounds& box) const;
-  static std::uint64_t Key(std::int64_t x, std::int64_t y);
+  std::uint32_t Bucket(std::int64_t x, std::int64_t y) const;
+  void FillBuckets(bool counting);
   void QueryAll(const Bounds& box, std::vector<std::uint32_t>& out) const;
 
   float cellSize_ = 1.0f;
+  std::uint32_t mask_ = 0;
   std::vector<Bounds> boxes_;
-  // (cell key, box index) for every cell a box covers, sorted by key.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> cells_;
+  std::vector<CellRange> ranges_;  // per box; empty ranges for the loose ones
+  std::vector<std::uint32_t> start_;
+  std::vector<std::uint32_t> index_;
   // Boxes too big for the grid, or outside it, are tested against every query.
   std::vector<std::uint32_t> loose_;
 };

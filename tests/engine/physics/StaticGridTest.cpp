@@ -78,3 +78,39 @@ TEST(StaticGridTest, RebuildForgetsTheOldBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StaticGridTest, EmptyGridFindsNothing) {
+  StaticGrid grid;
+  grid.Build({});
+  std::vector<std::uint32_t> found{7};
+  grid.Query(Bounds::FromCenter({0, 0, 0}, {5, 5, 5}), found);
+  EXPECT_EQ(found, std::vector<std::uint32_t>{});
+}
+
+// Far apart cells share buckets; a box met through a shared bucket must not be reported for a
+// cell it does not cover, and a box whose own cells share a bucket comes once.
+TEST(StaticGridTest, WidelySpreadBoxesAreFoundOnceEach) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> at(-1e5f, 1e5f), half(0.3f, 3.0f);
+  std::vector<Bounds> boxes;
+  for (int i = 0; i < 300; ++i) {
+    boxes.push_back(Bounds::FromCenter({at(rng), at(rng), 0}, {half(rng), half(rng), 1}));
+  }
+  StaticGrid grid;
+  grid.Build(boxes);
+  std::vector<std::uint32_t> found;
+  std::size_t hits = 0;
+  for (const Bounds& b : boxes) {
+    for (const glm::vec3 offset : {glm::vec3(0), glm::vec3(1, 1, 0), glm::vec3(-2, 0.5f, 0)}) {
+      const Bounds query = Bounds::FromCenter(b.center() + offset, {1.5f, 1.5f, 1});
+      grid.Query(query, found);
+      EXPECT_EQ(found, BruteForce(boxes, query));
+      hits += found.size();
+    }
+  }
+  EXPECT_GT(hits, boxes.size());
+}
+
+}  // namespace
