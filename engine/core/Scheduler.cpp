@@ -1,6 +1,5 @@
 #include "engine/core/Scheduler.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Clock.h"
@@ -56,6 +55,7 @@ Scheduler::~Scheduler() {
 std::uint32_t Scheduler::NewSlot() {
   if (freeSlots_.empty()) {
     slots_.emplace_back();
+    owners_.emplace_back();
     return static_cast<std::uint32_t>(slots_.size() - 1);
   }
   const std::uint32_t slot = freeSlots_.back();
@@ -71,8 +71,8 @@ void Scheduler::Start(Component& owner, Routine routine) {
   h.promise().slot = slot;
   RoutineSlot& s = slots_[slot];
   s.handle = h;
-  s.owner = owner.weak_from_this();
-  s.ownerRaw = &owner;
+  owners_[slot].owner = owner.weak_from_this();
+  owners_[slot].raw = &owner;
   ++liveRoutines_;
   Step(slot);
 }
@@ -85,7 +85,7 @@ void Scheduler::Step(std::uint32_t slot) {
   RoutineSlot& s = slots_[slot];  // the step may have started routines and moved the slots
   s.running = false;
   if (h.promise().error) {
-    if (auto owner = s.owner.lock()) {
+    if (auto owner = owners_[slot].owner.lock()) {
       onError_(*owner, "routine", ErrorText(h.promise().error));
     }
     Destroy(slot);
@@ -97,6 +97,7 @@ void Scheduler::Step(std::uint32_t slot) {
 void Scheduler::Destroy(std::uint32_t slot) {
   Routine::Handle h = std::exchange(slots_[slot].handle, nullptr);
   slots_[slot] = RoutineSlot{};
+  owners_[slot] = RoutineOwner{};
   freeSlots_.push_back(slot);
   --liveRoutines_;
   h.destroy();
@@ -105,7 +106,7 @@ void Scheduler::Destroy(std::uint32_t slot) {
 void Scheduler::StopAll(const Component& owner) {
   for (std::uint32_t i = 0; i < slots_.size(); ++i) {
     RoutineSlot& s = slots_[i];
-    if (!s.handle || s.ownerRaw != &owner) continue;
+    if (!s.handle || owners_[i].raw != &owner) continue;
     if (s.running) {
       s.stopped = true;  // destroyed once its current step returns
     } else {
@@ -115,9 +116,10 @@ void Scheduler::StopAll(const Component& owner) {
 }
 
 bool Scheduler::HasRoutines(const Component& owner) const {
-  return std::any_of(slots_.begin(), slots_.end(), [&](const RoutineSlot& s) {
-    return s.handle && s.ownerRaw == &owner && !s.stopped;
-  });
+  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].handle && owners_[i].raw == &owner && !slots_[i].stopped) return true;
+  }
+  return false;
 }
 
 void Scheduler::Push(Heap& heap, double wake, std::uint64_t id, bool routine) {
@@ -148,7 +150,7 @@ void Scheduler::WaitSeconds(std::uint32_t slot, float seconds) {
 }
 
 void Scheduler::WaitUntil(std::uint32_t slot, std::function<bool()> predicate) {
-  slots_[slot].predicate = std::move(predicate);
+  owners_[slot].predicate = std::move(predicate);
   untilWaiters_.push_back(Waiter{slot, BeginWait(slot, Wait::Until)});
   ++nextSeq_;
 }
@@ -261,9 +263,9 @@ void Scheduler::RunUntilWaiters(std::uint64_t frame) {
 // A predicate that throws ends its routine.
 bool Scheduler::Ready(std::uint32_t slot) {
   try {
-    return slots_[slot].predicate();
+    return owners_[slot].predicate();
   } catch (const std::exception& e) {
-    if (auto owner = slots_[slot].owner.lock()) onError_(*owner, "routine", e.what());
+    if (auto owner = owners_[slot].owner.lock()) onError_(*owner, "routine", e.what());
     Destroy(slot);
     return false;
   }

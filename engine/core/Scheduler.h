@@ -54,16 +54,19 @@ class Scheduler {
   enum class Wait { None, Frame, Time, Until };
   // A routine's place; freed slots are reused. Every wait gets a fresh sequence number, so an
   // entry left in a wait list by a routine that has moved on (or ended) is recognised as stale.
+  // What a resume reads is kept apart from what it does not, so the slots stay small.
   struct RoutineSlot {
     Routine::Handle handle;
-    std::weak_ptr<Component> owner;
-    const Component* ownerRaw = nullptr;
-    Wait wait = Wait::None;
     std::uint64_t waitSeq = 0;
     std::uint64_t frame = 0;  // frame in which it suspended
-    std::function<bool()> predicate;
+    Wait wait = Wait::None;
     bool running = false;
     bool stopped = false;
+  };
+  struct RoutineOwner {
+    std::weak_ptr<Component> owner;
+    const Component* raw = nullptr;
+    std::function<bool()> predicate;  // of an until wait
   };
   struct Waiter {
     std::uint32_t slot;
@@ -103,6 +106,7 @@ class Scheduler {
   std::uint64_t nextId_ = 1;
   std::uint64_t nextSeq_ = 1;
   std::vector<RoutineSlot> slots_;
+  std::vector<RoutineOwner> owners_;  // beside the slots
   std::vector<std::uint32_t> freeSlots_;
   std::size_t liveRoutines_ = 0;
   std::vector<Waiter> frameWaiters_;
