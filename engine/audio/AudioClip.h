@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,13 @@ class AudioClip {
   // Throws std::invalid_argument for a sample rate that is not positive.
   AudioClip(std::string name, int sampleRate, std::vector<float> samples);
 
-  // A full-scale sine, for tests and placeholder sounds.
+  // A full-scale sine, for tests and placeholder sounds. Its samples are made on first use.
   static std::shared_ptr<AudioClip> Tone(std::string name, float seconds, float hz,
                                          int sampleRate = 44100);
 
   const std::string& name() const { return name_; }
   int sampleRate() const { return sampleRate_; }
-  const std::vector<float>& samples() const { return samples_; }
+  const std::vector<float>& samples() const;
   // In seconds.
   float length() const;
 
@@ -30,9 +31,15 @@ class AudioClip {
   float SampleAt(double index, bool wrap) const;
 
  private:
+  AudioClip(std::string name, int sampleRate, std::size_t count, float hz);
+  void Synthesise() const;
+
   std::string name_;
   int sampleRate_;
-  std::vector<float> samples_;
+  std::size_t count_;
+  float hz_ = 0.0f;  // of a tone whose samples are not made yet
+  mutable std::once_flag made_;
+  mutable std::vector<float> samples_;
 };
 
 }  // namespace engine

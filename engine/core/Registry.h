@@ -138,6 +138,7 @@ class Registry {
                   std::is_default_constructible_v<T>) {
       info.create = [] { return std::make_shared<T>(); };
     }
+    info.hooks = HooksOf<T>();
     TypeOf<T>::info = &info;
     return TypeBuilder<T>(info);
   }
@@ -154,6 +155,16 @@ class Registry {
 
  private:
   Registry();
+
+  // A hook that T (or a base between it and Component) overrides names a member of that class.
+  template <class T>
+  static FrameHooks HooksOf() {
+    using Hook = void (Component::*)();
+    return FrameHooks{!std::is_same_v<decltype(&T::FixedUpdate), Hook>,
+                      !std::is_same_v<decltype(&T::Update), Hook>,
+                      !std::is_same_v<decltype(&T::LateUpdate), Hook>};
+  }
+
   std::deque<TypeInfo> types_;
   TypeInfo objectType_;
 };

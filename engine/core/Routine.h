@@ -16,7 +16,7 @@ class Routine {
  public:
   struct promise_type {
     Scheduler* scheduler = nullptr;
-    std::uint64_t id = 0;
+    std::uint32_t slot = 0;
     std::exception_ptr error;
 
     Routine get_return_object() {

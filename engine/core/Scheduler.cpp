@@ -32,79 +32,92 @@ std::string ErrorText(const std::exception_ptr& error) {
 }  // namespace
 
 void NextFrame::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->WaitFrame(h.promise().id);
+  h.promise().scheduler->WaitFrame(h.promise().slot);
 }
 
 void Seconds::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->WaitSeconds(h.promise().id, seconds);
+  h.promise().scheduler->WaitSeconds(h.promise().slot, seconds);
 }
 
 void Until::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->WaitUntil(h.promise().id, predicate);
+  h.promise().scheduler->WaitUntil(h.promise().slot, predicate);
 }
 
 Scheduler::Scheduler(const Clock& clock, ErrorSink onError)
     : clock_(clock), onError_(std::move(onError)) {}
 
 Scheduler::~Scheduler() {
-  for (auto& [id, rec] : routines_) rec.handle.destroy();
+  for (RoutineSlot& slot : slots_) {
+    if (slot.handle) slot.handle.destroy();
+  }
+}
+
+std::uint32_t Scheduler::NewSlot() {
+  if (freeSlots_.empty()) {
+    slots_.emplace_back();
+    owners_.emplace_back();
+    return static_cast<std::uint32_t>(slots_.size() - 1);
+  }
+  const std::uint32_t slot = freeSlots_.back();
+  freeSlots_.pop_back();
+  return slot;
 }
 
 void Scheduler::Start(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return;
-  const std::uint64_t id = nextId_++;
+  const std::uint32_t slot = NewSlot();
   h.promise().scheduler = this;
-  h.promise().id = id;
-  RoutineRecord rec;
-  rec.handle = h;
-  rec.owner = owner.weak_from_this();
-  rec.ownerRaw = &owner;
-  routines_.emplace(id, std::move(rec));
-  Step(id);
+  h.promise().slot = slot;
+  RoutineSlot& s = slots_[slot];
+  s.handle = h;
+  owners_[slot].owner = owner.weak_from_this();
+  owners_[slot].raw = &owner;
+  ++liveRoutines_;
+  Step(slot);
 }
 
-void Scheduler::Step(std::uint64_t id) {
-  auto it = routines_.find(id);
-  if (it == routines_.end()) return;
-  it->second.running = true;
-  it->second.wait = Wait::None;
-  it->second.handle.resume();
-  RoutineRecord& rec = it->second;
-  rec.running = false;
-  if (rec.handle.promise().error) {
-    if (auto owner = rec.owner.lock()) {
-      onError_(*owner, "routine", ErrorText(rec.handle.promise().error));
+void Scheduler::Step(std::uint32_t slot) {
+  Routine::Handle h = slots_[slot].handle;
+  slots_[slot].running = true;
+  slots_[slot].wait = Wait::None;
+  h.resume();
+  RoutineSlot& s = slots_[slot];  // the step may have started routines and moved the slots
+  s.running = false;
+  if (h.promise().error) {
+    if (auto owner = owners_[slot].owner.lock()) {
+      onError_(*owner, "routine", ErrorText(h.promise().error));
     }
-    Destroy(id);
-  } else if (rec.handle.done() || rec.stopped) {
-    Destroy(id);
+    Destroy(slot);
+  } else if (h.done() || s.stopped) {
+    Destroy(slot);
   }
 }
 
-void Scheduler::Destroy(std::uint64_t id) {
-  auto it = routines_.find(id);
-  if (it == routines_.end()) return;
-  it->second.handle.destroy();
-  routines_.erase(it);
+void Scheduler::Destroy(std::uint32_t slot) {
+  Routine::Handle h = std::exchange(slots_[slot].handle, nullptr);
+  slots_[slot] = RoutineSlot{};
+  owners_[slot] = RoutineOwner{};
+  freeSlots_.push_back(slot);
+  --liveRoutines_;
+  h.destroy();
 }
 
 void Scheduler::StopAll(const Component& owner) {
-  std::vector<std::uint64_t> doomed;
-  for (auto& [id, rec] : routines_) {
-    if (rec.ownerRaw != &owner) continue;
-    if (rec.running) {
-      rec.stopped = true;  // destroyed once its current step returns
+  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    RoutineSlot& s = slots_[i];
+    if (!s.handle || owners_[i].raw != &owner) continue;
+    if (s.running) {
+      s.stopped = true;  // destroyed once its current step returns
     } else {
-      doomed.push_back(id);
+      Destroy(i);
     }
   }
-  for (std::uint64_t id : doomed) Destroy(id);
 }
 
 bool Scheduler::HasRoutines(const Component& owner) const {
-  for (const auto& [id, rec] : routines_) {
-    if (rec.ownerRaw == &owner && !rec.stopped) return true;
+  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].handle && owners_[i].raw == &owner && !slots_[i].stopped) return true;
   }
   return false;
 }
@@ -113,25 +126,33 @@ void Scheduler::Push(Heap& heap, double wake, std::uint64_t id, bool routine) {
   heap.push(HeapEntry{wake, nextSeq_++, id, routine});
 }
 
-void Scheduler::WaitFrame(std::uint64_t id) {
-  RoutineRecord& rec = routines_.at(id);
-  rec.wait = Wait::Frame;
-  rec.frame = clock_.frameCount();
+std::uint64_t Scheduler::BeginWait(std::uint32_t slot, Wait wait) {
+  RoutineSlot& s = slots_[slot];
+  s.wait = wait;
+  s.frame = clock_.frameCount();
+  s.waitSeq = nextSeq_;
+  return s.waitSeq;
 }
 
-void Scheduler::WaitSeconds(std::uint64_t id, float seconds) {
-  RoutineRecord& rec = routines_.at(id);
-  rec.wait = Wait::Time;
-  rec.frame = clock_.frameCount();
-  rec.waitSeq = nextSeq_;
-  Push(heap_, WakeTime(clock_.preciseTime(), seconds), id, true);
+bool Scheduler::IsWaiting(const Waiter& w, Wait wait) const {
+  const RoutineSlot& s = slots_[w.slot];
+  return s.wait == wait && s.waitSeq == w.seq;
 }
 
-void Scheduler::WaitUntil(std::uint64_t id, std::function<bool()> predicate) {
-  RoutineRecord& rec = routines_.at(id);
-  rec.wait = Wait::Until;
-  rec.frame = clock_.frameCount();
-  rec.predicate = std::move(predicate);
+void Scheduler::WaitFrame(std::uint32_t slot) {
+  frameWaiters_.push_back(Waiter{slot, BeginWait(slot, Wait::Frame)});
+  ++nextSeq_;
+}
+
+void Scheduler::WaitSeconds(std::uint32_t slot, float seconds) {
+  BeginWait(slot, Wait::Time);
+  Push(heap_, WakeTime(clock_.preciseTime(), seconds), slot, true);
+}
+
+void Scheduler::WaitUntil(std::uint32_t slot, std::function<bool()> predicate) {
+  owners_[slot].predicate = std::move(predicate);
+  untilWaiters_.push_back(Waiter{slot, BeginWait(slot, Wait::Until)});
+  ++nextSeq_;
 }
 
 void Scheduler::Invoke(Component& owner, const OperationInfo& op, float delay) {
@@ -181,60 +202,72 @@ void Scheduler::RunDue() {
   const std::uint64_t frame = clock_.frameCount();
   Drain(heap_, clock_.preciseTime(), frame);
   Drain(realtimeHeap_, clock_.unscaledTime(), frame);
-  RunFrameWaiters();
+  RunFrameWaiters(frame);
+  RunUntilWaiters(frame);
 }
 
 void Scheduler::Drain(Heap& heap, double time, std::uint64_t frame) {
   const double now = time + kTimeTolerance;
-  std::vector<HeapEntry> later;
+  notYet_.clear();
   while (!heap.empty() && heap.top().wake <= now) {
     HeapEntry e = heap.top();
     heap.pop();
     if (e.routine) {
-      auto it = routines_.find(e.id);
-      if (it == routines_.end() || it->second.wait != Wait::Time || it->second.waitSeq != e.seq) {
-        continue;  // stopped, or waiting on something else now
-      }
-      if (it->second.frame >= frame) {
-        later.push_back(e);  // a wait never ends in the frame it began
+      const auto slot = static_cast<std::uint32_t>(e.id);
+      if (!IsWaiting(Waiter{slot, e.seq}, Wait::Time)) continue;  // stopped, or moved on
+      if (slots_[slot].frame >= frame) {
+        notYet_.push_back(e);  // a wait never ends in the frame it began
         continue;
       }
-      Step(e.id);
+      Step(slot);
     } else {
       auto it = calls_.find(e.id);
       if (it == calls_.end()) continue;  // cancelled
       if (it->second.frame >= frame) {
-        later.push_back(e);
+        notYet_.push_back(e);
         continue;
       }
       RunTimedCall(e.id);
     }
   }
-  for (const HeapEntry& e : later) heap.push(e);
+  for (const HeapEntry& e : notYet_) heap.push(e);
 }
 
-void Scheduler::RunFrameWaiters() {
-  const std::uint64_t frame = clock_.frameCount();
-  std::vector<std::uint64_t> due;
-  for (const auto& [id, rec] : routines_) {
-    if ((rec.wait == Wait::Frame || rec.wait == Wait::Until) && rec.frame < frame)
-      due.push_back(id);
-  }
-  for (std::uint64_t id : due) {
-    auto it = routines_.find(id);
-    if (it == routines_.end()) continue;
-    if (it->second.wait == Wait::Until) {
-      bool ready = false;
-      try {
-        ready = it->second.predicate();
-      } catch (const std::exception& e) {
-        if (auto owner = it->second.owner.lock()) onError_(*owner, "routine", e.what());
-        Destroy(id);
-        continue;
-      }
-      if (!ready) continue;
+// Waits begun during this run land in the emptied list and so wait for the next frame.
+void Scheduler::RunFrameWaiters(std::uint64_t frame) {
+  due_.swap(frameWaiters_);
+  for (const Waiter& w : due_) {
+    if (!IsWaiting(w, Wait::Frame)) continue;
+    if (slots_[w.slot].frame >= frame) {
+      frameWaiters_.push_back(w);
+    } else {
+      Step(w.slot);
     }
-    Step(id);
+  }
+  due_.clear();
+}
+
+void Scheduler::RunUntilWaiters(std::uint64_t frame) {
+  due_.swap(untilWaiters_);
+  for (const Waiter& w : due_) {
+    if (!IsWaiting(w, Wait::Until)) continue;
+    if (slots_[w.slot].frame >= frame || !Ready(w.slot)) {
+      if (slots_[w.slot].handle) untilWaiters_.push_back(w);
+    } else {
+      Step(w.slot);
+    }
+  }
+  due_.clear();
+}
+
+// A predicate that throws ends its routine.
+bool Scheduler::Ready(std::uint32_t slot) {
+  try {
+    return owners_[slot].predicate();
+  } catch (const std::exception& e) {
+    if (auto owner = owners_[slot].owner.lock()) onError_(*owner, "routine", e.what());
+    Destroy(slot);
+    return false;
   }
 }
 

@@ -44,24 +44,33 @@ class Scheduler {
   void RunDue();
 
   // Called by the awaitables.
-  void WaitFrame(std::uint64_t id);
-  void WaitSeconds(std::uint64_t id, float seconds);
-  void WaitUntil(std::uint64_t id, std::function<bool()> predicate);
+  void WaitFrame(std::uint32_t slot);
+  void WaitSeconds(std::uint32_t slot, float seconds);
+  void WaitUntil(std::uint32_t slot, std::function<bool()> predicate);
 
-  std::size_t RoutineCount() const { return routines_.size(); }
+  std::size_t RoutineCount() const { return liveRoutines_; }
 
  private:
   enum class Wait { None, Frame, Time, Until };
-  struct RoutineRecord {
+  // A routine's place; freed slots are reused. Every wait gets a fresh sequence number, so an
+  // entry left in a wait list by a routine that has moved on (or ended) is recognised as stale.
+  // What a resume reads is kept apart from what it does not, so the slots stay small.
+  struct RoutineSlot {
     Routine::Handle handle;
-    std::weak_ptr<Component> owner;
-    const Component* ownerRaw = nullptr;
-    Wait wait = Wait::None;
     std::uint64_t waitSeq = 0;
     std::uint64_t frame = 0;  // frame in which it suspended
-    std::function<bool()> predicate;
+    Wait wait = Wait::None;
     bool running = false;
     bool stopped = false;
+  };
+  struct RoutineOwner {
+    std::weak_ptr<Component> owner;
+    const Component* raw = nullptr;
+    std::function<bool()> predicate;  // of an until wait
+  };
+  struct Waiter {
+    std::uint32_t slot;
+    std::uint64_t seq;
   };
   struct TimedCall {
     std::weak_ptr<Component> owner;
@@ -72,26 +81,38 @@ class Scheduler {
   struct HeapEntry {
     double wake;
     std::uint64_t seq;
-    std::uint64_t id;
+    std::uint64_t id;  // a routine's slot or a timed call's id
     bool routine;
     bool operator>(const HeapEntry& o) const {
       return wake != o.wake ? wake > o.wake : seq > o.seq;
     }
   };
 
-  void Step(std::uint64_t id);
-  void Destroy(std::uint64_t id);
+  std::uint32_t NewSlot();
+  void Step(std::uint32_t slot);
+  void Destroy(std::uint32_t slot);
+  bool IsWaiting(const Waiter& w, Wait wait) const;
+  std::uint64_t BeginWait(std::uint32_t slot, Wait wait);
   using Heap = std::priority_queue<HeapEntry, std::vector<HeapEntry>, std::greater<HeapEntry>>;
   void Push(Heap& heap, double wake, std::uint64_t id, bool routine);
   void Drain(Heap& heap, double now, std::uint64_t frame);
   void RunTimedCall(std::uint64_t id);
-  void RunFrameWaiters();
+  void RunFrameWaiters(std::uint64_t frame);
+  void RunUntilWaiters(std::uint64_t frame);
+  bool Ready(std::uint32_t slot);
 
   const Clock& clock_;
   ErrorSink onError_;
   std::uint64_t nextId_ = 1;
   std::uint64_t nextSeq_ = 1;
-  std::map<std::uint64_t, RoutineRecord> routines_;
+  std::vector<RoutineSlot> slots_;
+  std::vector<RoutineOwner> owners_;  // beside the slots
+  std::vector<std::uint32_t> freeSlots_;
+  std::size_t liveRoutines_ = 0;
+  std::vector<Waiter> frameWaiters_;
+  std::vector<Waiter> untilWaiters_;
+  std::vector<Waiter> due_;        // the wait list being run, kept for its capacity
+  std::vector<HeapEntry> notYet_;  // heap entries put back after a drain
   std::map<std::uint64_t, TimedCall> calls_;
   Heap heap_;          // game-time waits and timed calls
   Heap realtimeHeap_;  // timed calls in real time

@@ -39,9 +39,17 @@ struct OperationInfo {
   std::function<void(const Value&)> check;
 };
 
+// The per-frame hooks a component type overrides; the frame visits a component only for those.
+struct FrameHooks {
+  bool fixedUpdate = true;
+  bool update = true;
+  bool lateUpdate = true;
+};
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
+  FrameHooks hooks;
   std::function<std::shared_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;

@@ -59,6 +59,9 @@ World::~World() {
   // Objects go first: their components may still talk to services while they are freed.
   pendingStarts_.clear();
   components_.clear();
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   roots_.clear();
   templates_.clear();
   graveyard_.clear();
@@ -70,10 +73,10 @@ World::~World() {
 void World::AddService(std::type_index type, std::unique_ptr<WorldService> service) {
   WorldService* raw = service.get();
   services_.emplace(type, std::move(service));
-  auto at = std::upper_bound(
-      serviceOrder_.begin(), serviceOrder_.end(), raw,
-      [](const WorldService* a, const WorldService* b) { return a->order() < b->order(); });
-  serviceOrder_.insert(at, raw);
+  auto at =
+      std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), raw->order(),
+                       [](int order, const ServiceEntry& e) { return order < e.service->order(); });
+  serviceOrder_.insert(at, ServiceEntry{raw, serviceWalk_});
 }
 
 template <class Hook>
@@ -101,27 +104,33 @@ void World::Frame(float realDelta) {
     RunPendingStarts();
     FixedSteps();
     RunPendingStarts();
-    ForEachRunning("Update", [](Component& c) { c.Update(); });
+    ForEachRunning(updaters_, "Update", [](Component& c) { c.Update(); });
     scheduler_.RunDue();
-    ForEachRunning("LateUpdate", [](Component& c) { c.LateUpdate(); });
+    ForEachRunning(lateUpdaters_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
     ForEachService([](WorldService& s) { s.LateFrame(); });
     DestroyDoomed();
   }
   LoadPendingScene();
 }
 
+// A hook may ask for a new service: it joins from the next walk, and may move this one along.
 template <class Hook>
 void World::ForEachService(Hook&& hook) {
-  const auto services = serviceOrder_;  // a hook may ask for a new service
-  for (WorldService* s : services) hook(*s);
+  const std::uint64_t walk = ++serviceWalk_;
+  for (std::size_t i = 0; i < serviceOrder_.size(); ++i) {
+    if (serviceOrder_[i].addedInWalk == walk) continue;
+    WorldService* s = serviceOrder_[i].service;
+    hook(*s);
+    while (serviceOrder_[i].service != s) ++i;
+  }
 }
 
 template <class Hook>
-void World::ForEachRunning(const char* what, Hook&& hook) {
-  const std::size_t count = components_.size();
+void World::ForEachRunning(const std::vector<Component*>& list, const char* what, Hook&& hook) {
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    assert(components_.size() >= count && "components were freed while the frame walked them");
-    Component* c = components_[i];
+    assert(list.size() >= count && "components were freed while the frame walked them");
+    Component* c = list[i];
     if (c->running_ && c->started_ && !c->destroyPending_) Call(*c, what, hook);
   }
 }
@@ -143,7 +152,7 @@ void World::FixedSteps() {
   const int steps = clock_.TakeFixedSteps();
   for (int i = 0; i < steps; ++i) {
     clock_.BeginFixedStep();
-    ForEachRunning("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+    ForEachRunning(fixedUpdaters_, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
     ForEachService([](WorldService& s) { s.AfterFixedStep(); });
     clock_.EndFixedStep();
   }
@@ -199,8 +208,16 @@ void World::NotifyBackground(bool background) {
 
 // ---- lifecycle ---------------------------------------------------------------------------
 
-void World::OnComponentAdded(Component& c) {
+void World::Track(Component& c) {
   components_.push_back(&c);
+  const FrameHooks& hooks = c.type().hooks;
+  if (hooks.fixedUpdate) fixedUpdaters_.push_back(&c);
+  if (hooks.update) updaters_.push_back(&c);
+  if (hooks.lateUpdate) lateUpdaters_.push_back(&c);
+}
+
+void World::OnComponentAdded(Component& c) {
+  Track(c);
   GameObject& object = c.gameObject();
   if (!object.activeInHierarchy()) return;
   c.awoken_ = true;
@@ -271,7 +288,7 @@ void World::OnEnabledChanged(Component& c) {
 void World::Register(GameObject& object) {
   ForEachInTree(object, [this](GameObject& o) {
     o.staged_ = false;
-    for (const auto& c : o.components_) components_.push_back(c.get());
+    for (const auto& c : o.components_) Track(*c);
   });
 }
 
@@ -396,8 +413,10 @@ void World::BuryDead() {
       for (const auto& c : o.components_) dead.insert(c.get());
     });
   }
-  std::erase_if(components_, [&](Component* c) { return dead.count(c) > 0; });
-  std::erase_if(pendingStarts_, [&](Component* c) { return dead.count(c) > 0; });
+  const auto isDead = [&](Component* c) { return dead.count(c) > 0; };
+  for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &pendingStarts_}) {
+    std::erase_if(*list, isDead);
+  }
   graveyard_.clear();
   componentGraveyard_.clear();
 }

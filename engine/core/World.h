@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -155,7 +156,7 @@ class World {
   void DeactivateTree(GameObject& object);
   void RunPendingStarts();
   template <class Hook>
-  void ForEachRunning(const char* what, Hook&& hook);
+  void ForEachRunning(const std::vector<Component*>& list, const char* what, Hook&& hook);
   template <class Hook>
   void ForEachService(Hook&& hook);
   void FixedSteps();
@@ -170,6 +171,7 @@ class World {
   void SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                  std::vector<std::shared_ptr<GameObject>> templates, std::string name);
   void Register(GameObject& object);
+  void Track(Component& component);
   static std::vector<MakePart>& PartsOfEveryWorld();
 
   Clock clock_;
@@ -179,12 +181,21 @@ class World {
   Assets assets_;
   DataFolders folders_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
-  std::vector<WorldService*> serviceOrder_;
+  struct ServiceEntry {
+    WorldService* service;
+    std::uint64_t addedInWalk;  // a service made during a walk joins from the next one
+  };
+  std::vector<ServiceEntry> serviceOrder_;
+  std::uint64_t serviceWalk_ = 0;
   std::unordered_map<std::type_index, std::shared_ptr<void>> slots_;
 
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<std::shared_ptr<GameObject>> templates_;  // the active scene's, never woken
   std::vector<Component*> components_;  // every live component, in the order it was added
+  // The components whose type overrides each frame hook, in the same order.
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::vector<Component*> pendingStarts_;
   std::vector<Ref<GameObject>> doomedObjects_;
   std::vector<Ref<Component>> doomedComponents_;

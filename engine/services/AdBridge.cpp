@@ -92,13 +92,30 @@ void AdBridge::BeginFrame() {
 
 const AdRequest& AdBridge::Record(AdRequest request, const char* what) {
   request.unscaledTime = world().clock().unscaledTime();
+  Note(request, what);
+  return requests_.emplace_back(std::move(request));
+}
+
+void AdBridge::Note(const AdRequest& request, const char* what) {
+  if (request.kind != AdKind::RewardedVideo && !requests_.empty() &&
+      requests_.back().kind == request.kind) {
+    ++repeats_;
+    return;
+  }
+  NoteRepeats();
   if (request.kind == AdKind::RewardedVideo) {
     world().log().Write(fmt::format("ad: {} '{}' requested, reward to {}.{}", what, request.reward,
                                     request.object, request.operation));
   } else {
     world().log().Write(fmt::format("ad: {} requested", what));
   }
-  return requests_.emplace_back(std::move(request));
+  repeatedWhat_ = what;
+}
+
+void AdBridge::NoteRepeats() {
+  if (repeats_ == 0) return;
+  world().log().Write(fmt::format("ad: {} requested {} more times", repeatedWhat_, repeats_));
+  repeats_ = 0;
 }
 
 }  // namespace engine

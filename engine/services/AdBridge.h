@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ struct AdRequest {
   double unscaledTime = 0.0;
 };
 
-// The bridge to the publisher's advertising. Every request is kept in order. A rewarded video's
+// The bridge to the publisher's advertising. Every request is kept in order; a run of the same
+// plain request takes one line of the log. A rewarded video's
 // reward reaches the game by name: the operation (without an argument) of the active object
 // named in the request.
 //
@@ -54,8 +56,13 @@ class AdBridge : public WorldService {
 
  private:
   const AdRequest& Record(AdRequest request, const char* what);
+  void Note(const AdRequest& request, const char* what);
+  void NoteRepeats();
 
   std::vector<AdRequest> requests_;
+  // A plain request made again straight after itself is logged once and counted after that.
+  const char* repeatedWhat_ = nullptr;
+  std::size_t repeats_ = 0;
   std::optional<AdRequest> pending_;
   double watched_ = 0.0;
 };
