@@ -54,15 +54,15 @@ class SandboxAllocationTest : public ::testing::Test {
   engine::World world;
 };
 
-// The fixed steps are held by a standing clock here: the trigger step still allocates.
+// With the clock standing no fixed step runs: what is left is the frame's own work.
 TEST_F(SandboxAllocationTest, ASteadyFrameOutsideTheFixedStepsAllocatesNothing) {
   world.clock().timeScale = 0.0f;
   EXPECT_EQ(AllocationsOver(120), 0u);
   EXPECT_EQ(world.clock().timeScale, 0.0f);
 }
 
-// Enable once the trigger step reuses its buffers.
-TEST_F(SandboxAllocationTest, DISABLED_ASteadyFrameAllocatesNothing) {
+// Fixed steps with their trigger reports included.
+TEST_F(SandboxAllocationTest, ASteadyFrameAllocatesNothing) {
   EXPECT_EQ(AllocationsOver(120), 0u);
 }
 
