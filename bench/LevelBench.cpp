@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/GameRunner.h"
 #include "bench/Allocations.h"

@@ -1,6 +1,5 @@
 #include "bench/triggers/EngineTriggers.h"
 
-#include <algorithm>
 #include <mutex>
 #include <string>
 
