@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libutfcpp-dev libfmt-dev libstb-dev
   fonts-wqy-microhei fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev libcpp-httplib-dev
 )
 
 missing=()

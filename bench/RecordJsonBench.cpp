@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Allocations.h"
 #include "engine/io/RecordJson.h"
 
 namespace {
@@ -25,18 +26,30 @@ std::vector<engine::RecordField> SaveLikeRecord() {
 
 void BM_WriteRecordJson(benchmark::State& state) {
   const std::vector<engine::RecordField> fields = SaveLikeRecord();
-  for (auto _ : state) benchmark::DoNotOptimize(engine::WriteRecordJson(fields));
+  std::string text;
+  const bench::AllocationCounter allocs;
+  for (auto _ : state) {
+    text = engine::WriteRecordJson(fields);
+    benchmark::DoNotOptimize(text.data());
+  }
+  allocs.Report(state);
+  // What was written reads back.
+  std::vector<engine::RecordField> back = SaveLikeRecord();
+  if (!engine::ReadRecordJson(text, back).ok)
+    state.SkipWithError("the written record does not read");
 }
 BENCHMARK(BM_WriteRecordJson);
 
 void BM_ReadRecordJson(benchmark::State& state) {
   const std::string text = engine::WriteRecordJson(SaveLikeRecord());
   std::vector<engine::RecordField> fields = SaveLikeRecord();
+  const bench::AllocationCounter allocs;
   for (auto _ : state) {
     const engine::RecordReadResult read = engine::ReadRecordJson(text, fields);
     if (!read.ok) state.SkipWithError(read.error.c_str());
     benchmark::DoNotOptimize(fields);
   }
+  allocs.Report(state);
 }
 BENCHMARK(BM_ReadRecordJson);
 

@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "bench/Allocations.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -29,9 +32,15 @@ void BM_MixFrame(benchmark::State& state) {
   }
   std::vector<float> out(735);
   auto& audio = world.Service<engine::Audio>();
+  const bench::AllocationCounter allocs;
   for (auto _ : state) {
     audio.Mix(out.data(), out.size(), 44100);
     benchmark::DoNotOptimize(out.data());
+  }
+  allocs.Report(state);
+  // The voices were heard: a silent mix would have done no work worth timing.
+  if (std::none_of(out.begin(), out.end(), [](float s) { return std::abs(s) > 1e-6f; })) {
+    state.SkipWithError("the mix is silent");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * static_cast<long>(out.size()));
 }

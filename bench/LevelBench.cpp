@@ -1,0 +1,174 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/GameRunner.h"
+#include "bench/Allocations.h"
+#include "bench/Workers.h"
+#include "bench/triggers/EngineTriggers.h"
+#include "engine/AssetManifest.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A folder for the game's saves and logs, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "gutrun-bench-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("no scratch folder");
+    path_ = name;
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Frames, and the scene must stay as it was with nothing written to the log as an error.
+void CheckFrames(benchmark::State& state, engine::World& world, std::uint64_t framesBefore,
+                 const std::string& scene) {
+  if (world.clock().frameCount() - framesBefore != static_cast<std::uint64_t>(state.iterations())) {
+    state.SkipWithError("the world did not run one frame an iteration");
+  } else if (world.activeSceneName() != scene) {
+    state.SkipWithError("the level was left");
+  } else if (world.log().Contains("error in")) {
+    state.SkipWithError(world.log().recent().back().c_str());
+  }
+}
+
+// One frame of the real sandbox after 30 s of its demo input.
+void BM_LevelFrameSandbox(benchmark::State& state) {
+  app::RegisterAllTypes();
+  ScratchFolder scratch;
+  engine::World world;
+  world.folders() = engine::DataFolders(scratch.path(), scratch.path());
+  world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
+  if (auto error =
+          engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets())) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  if (auto error = world.LoadSceneNow("MainMenu")) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  world.LoadScene("Sandbox");
+  auto parsed = engine::InputScript::Load(GUTRUN_CONTENT_DIR "/demos/Sandbox.input");
+  if (!parsed.script) {
+    state.SkipWithError(parsed.error.c_str());
+    return;
+  }
+  world.Service<engine::Input>().Play(std::move(*parsed.script));
+  for (int frame = 0; frame < 30 * 60; ++frame) world.Frame(kFrame);
+  const std::uint64_t frames = world.clock().frameCount();
+  const bench::AllocationCounter allocs;
+  for (auto _ : state) world.Frame(kFrame);
+  allocs.Report(state);
+  CheckFrames(state, world, frames, "Sandbox");
+}
+BENCHMARK(BM_LevelFrameSandbox)->Name("BM_LevelFrame/Sandbox")->Unit(benchmark::kMicrosecond);
+
+// Walks to and fro along the level.
+class Walker : public engine::Component {
+ public:
+  float speed = 3;
+  float end = 0;
+  void Update() override {
+    float& x = transform().localPosition.x;
+    x += speed * world().clock().deltaTime();
+    if ((x > end && speed > 0) || (x < 0 && speed < 0)) speed = -speed;
+  }
+};
+
+// Owns one routine that resumes every frame.
+class Ticker : public engine::Component {
+ public:
+  std::uint64_t resumes = 0;
+  void Start() override { StartRoutine(Tick()); }
+
+ private:
+  engine::Routine Tick() {
+    for (;;) {
+      co_await engine::NextFrame{};
+      ++resumes;
+    }
+  }
+};
+
+constexpr int kStressZones = 2000, kStressWalkers = 50, kStressRoutines = 300,
+              kStressWorkers = 1000;
+
+// A generated level: zones along a strip, walkers crossing them, routines and updating
+// components.
+void BM_LevelFrameStress(benchmark::State& state) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    engine::Registry::Get().Register<Walker>("Walker");
+    engine::Registry::Get().Register<Ticker>("Ticker");
+  });
+  bench::RegisterTriggerTypes();
+  engine::World world;
+  std::mt19937 random(1);
+  std::uniform_real_distribution<float> along(0, 2 * kStressZones), across(0, 8), size(0.6f, 1.4f);
+  for (int i = 0; i < kStressZones; ++i) {
+    engine::GameObject* zone = world.CreateObject("zone");
+    zone->transform().localPosition = {along(random), across(random), 0};
+    zone->AddComponent<engine::BoxCollider>()->size = {size(random), size(random), 1};
+  }
+  bench::StepCounts heard;
+  for (int i = 0; i < kStressWalkers; ++i) {
+    engine::GameObject* walker = world.CreateObject("walker");
+    walker->transform().localPosition = {along(random), across(random), 0};
+    walker->AddComponent<engine::BoxCollider>();
+    walker->AddComponent<engine::Rigidbody>();
+    walker->AddComponent<Walker>()->end = 2 * kStressZones;
+    walker->AddComponent<bench::ReportCounter>()->counts = &heard;
+  }
+  std::vector<Ticker*> tickers;
+  for (int i = 0; i < kStressRoutines; ++i) {
+    tickers.push_back(world.CreateObject("ticker")->AddComponent<Ticker>());
+  }
+  bench::AddWorkers(world, kStressWorkers);
+  world.Frame(kFrame);
+
+  const std::uint64_t frames = world.clock().frameCount();
+  const std::uint64_t updates = bench::WorkerUpdates(world);
+  const auto resumes = [&] {
+    std::uint64_t total = 0;
+    for (const Ticker* t : tickers) total += t->resumes;
+    return total;
+  };
+  const std::uint64_t resumed = resumes();
+  heard = {};
+  const bench::AllocationCounter allocs;
+  for (auto _ : state) world.Frame(kFrame);
+  allocs.Report(state);
+  CheckFrames(state, world, frames, "");
+  const auto n = static_cast<std::uint64_t>(state.iterations());
+  if (bench::WorkerUpdates(world) - updates != n * kStressWorkers) {
+    state.SkipWithError("not every component updated once a frame");
+  } else if (resumes() - resumed != n * kStressRoutines) {
+    state.SkipWithError("not every routine resumed once a frame");
+  } else if (n >= 100 && heard.enters == 0) {
+    state.SkipWithError("the walkers entered no zone in 100 frames");
+  }
+  state.counters["reports"] = benchmark::Counter(
+      static_cast<double>(heard.enters + heard.stays + heard.exits) / static_cast<double>(n));
+}
+BENCHMARK(BM_LevelFrameStress)->Name("BM_LevelFrame/Stress")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
