@@ -2,22 +2,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
+#include "tests/support/AllocationCount.h"
 
 namespace bench {
 
-// Calls of the global operator new since the program started.
-std::uint64_t Allocations();
-
 // Counts the allocations of a benchmark's timed loop: made just before the loop, Report after it
-// sets the counter "allocs" to the allocations per iteration.
+// sets the counter "allocs" to the allocations per iteration. The program's operator new is the
+// counting one the tests use.
 class AllocationCounter {
  public:
-  AllocationCounter() : start_(Allocations()) {}
   void Report(benchmark::State& state) const;
 
  private:
-  std::uint64_t start_;
+  testing_support::AllocationCount count_;
 };
 
 }  // namespace bench
