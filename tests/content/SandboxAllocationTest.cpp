@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "engine/AssetManifest.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/services/AdBridge.h"
@@ -24,9 +23,7 @@ class SandboxAllocationTest : public ::testing::Test {
     }
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir.path());
-    world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
-    ASSERT_EQ(engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets()),
-              std::nullopt);
+    testing_support::UseContent(world);
     ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
     world.LoadScene("Sandbox");
     auto parsed = engine::InputScript::Load(GUTRUN_CONTENT_DIR "/demos/Sandbox.input");

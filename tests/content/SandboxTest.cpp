@@ -5,7 +5,6 @@
 #include <functional>
 #include <source_location>
 
-#include "engine/AssetManifest.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
@@ -31,9 +30,7 @@ class SandboxTest : public ::testing::Test {
   void SetUp() override {
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir.path());
-    world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
-    ASSERT_EQ(engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets()),
-              std::nullopt);
+    testing_support::UseContent(world);
     ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
     world.LoadScene("Sandbox");
   }

@@ -10,14 +10,15 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 #include "tests/engine/physics/PhysicsProbe.h"
 
 using engine::BoxCollider;
 using engine::GameObject;
 using engine::Rigidbody;
 using engine::World;
+using physics_testing::Journal;
 using physics_testing::PhysicsProbe;
-using Journal = std::vector<std::string>;
 
 namespace {
 
@@ -28,34 +29,12 @@ std::string Name(char prefix, int i) {
 }
 
 // Changes made to colliders after the first step, and many colliders at once.
-class PhysicsChangesTest : public ::testing::Test {
+class PhysicsChangesTest : public physics_testing::PhysicsFixture {
  protected:
-  void SetUp() override {
-    physics_testing::RegisterProbeTypes();
-    PhysicsProbe::journal = &journal;
-  }
-  void TearDown() override { PhysicsProbe::journal = nullptr; }
-
-  GameObject* Zone(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(2.0f),
-                   GameObject* parent = nullptr) {
-    GameObject* o = world.CreateObject(name, parent);
-    o->transform().localPosition = position;
-    o->AddComponent<BoxCollider>()->size = size;
-    o->AddComponent<PhysicsProbe>()->label = name;
-    return o;
-  }
-  GameObject* Mover(const std::string& name, glm::vec3 position) {
-    GameObject* o = Zone(name, position, glm::vec3(1.0f));
-    o->AddComponent<Rigidbody>();
-    return o;
-  }
   Journal Step() {
     world.Frame(0.02f);
-    return std::exchange(journal, {});
+    return Take();
   }
-
-  Journal journal;
-  World world;
 };
 
 TEST_F(PhysicsChangesTest, ZoneResizedAfterTheFirstStepIsSeen) {

@@ -12,50 +12,19 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 #include "tests/engine/physics/PhysicsProbe.h"
 
 using engine::BoxCollider;
 using engine::GameObject;
 using engine::Rigidbody;
 using engine::World;
+using physics_testing::Journal;
 using physics_testing::PhysicsProbe;
-using Journal = std::vector<std::string>;
 
 namespace {
 
-class PhysicsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    physics_testing::RegisterProbeTypes();
-    PhysicsProbe::journal = &journal;
-  }
-  void TearDown() override { PhysicsProbe::journal = nullptr; }
-
-  // A static trigger zone that records what it hears.
-  GameObject* Zone(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(2.0f),
-                   GameObject* parent = nullptr) {
-    GameObject* o = world.CreateObject(name, parent);
-    o->transform().localPosition = position;
-    o->AddComponent<BoxCollider>()->size = size;
-    Probe(*o, name);
-    return o;
-  }
-  // A kinematic body with a collider, moved by the test.
-  GameObject* Mover(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1.0f)) {
-    GameObject* o = Zone(name, position, size);
-    o->AddComponent<Rigidbody>();
-    return o;
-  }
-  PhysicsProbe* Probe(GameObject& o, const std::string& label) {
-    auto* p = o.AddComponent<PhysicsProbe>();
-    p->label = label;
-    return p;
-  }
-  Journal Take() { return std::exchange(journal, {}); }
-
-  Journal journal;
-  World world;
-};
+class PhysicsTest : public physics_testing::PhysicsFixture {};
 
 TEST_F(PhysicsTest, EntersOnceStaysEachStepAndExitsOnLeaving) {
   Zone("zone", {0, 0, 0});
