@@ -170,29 +170,38 @@ TEST_F(StereoMixTest, APausedSourceHoldsItsPlaceInTheStream) {
 struct PlanCase {
   const char* name;
   double queuedSeconds;
+  double blockSeconds;
   bool clear;
   double silenceSeconds;
+  double skipSeconds;
 };
 
 class AudioQueuePlanTest : public ::testing::TestWithParam<PlanCase> {};
 
-TEST_P(AudioQueuePlanTest, KeepsTheQueueShortAndNeverSilencesSoundStillQueued) {
-  const PlanCase& c = GetParam();
-  const auto queued = static_cast<std::size_t>(c.queuedSeconds * 48000);
-  const engine::AudioQueuePlan plan = engine::AudioQueuePlan::For(queued, 48000);
-  EXPECT_EQ(plan.clear, c.clear);
-  EXPECT_EQ(plan.silence, static_cast<std::size_t>(c.silenceSeconds * 48000));
-  // A block added now is heard after at most this much.
-  const std::size_t ahead = (plan.clear ? 0 : queued) + plan.silence;
-  EXPECT_LE(ahead, static_cast<std::size_t>(0.035 * 48000));
+std::size_t Frames(double seconds) {
+  return static_cast<std::size_t>(std::lround(seconds * 48000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Queues, AudioQueuePlanTest,
-                         ::testing::Values(PlanCase{"RunDryGetsTheLead", 0.0, false, 0.015},
-                                           PlanCase{"StillPlayingIsLeftAlone", 0.001, false, 0.0},
-                                           PlanCase{"AtTheLeadIsLeftAlone", 0.015, false, 0.0},
-                                           PlanCase{"AtTheMostIsLeftAlone", 0.035, false, 0.0},
-                                           PlanCase{"TooFarAheadStartsAgain", 0.2, true, 0.015}),
-                         testing_support::CaseName{});
+TEST_P(AudioQueuePlanTest, KeepsTheQueueShortAndNeverSilencesSoundStillQueued) {
+  const PlanCase& c = GetParam();
+  const engine::AudioQueuePlan plan =
+      engine::AudioQueuePlan::For(Frames(c.queuedSeconds), Frames(c.blockSeconds), 48000);
+  EXPECT_EQ(plan.clear, c.clear);
+  EXPECT_EQ(plan.silence, Frames(c.silenceSeconds));
+  EXPECT_EQ(plan.skip, Frames(c.skipSeconds));
+  // The block's first sound is heard after at most this much.
+  const std::size_t ahead = (plan.clear ? 0 : Frames(c.queuedSeconds)) + plan.silence;
+  EXPECT_LE(ahead, Frames(0.035));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, AudioQueuePlanTest,
+    ::testing::Values(PlanCase{"RunDryGetsTheLead", 0.0, 0.016, false, 0.015, 0.0},
+                      PlanCase{"RunDryAfterAStallKeepsTheBlocksEnd", 0.0, 0.1, false, 0.015, 0.08},
+                      PlanCase{"StillPlayingIsLeftAlone", 0.001, 0.016, false, 0.0, 0.0},
+                      PlanCase{"AtTheLeadIsLeftAlone", 0.015, 0.1, false, 0.0, 0.0},
+                      PlanCase{"AtTheMostIsLeftAlone", 0.035, 0.016, false, 0.0, 0.0},
+                      PlanCase{"TooFarAheadStartsAgain", 0.2, 0.016, true, 0.015, 0.0}),
+    testing_support::CaseName{});
 
 }  // namespace
