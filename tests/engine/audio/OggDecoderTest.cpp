@@ -11,8 +11,8 @@
 
 namespace {
 
-std::vector<std::uint8_t> Fixture() {
-  const std::string bytes = testing_support::ReadBytes(GUTRUN_FIXTURE_DIR "/tone.ogg");
+std::vector<std::uint8_t> Fixture(const char* name = "tone.ogg") {
+  const std::string bytes = testing_support::ReadBytes(std::string(GUTRUN_FIXTURE_DIR "/") + name);
   return {bytes.begin(), bytes.end()};
 }
 
@@ -48,6 +48,14 @@ TEST(OggDecoderTest, BytesThatAreNotOggVorbisSayWhy) {
     EXPECT_FALSE(engine::DecodeOgg(bytes, error).has_value()) << bytes.size();
     EXPECT_NE(error.find("not an Ogg Vorbis stream"), std::string::npos) << error;
   }
+}
+
+// bad-setup.ogg, found by the fuzzer, breaks the setup header. The decoder used to leak what it
+// had allocated for it (seen in sanitizer builds); it now works in memory of ours.
+TEST(OggDecoderTest, ABrokenSetupHeaderIsRefused) {
+  std::string error;
+  EXPECT_FALSE(engine::DecodeOgg(Fixture("bad-setup.ogg"), error).has_value());
+  EXPECT_NE(error.find("not an Ogg Vorbis stream"), std::string::npos) << error;
 }
 
 TEST(OggDecoderTest, ACutStreamGivesWhatItHoldsOrAnError) {
