@@ -58,6 +58,14 @@ TEST(OggDecoderTest, ABrokenSetupHeaderIsRefused) {
   EXPECT_NE(error.find("not an Ogg Vorbis stream"), std::string::npos) << error;
 }
 
+// bad-comment.ogg, found by the fuzzer, gives the comment header a huge length. The first
+// decoder we used wrote out of bounds on it and crashed the game.
+TEST(OggDecoderTest, AHugeCommentLengthIsRefused) {
+  std::string error;
+  EXPECT_FALSE(engine::DecodeOgg(Fixture("bad-comment.ogg"), error).has_value());
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(OggDecoderTest, ACutStreamGivesWhatItHoldsOrAnError) {
   const auto good = Fixture();
   for (std::size_t size = 0; size < good.size(); size += 97) {
