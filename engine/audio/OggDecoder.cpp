@@ -1,89 +1,181 @@
 #include "engine/audio/OggDecoder.h"
 
 #include <fmt/format.h>
+#include <vorbis/vorbisfile.h>
 
-#include <climits>
-#include <memory>
-#include <vector>
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace engine {
 
 namespace {
 
-constexpr std::size_t kFirstArena = 256 * 1024;
-constexpr std::size_t kLargestArena = 32 * 1024 * 1024;
-
-struct CloseVorbis {
-  void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
+// The file's bytes as the decoder's input.
+struct MemoryReader {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 0;
 };
 
-// Appends one decoded frame, its channels averaged.
-void AddFrame(std::vector<float>& samples, float** channels, int count, int samplesEach) {
+std::size_t Read(void* out, std::size_t size, std::size_t count, void* source) {
+  auto& reader = *static_cast<MemoryReader*>(source);
+  // The decoder takes a short read with errno set as a failed read, not as the end.
+  errno = 0;
+  if (size == 0) return 0;
+  const std::size_t whole = std::min(count, (reader.bytes.size() - reader.at) / size);
+  if (whole > 0) std::memcpy(out, reader.bytes.data() + reader.at, whole * size);
+  reader.at += whole * size;
+  return whole;
+}
+
+int Seek(void* source, ogg_int64_t offset, int whence) {
+  auto& reader = *static_cast<MemoryReader*>(source);
+  const auto size = static_cast<ogg_int64_t>(reader.bytes.size());
+  ogg_int64_t from = 0;
+  if (whence == SEEK_CUR) from = static_cast<ogg_int64_t>(reader.at);
+  if (whence == SEEK_END) from = size;
+  if (offset < -from || offset > size - from) return -1;
+  reader.at = static_cast<std::size_t>(from + offset);
+  return 0;
+}
+
+long Tell(void* source) {
+  return static_cast<long>(static_cast<MemoryReader*>(source)->at);
+}
+
+// What a decoder error code means for the file.
+std::string Explain(int code) {
+  switch (code) {
+    case OV_EREAD:
+      return "its bytes could not be read";
+    case OV_ENOTVORBIS:
+      return "its Vorbis headers are missing or cut short";
+    case OV_EVERSION:
+      return "its Vorbis version is not one the decoder reads";
+    case OV_EBADHEADER:
+      return "a Vorbis header is broken";
+    case OV_EFAULT:
+      return "the decoder failed on it (internal fault)";
+    case OV_EIMPL:
+      return "it uses a Vorbis feature the decoder does not have";
+    case OV_EINVAL:
+      return "the decoder was given an invalid request";
+    case OV_ENOTAUDIO:
+      return "a packet is not audio";
+    case OV_EBADPACKET:
+      return "a packet is broken";
+    case OV_EBADLINK:
+      return "a link of the chained stream is broken";
+    case OV_ENOSEEK:
+      return "the stream cannot be searched";
+    case OV_HOLE:
+      return "pages are missing or damaged";
+    default:
+      return fmt::format("decoder error {}", code);
+  }
+}
+
+// The decoder's state, released once it has opened (a failed open releases its own).
+struct VorbisFile {
+  OggVorbis_File file{};
+  bool open = false;
+  VorbisFile() = default;
+  VorbisFile(const VorbisFile&) = delete;
+  VorbisFile& operator=(const VorbisFile&) = delete;
+  ~VorbisFile() {
+    if (open) ov_clear(&file);
+  }
+};
+
+// Appends one decoded block, its channels averaged.
+void AddBlock(std::vector<float>& samples, float** channels, int count, long samplesEach) {
   const auto start = samples.size();
   samples.resize(start + static_cast<std::size_t>(samplesEach), 0.0f);
   for (int ch = 0; ch < count; ++ch) {
-    for (int i = 0; i < samplesEach; ++i) {
+    for (long i = 0; i < samplesEach; ++i) {
       samples[start + static_cast<std::size_t>(i)] += channels[ch][i] / static_cast<float>(count);
     }
   }
 }
 
-// Decodes with all of the decoder's memory taken from memory. Gives nothing with the decoder's
-// error in code, or with error set for a stream that decodes but is no sound for the game.
-std::optional<DecodedSound> DecodeIn(std::span<const std::uint8_t> bytes, std::vector<char>& memory,
-                                     int& code, std::string& error) {
-  stb_vorbis_alloc alloc{memory.data(), static_cast<int>(memory.size())};
-  std::unique_ptr<stb_vorbis, CloseVorbis> vorbis(
-      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, &alloc));
-  if (!vorbis) return std::nullopt;
-  const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-  if (info.sample_rate == 0 || info.sample_rate > kHighestSampleRate || info.channels < 1) {
-    error = fmt::format("{} channels at {} Hz is not a sound it can play", info.channels,
-                        info.sample_rate);
-    return std::nullopt;
-  }
-  DecodedSound sound{static_cast<int>(info.sample_rate), {}};
-  const double longest = kLongestSoundSeconds * sound.sampleRate;
-  int channelCount = 0;
+// Decodes to the end; every link of a chained stream must keep the first one's rate.
+bool DecodeAll(OggVorbis_File& file, DecodedSound& sound, std::string& error) {
+  const auto longest = static_cast<std::size_t>(kLongestSoundSeconds * sound.sampleRate);
   float** channels = nullptr;
-  while (const int n = stb_vorbis_get_frame_float(vorbis.get(), &channelCount, &channels)) {
-    AddFrame(sound.samples, channels, channelCount, n);
-    if (static_cast<double>(sound.samples.size()) > longest) {
+  int link = 0;
+  while (true) {
+    const long n = ov_read_float(&file, &channels, 4096, &link);
+    if (n == 0) return true;
+    if (n < 0) {
+      error = fmt::format("the Ogg Vorbis stream breaks after {:.2f} s: {}",
+                          static_cast<double>(sound.samples.size()) / sound.sampleRate,
+                          Explain(static_cast<int>(n)));
+      return false;
+    }
+    const vorbis_info* info = ov_info(&file, link);
+    if (info->rate != sound.sampleRate) {
+      error = "its chained parts have different sample rates";
+      return false;
+    }
+    AddBlock(sound.samples, channels, info->channels, n);
+    if (sound.samples.size() > longest) {
       error = fmt::format("it is longer than {} seconds", kLongestSoundSeconds);
-      return std::nullopt;
+      return false;
     }
   }
-  // Running out of memory part way counts as not enough memory, not as the stream's end.
-  if (stb_vorbis_get_error(vorbis.get()) == VORBIS_outofmem) {
-    code = VORBIS_outofmem;
-    return std::nullopt;
+}
+
+// Why bytes that decoded are a file cut short, or nothing when they end with a whole page that
+// ends its stream. The decoder itself plays a cut file up to the cut without a word.
+std::string CutShort(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  ogg_page page{};
+  bool ended = false;
+  std::size_t fed = 0;
+  while (true) {
+    const long n = ogg_sync_pageseek(&sync, &page);
+    if (n > 0) ended = ogg_page_eos(&page) != 0;
+    if (n != 0) continue;
+    if (fed == bytes.size()) break;
+    const std::size_t size = std::min(kChunk, bytes.size() - fed);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
+    if (buffer == nullptr) break;
+    std::memcpy(buffer, bytes.data() + fed, size);
+    ogg_sync_wrote(&sync, static_cast<long>(size));
+    fed += size;
   }
-  return sound;
+  const bool inPage = fed < bytes.size() || sync.fill > sync.returned;
+  ogg_sync_clear(&sync);
+  if (inPage) return "it is cut short inside an Ogg page";
+  if (!ended) return "it is cut short: its last page does not end the stream";
+  return {};
 }
 
 }  // namespace
 
 std::optional<DecodedSound> DecodeOgg(std::span<const std::uint8_t> bytes, std::string& error) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    error = "it is too big to be a sound";
+  MemoryReader reader{bytes};
+  const ov_callbacks callbacks{Read, Seek, nullptr, Tell};
+  VorbisFile vorbis;
+  if (const int code = ov_open_callbacks(&reader, &vorbis.file, nullptr, 0, callbacks); code < 0) {
+    error = fmt::format("not an Ogg Vorbis stream: {}", Explain(code));
     return std::nullopt;
   }
-  // The decoder works in memory of ours, grown until it is enough: it then never calls malloc,
-  // so a broken stream can neither leak nor take more than the largest arena.
-  for (std::size_t arena = kFirstArena; arena <= kLargestArena; arena *= 2) {
-    std::vector<char> memory(arena);
-    int code = 0;
-    if (auto sound = DecodeIn(bytes, memory, code, error)) return sound;
-    if (code != VORBIS_outofmem) {
-      if (error.empty()) error = fmt::format("not an Ogg Vorbis stream (decoder error {})", code);
-      return std::nullopt;
-    }
+  vorbis.open = true;
+  const vorbis_info* info = ov_info(&vorbis.file, -1);
+  if (info->rate <= 0 || info->rate > kHighestSampleRate || info->channels < 1) {
+    error =
+        fmt::format("{} channels at {} Hz is not a sound it can play", info->channels, info->rate);
+    return std::nullopt;
   }
-  error = "the stream needs more than 32 MB to decode";
-  return std::nullopt;
+  DecodedSound sound{static_cast<int>(info->rate), {}};
+  if (!DecodeAll(vorbis.file, sound, error)) return std::nullopt;
+  error = CutShort(bytes);
+  if (!error.empty()) return std::nullopt;
+  return sound;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/OggDecoder.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -50,8 +51,8 @@ TEST(OggDecoderTest, BytesThatAreNotOggVorbisSayWhy) {
   }
 }
 
-// bad-setup.ogg, found by the fuzzer, breaks the setup header. The decoder used to leak what it
-// had allocated for it (seen in sanitizer builds); it now works in memory of ours.
+// bad-setup.ogg, found by the fuzzer, breaks the setup header. The first decoder we used leaked
+// what it had allocated for it (seen in sanitizer builds).
 TEST(OggDecoderTest, ABrokenSetupHeaderIsRefused) {
   std::string error;
   EXPECT_FALSE(engine::DecodeOgg(Fixture("bad-setup.ogg"), error).has_value());
@@ -77,6 +78,43 @@ TEST(OggDecoderTest, ACutStreamGivesWhatItHoldsOrAnError) {
       EXPECT_LE(sound->samples.size(), 22050u / 4 + 64) << size;
     }
   }
+}
+
+// The decoder would play a file cut in its audio up to the cut; the game refuses it, so a
+// broken file in content is found. tone.ogg's pages start at 0, 58 and 3687 (the last one).
+struct CutCase {
+  std::string name;
+  std::size_t size;
+  std::string why;
+};
+
+class OggCutTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(OggCutTest, SaysWhy) {
+  const auto good = Fixture();
+  ASSERT_LT(GetParam().size, good.size());
+  std::string error;
+  const std::vector<std::uint8_t> cut(good.begin(), good.begin() + GetParam().size);
+  EXPECT_FALSE(engine::DecodeOgg(cut, error).has_value());
+  EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OggDecoderTest, OggCutTest,
+    testing::Values(
+        CutCase{"InTheFirstPage", 40, "not an Ogg Vorbis stream: its Vorbis headers are missing"},
+        CutCase{"InTheSetupHeader", 3000,
+                "not an Ogg Vorbis stream: its Vorbis headers are missing"},
+        CutCase{"BeforeTheLastPage", 3687, "cut short: its last page does not end the stream"},
+        CutCase{"InTheLastPageHeader", 3700, "cut short inside an Ogg page"},
+        CutCase{"OneByteShort", 4159, "cut short inside an Ogg page"}),
+    testing_support::CaseName{});
+
+// long-silence.ogg (make_ogg_fixture.py): 601 s, a second longer than the game takes.
+TEST(OggDecoderTest, ASoundLongerThanTheLongestIsRefused) {
+  std::string error;
+  EXPECT_FALSE(engine::DecodeOgg(Fixture("long-silence.ogg"), error).has_value());
+  EXPECT_NE(error.find("longer than 600 seconds"), std::string::npos) << error;
 }
 
 }  // namespace
