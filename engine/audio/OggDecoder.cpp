@@ -114,7 +114,7 @@ bool DecodeAll(OggVorbis_File& file, DecodedSound& sound, std::string& error) {
       return false;
     }
     const vorbis_info* info = ov_info(&file, link);
-    if (info->rate != sound.sampleRate) {
+    if (info == nullptr || info->rate != sound.sampleRate) {
       error = "its chained parts have different sample rates";
       return false;
     }
@@ -142,7 +142,10 @@ std::string CutShort(std::span<const std::uint8_t> bytes) {
     if (fed == bytes.size()) break;
     const std::size_t size = std::min(kChunk, bytes.size() - fed);
     char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
-    if (buffer == nullptr) break;
+    if (buffer == nullptr) {
+      ogg_sync_clear(&sync);
+      return "there is not enough memory to read its pages";
+    }
     std::memcpy(buffer, bytes.data() + fed, size);
     ogg_sync_wrote(&sync, static_cast<long>(size));
     fed += size;
@@ -166,6 +169,10 @@ std::optional<DecodedSound> DecodeOgg(std::span<const std::uint8_t> bytes, std::
   }
   vorbis.open = true;
   const vorbis_info* info = ov_info(&vorbis.file, -1);
+  if (info == nullptr) {
+    error = "not an Ogg Vorbis stream: it describes no sound";
+    return std::nullopt;
+  }
   if (info->rate <= 0 || info->rate > kHighestSampleRate || info->channels < 1) {
     error =
         fmt::format("{} channels at {} Hz is not a sound it can play", info->channels, info->rate);
