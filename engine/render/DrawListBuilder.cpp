@@ -137,7 +137,10 @@ void DrawListBuilder::EmitWorld() {
   view_.center = glm::vec2(cameraPose_.position);
   view_.half = glm::vec2(target_) * 0.5f;
   view_.pixelsPerUnit = static_cast<float>(target_.y) / height;
+  // Nothing nearer than the near plane is seen.
+  const float nearest = cameraPose_.position.z + camera_->nearClipPlane;
   for (const WorldEntry& entry : world_) {
+    if (entry.depth < nearest) continue;
     switch (entry.kind) {
       case WorldEntry::Kind::Sprite:
         EmitSprite(static_cast<const SpriteRenderer&>(*entry.component), entry.pose);

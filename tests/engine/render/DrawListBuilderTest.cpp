@@ -111,6 +111,16 @@ TEST_F(DrawListBuilderTest, SpritesDrawBySortingOrderThenDepthThenSceneOrder) {
   EXPECT_EQ(drawn, expected);
 }
 
+TEST_F(DrawListBuilderTest, NothingNearerThanTheNearPlaneIsDrawn) {
+  AddCamera({0, 0, -10}, 5.0f)->nearClipPlane = 0.5f;
+  AddSprite("behind the camera", {0, 0, -11});
+  AddSprite("too near", {0, 0, -9.51f});
+  AddSprite("just beyond", {0, 0, -9.49f})->color.r = 0.5f;
+  Build({800, 600});
+  ASSERT_EQ(list.items.size(), 1u);
+  EXPECT_EQ(QuadOf(list, 0).color.r, 0.5f);
+}
+
 TEST_F(DrawListBuilderTest, SceneOrderIsTheHierarchyDepthFirst) {
   AddCamera({0, 0, -10}, 5.0f);
   engine::SpriteRenderer* parent = AddSprite("parent", {0, 0, 0});
@@ -240,7 +250,8 @@ TEST_F(DrawListBuilderTest, OnlyShownRenderersWithASpriteDraw) {
     SCOPED_TRACE(c.name);
     engine::World fresh;
     engine::GameObject* parent = fresh.CreateObject("parent");
-    fresh.CreateObject("Camera")->AddComponent<engine::Camera>();
+    fresh.CreateObject("Camera")->transform().localPosition = {0, 0, -10};
+    fresh.Find("Camera")->AddComponent<engine::Camera>();
     auto* r = fresh.CreateObject("S", parent)->AddComponent<engine::SpriteRenderer>();
     r->sprite = {"square", square};
     builder.Build(fresh, {800, 600}, list);
