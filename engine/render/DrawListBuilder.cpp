@@ -66,7 +66,6 @@ void DrawListBuilder::Build(const World& world, glm::ivec2 target, DrawList& lis
   list_ = &list;
   target_ = target;
   camera_ = nullptr;
-  sceneOrder_ = 0;
   world_.clear();
   canvases_.clear();
   for (const auto& root : world.roots()) Collect(*root, Pose{});
@@ -87,7 +86,6 @@ void DrawListBuilder::Collect(const GameObject& object, const Pose& parent) {
   pose.position = parent.position + parent.rotation * (parent.scale * t.localPosition);
   pose.rotation = parent.rotation * t.localRotation;
   pose.scale = parent.scale * t.localScale;
-  ++sceneOrder_;
   CollectComponents(object, pose);
   for (const auto& child : object.children()) Collect(*child, pose);
 }
@@ -95,7 +93,13 @@ void DrawListBuilder::Collect(const GameObject& object, const Pose& parent) {
 void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& pose) {
   for (const auto& c : object.components()) {
     if (!Shown(*c)) continue;
-    WorldEntry entry{WorldEntry::Kind::Sprite, c.get(), pose, 0, pose.position.z, sceneOrder_};
+    // Entries come in scene order, so their count so far is their place in it.
+    WorldEntry entry{WorldEntry::Kind::Sprite,
+                     c.get(),
+                     pose,
+                     0,
+                     pose.position.z,
+                     static_cast<std::uint32_t>(world_.size())};
     if (const auto* sprite = As<SpriteRenderer>(*c)) {
       if (!sprite->sprite) continue;
       entry.sortingOrder = sprite->sortingOrder;
@@ -106,7 +110,7 @@ void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& po
       if (!mesh->mesh) continue;
       entry.kind = WorldEntry::Kind::Mesh;
     } else if (const auto* canvas = As<Canvas>(*c)) {
-      canvases_.push_back({canvas, sceneOrder_});
+      canvases_.push_back({canvas, static_cast<std::uint32_t>(canvases_.size())});
       continue;
     } else if (const auto* camera = As<Camera>(*c)) {
       if (!camera_) {
@@ -117,7 +121,8 @@ void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& po
     } else {
       continue;
     }
-    world_.push_back(entry);
+    // A depth that is not a number has no place in the order.
+    if (std::isfinite(entry.depth)) world_.push_back(entry);
   }
 }
 

@@ -109,7 +109,6 @@ class DrawListBuilder {
   Pose cameraPose_;
   View view_;
   glm::ivec2 target_{0, 0};
-  std::uint32_t sceneOrder_ = 0;
   std::vector<WorldEntry> world_;
   std::vector<CanvasEntry> canvases_;
 };

@@ -1,6 +1,7 @@
 // The world's sprites through the camera, in drawing order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -121,17 +122,27 @@ TEST_F(DrawListBuilderTest, NothingNearerThanTheNearPlaneIsDrawn) {
   EXPECT_EQ(QuadOf(list, 0).color.r, 0.5f);
 }
 
+// Depth first through the hierarchy; on one object, in the order of its components.
 TEST_F(DrawListBuilderTest, SceneOrderIsTheHierarchyDepthFirst) {
   AddCamera({0, 0, -10}, 5.0f);
   engine::SpriteRenderer* parent = AddSprite("parent", {0, 0, 0});
   engine::SpriteRenderer* uncle = AddSprite("uncle", {0, 0, 0});
   engine::SpriteRenderer* child = AddSprite("child", {0, 0, 0}, &parent->gameObject());
+  auto* second = parent->gameObject().AddComponent<engine::SpriteRenderer>();
+  second->sprite = parent->sprite;
   parent->color.r = 0;
-  child->color.r = 1;
-  uncle->color.r = 2;
+  second->color.r = 1;
+  child->color.r = 2;
+  uncle->color.r = 3;
   Build({800, 600});
-  ASSERT_EQ(list.items.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(QuadOf(list, i).color.r, static_cast<float>(i));
+  ASSERT_EQ(list.items.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(QuadOf(list, i).color.r, static_cast<float>(i));
+}
+
+TEST_F(DrawListBuilderTest, ASpriteWithoutANumberForItsDepthIsLeftOut) {
+  AddCamera({0, 0, -10}, 5.0f);
+  for (int i = 0; i < 20; ++i) AddSprite("S", {0, 0, i % 2 ? std::nanf("") : 0.0f});
+  EXPECT_EQ(Build({800, 600}).items.size(), 10u);
 }
 
 // A 1 x 2 unit sprite standing on its bottom centre, at (1, 0) of a 100 pixels per unit view
