@@ -11,7 +11,7 @@ TEST(AssetManifestTest, AddsClipsAndSprites) {
   engine::Assets assets;
   ASSERT_EQ(engine::LoadAssetManifest(R"({"clips": [{"name": "beep", "tone": [0.5, 440]}],
       "sprites": [{"name": "door", "size": [128, 256], "pixelsPerUnit": 64}]})",
-                                      "a.json", assets),
+                                      "a.json", "", assets),
             std::nullopt);
   auto clip = assets.Find<engine::AudioClip>("beep");
   ASSERT_NE(clip, nullptr);
@@ -37,7 +37,7 @@ TEST(AssetManifestTest, ABadEntryNamesItselfAndAddsNothing) {
   };
   for (const Case& c : cases) {
     engine::Assets assets;
-    auto error = engine::LoadAssetManifest(c.json, "a.json", assets);
+    auto error = engine::LoadAssetManifest(c.json, "a.json", "", assets);
     ASSERT_TRUE(error.has_value()) << c.json;
     EXPECT_NE(error->find("a.json"), std::string::npos) << *error;
     EXPECT_NE(error->find(c.expected), std::string::npos) << *error;
