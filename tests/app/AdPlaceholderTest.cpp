@@ -1,7 +1,6 @@
-#include "app/AdPlaceholder.h"
-
 #include <gtest/gtest.h>
 
+#include "app/AdPlaceholder.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/services/AdBridge.h"

@@ -1,11 +1,10 @@
-#include "app/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -34,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"--screenshot", "shot.png"},
              [](const app::Options& o) { return o.screenshotFile == "shot.png"; }},
         Case{"Stats", {"--stats"}, [](const app::Options& o) { return o.stats; }},
-        Case{"NoStatsByDefault", {"--frames", "3"},
+        Case{"NoStatsByDefault",
+             {"--frames", "3"},
              [](const app::Options& o) { return !o.stats && o.screenshotFile.empty(); }}),
     testing_support::CaseName());
 
@@ -53,7 +53,8 @@ TEST_P(CommandLineErrorTest, NamesWhatWasWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, CommandLineErrorTest,
     ::testing::Values(
-        BadCase{"BothBackends", {"--windowed", "--headless"},
+        BadCase{"BothBackends",
+                {"--windowed", "--headless"},
                 "--headless and --windowed cannot go together"},
         BadCase{"ScreenshotWithoutFile", {"--screenshot"}, "--screenshot needs a value"},
         BadCase{"ScreenshotEmpty", {"--screenshot", ""}, "bad value for --screenshot: ''"},
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineUsageTest, ListsTheNewOptions) {
   const std::string usage = app::Usage();
-  for (const char* option : {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats "}) {
+  for (const char* option :
+       {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -1,10 +1,9 @@
-#include "app/FrameLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/FrameLoop.h"
 #include "app/FrameStats.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -48,7 +47,7 @@ class FrameLoopTest : public ::testing::Test {
   void SetUp() override {
     testing_support::RegisterTestTypes();
     Recorder::journal = &journal;
-    world.CreateObject("R")->AddComponent<Recorder>().label = "r";
+    world.CreateObject("R")->AddComponent<Recorder>()->label = "r";
   }
   void TearDown() override { Recorder::journal = nullptr; }
 

@@ -1,8 +1,8 @@
-#include "app/FrameStats.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "app/FrameStats.h"
 
 namespace {
 

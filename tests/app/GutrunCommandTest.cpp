@@ -26,13 +26,13 @@ struct RunResult {
 
 class GutrunCommandTest : public ::testing::Test {
  protected:
-  RunResult Gutrun(const std::string& args) {
+  // `env` is variable assignments put before the command.
+  RunResult Gutrun(const std::string& args, const std::string& env = "") {
     const auto out = dir / "stdout.txt";
     const auto err = dir / "stderr.txt";
     // Never a window here, whatever display the tests run on.
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") +
-                                GUTRUN_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " '" + GUTRUN_BINARY +
+                                "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
   }
@@ -217,7 +217,8 @@ TEST_F(GutrunCommandTest, TheSandboxDemoPlaysFromASaveWithCountersAtTheLimit) {
 }
 
 TEST_F(GutrunCommandTest, AWindowAskedForWithoutADisplayFailsClearly) {
-  RunResult run = Gutrun("--windowed --frames 3 " + Folders());
+  // SDL falls back on drawing off screen without a display; a driver that does not exist fails.
+  RunResult run = Gutrun("--windowed --frames 3 " + Folders(), "SDL_VIDEODRIVER=no-such-driver");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("cannot open a window"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(data / "savedata.poop"));  // the run did not start
@@ -235,8 +236,8 @@ TEST_F(GutrunCommandTest, AHeadlessScreenshotIsAPngOfTheLevel) {
 }
 
 TEST_F(GutrunCommandTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
-  RunResult run = Gutrun("--headless --frames 3 --screenshot '" + (dir / "no/such/dir/x.png").string() +
-                         "' " + Folders());
+  RunResult run = Gutrun("--headless --frames 3 --screenshot '" +
+                         (dir / "no/such/dir/x.png").string() + "' " + Folders());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("cannot write the screenshot"), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::exists(data / "savedata.poop"));  // the quit step still ran
@@ -245,7 +246,8 @@ TEST_F(GutrunCommandTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
 TEST_F(GutrunCommandTest, StatsPrintTheSimulationAndTheDrawingOnALineEach) {
   RunResult run = Gutrun("--headless --frames 30 --stats " + Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::regex line(R"((simulation|drawing): median \d+\.\d{3} ms, 95th percentile \d+\.\d{3} ms \(30 frames\))");
+  const std::regex line(
+      R"((simulation|drawing): median \d+\.\d{3} ms, 95th percentile \d+\.\d{3} ms \(30 frames\))");
   std::istringstream lines(run.out);
   std::vector<std::string> seen;
   for (std::string text; std::getline(lines, text);) {

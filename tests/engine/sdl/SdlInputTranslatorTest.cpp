@@ -82,6 +82,29 @@ struct State {
   bool operator==(const State&) const = default;
 };
 
+State Steering(float horizontal) {
+  State s;
+  s.horizontal = horizontal;
+  return s;
+}
+State Holding(Key key) {
+  State s;
+  s.space = key == Key::Space;
+  s.escape = key == Key::Escape;
+  s.back = key == Key::Back;
+  return s;
+}
+State Pointing() {
+  State s;
+  s.pointer = true;
+  return s;
+}
+State Typed(std::string text) {
+  State s;
+  s.typed = std::move(text);
+  return s;
+}
+
 void PrintTo(const State& s, std::ostream* out) {
   *out << "{horizontal " << s.horizontal << ", space " << s.space << ", escape " << s.escape
        << ", back " << s.back << ", pointer " << s.pointer << ", typed '" << s.typed << "'}";
@@ -129,33 +152,33 @@ TEST_P(SdlInputTranslatorTest, ReachesTheInputLayer) {
 INSTANTIATE_TEST_SUITE_P(
     Devices, SdlInputTranslatorTest,
     ::testing::Values(
-        Case{"RightArrow", {KeyEvent(SDL_SCANCODE_RIGHT, true)}, {.horizontal = 1}},
-        Case{"LeftArrow", {KeyEvent(SDL_SCANCODE_LEFT, true)}, {.horizontal = -1}},
-        Case{"KeyA", {KeyEvent(SDL_SCANCODE_A, true)}, {.horizontal = -1}},
-        Case{"KeyD", {KeyEvent(SDL_SCANCODE_D, true)}, {.horizontal = 1}},
+        Case{"RightArrow", {KeyEvent(SDL_SCANCODE_RIGHT, true)}, Steering(1)},
+        Case{"LeftArrow", {KeyEvent(SDL_SCANCODE_LEFT, true)}, Steering(-1)},
+        Case{"KeyA", {KeyEvent(SDL_SCANCODE_A, true)}, Steering(-1)},
+        Case{"KeyD", {KeyEvent(SDL_SCANCODE_D, true)}, Steering(1)},
         Case{"ArrowPressedAndReleased",
              {KeyEvent(SDL_SCANCODE_RIGHT, true), KeyEvent(SDL_SCANCODE_RIGHT, false)},
-             {.horizontal = 1}},
-        Case{"SpaceKey", {KeyEvent(SDL_SCANCODE_SPACE, true)}, {.space = true}},
-        Case{"EscapeKey", {KeyEvent(SDL_SCANCODE_ESCAPE, true)}, {.escape = true}},
-        Case{"AndroidBack", {KeyEvent(SDL_SCANCODE_AC_BACK, true)}, {.back = true}},
-        Case{"TypedDigits", {TextEvent("40"), TextEvent("5")}, {.typed = "405"}},
-        Case{"StickRight", {StickEvent(32767)}, {.horizontal = 1}},
-        Case{"StickLeft", {StickEvent(-32768)}, {.horizontal = -1}},
-        Case{"StickHalfLeft", {StickEvent(-16384)}, {.horizontal = -16384.0f / 32767.0f}},
+             Steering(1)},
+        Case{"SpaceKey", {KeyEvent(SDL_SCANCODE_SPACE, true)}, Holding(Key::Space)},
+        Case{"EscapeKey", {KeyEvent(SDL_SCANCODE_ESCAPE, true)}, Holding(Key::Escape)},
+        Case{"AndroidBack", {KeyEvent(SDL_SCANCODE_AC_BACK, true)}, Holding(Key::Back)},
+        Case{"TypedDigits", {TextEvent("40"), TextEvent("5")}, Typed("405")},
+        Case{"StickRight", {StickEvent(32767)}, Steering(1)},
+        Case{"StickLeft", {StickEvent(-32768)}, Steering(-1)},
+        Case{"StickHalfLeft", {StickEvent(-16384)}, Steering(-16384.0f / 32767.0f)},
         Case{"StickResting", {StickEvent(3000)}, {}},
-        Case{"DpadLeft", {PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)}, {.horizontal = -1}},
+        Case{"DpadLeft", {PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)}, Steering(-1)},
         Case{"DpadRightOverStickLeft",
              {StickEvent(-32768), PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true)},
-             {.horizontal = 1}},
-        Case{"PadSouthButton", {PadButton(SDL_CONTROLLER_BUTTON_A, true)}, {.space = true}},
-        Case{"PadStart", {PadButton(SDL_CONTROLLER_BUTTON_START, true)}, {.escape = true}},
-        Case{"TouchRightButton", {FingerEvent({220, 84}, true)}, {.horizontal = 1}},
-        Case{"TouchLeftButton", {FingerEvent({84, 84}, true)}, {.horizontal = -1}},
-        Case{"TouchActionButton", {FingerEvent({876, 84}, true)}, {.space = true}},
-        Case{"TouchPauseButton", {FingerEvent({906, 486}, true)}, {.escape = true}},
-        Case{"TouchOffTheButtons", {FingerEvent({480, 270}, true)}, {.pointer = true}},
-        Case{"MouseButton", {MouseButton(480, 270, true)}, {.pointer = true}}),
+             Steering(1)},
+        Case{"PadSouthButton", {PadButton(SDL_CONTROLLER_BUTTON_A, true)}, Holding(Key::Space)},
+        Case{"PadStart", {PadButton(SDL_CONTROLLER_BUTTON_START, true)}, Holding(Key::Escape)},
+        Case{"TouchRightButton", {FingerEvent({220, 84}, true)}, Steering(1)},
+        Case{"TouchLeftButton", {FingerEvent({84, 84}, true)}, Steering(-1)},
+        Case{"TouchActionButton", {FingerEvent({876, 84}, true)}, Holding(Key::Space)},
+        Case{"TouchPauseButton", {FingerEvent({906, 486}, true)}, Holding(Key::Escape)},
+        Case{"TouchOffTheButtons", {FingerEvent({480, 270}, true)}, Pointing()},
+        Case{"MouseButton", {MouseButton(480, 270, true)}, Pointing()}),
     testing_support::CaseName());
 
 TEST_F(SdlInputTranslatorTest, ReleasesComeThroughInTheNextFrame) {
@@ -188,7 +211,7 @@ TEST_F(SdlInputTranslatorTest, ATouchAlsoReportedAsAMouseIsOnePress) {
   SDL_Event mouse = MouseButton(480, 270, true);
   mouse.button.which = SDL_TOUCH_MOUSEID;
   Deliver({FingerEvent({84, 84}, true), mouse});
-  EXPECT_EQ(Read(), (State{.horizontal = -1}));
+  EXPECT_EQ(Read(), Steering(-1));
   EXPECT_TRUE(translator.touch().touchSeen());
 }
 
