@@ -47,7 +47,7 @@ struct DrawList {
   enum class Align { Left, Center, Right };
 
   // UTF-8 text laid out in the box (pixels), wrapped at its width when wrap is set, aligned in
-  // it, vertically centred. The string is texts[text].
+  // it, vertically centred. The string is strings[text].
   struct Text {
     std::uint32_t text = 0;
     glm::vec4 box{0.0f};
