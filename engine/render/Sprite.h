@@ -12,6 +12,8 @@ struct Sprite {
   glm::ivec2 size{0, 0};
   float pixelsPerUnit = 100.0f;
   glm::vec2 pivot{0.5f, 0.5f};
+  // The picture's file (SVG or PNG), relative to the content folder; empty when there is none.
+  std::string file{};
 };
 
 }  // namespace engine
