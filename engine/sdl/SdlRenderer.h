@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 
 #include "engine/render/DrawList.h"
 
@@ -10,9 +12,10 @@ namespace engine {
 
 class Log;
 
-// Draws draw lists on an SDL renderer. The frame goes through a target texture when the renderer
-// has them, so the effects can work on the finished picture and a screenshot reads the same
-// pixels that were shown.
+// Draws draw lists on an SDL renderer: sprites from their SVG or PNG files, triangles, text in
+// Latin, Cyrillic and CJK scripts, and the full-screen effects as far as a 2D renderer can.
+// The frame is drawn into a texture when the renderer has them, so the effects work on the
+// finished picture and a screenshot reads what was shown. Destroy it before the SDL_Renderer.
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, Log& log, std::filesystem::path contentFolder);
@@ -25,10 +28,21 @@ class SdlRenderer {
   // Writes the last drawn frame as a PNG; false (with a log line) when it could not.
   bool SaveScreenshot(const std::filesystem::path& png);
 
+  // How many texts were rendered into textures so far: a steady frame renders none.
+  std::size_t textRenders() const;
+
  private:
+  struct Parts;
+
+  void DrawQuad(const DrawList::Quad& quad);
+  void DrawTriangles(const DrawList& list, const DrawList::Triangles& triangles);
+  void ApplyEffects(const DrawList::Effects& effects);
+  bool BeginFrame(glm::ivec2 size);
+  void Present();
+
   SDL_Renderer* renderer_;
   Log& log_;
-  std::filesystem::path contentFolder_;
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -25,9 +26,8 @@ class SdlSoftwareTarget {
 
   // The pixel at (x, y) from the top left as red, green, blue, alpha.
   glm::u8vec4 Pixel(int x, int y) const;
-  // Rows of red, green, blue, alpha bytes, top first, `pitch()` bytes apart.
-  const std::uint8_t* rgba() const;
-  int pitch() const;
+  // The whole picture as red, green, blue, alpha bytes, rows top first with no gaps.
+  std::vector<std::uint8_t> Rgba() const;
 
  private:
   glm::ivec2 size_;
