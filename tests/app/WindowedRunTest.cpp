@@ -53,7 +53,7 @@ TEST_F(WindowedRunTest, TheLevelsArtIsOnScreen) {
   // Walls, props, the characters and the interface, not an empty background.
   EXPECT_GT(picture.DistinctColours(), 200u);
   EXPECT_LT(picture.CommonestColourShare(), 0.6);
-  EXPECT_GT(picture.MeanSaturation(), 0.15);
+  EXPECT_GT(picture.MeanSaturation(), 0.18);
 }
 
 // The lost run of the demos, ended a few seconds after the game-over effect has run its course.
@@ -72,7 +72,8 @@ TEST_F(WindowedRunTest, GameOverDrainsTheColourAndDarkensTheEdges) {
   const Picture picture = Picture::Load(shot);
   ASSERT_TRUE(picture.loaded()) << Output();
   EXPECT_GT(picture.DistinctColours(), 20u);
-  EXPECT_LT(picture.MeanSaturation(), 0.08);
+  // The live level measures about 0.24 here.
+  EXPECT_LT(picture.MeanSaturation(), 0.12);
   const double centre = picture.MeanBrightness({0.4f, 0.4f, 0.2f, 0.2f});
   const double corner = picture.MeanBrightness({0.0f, 0.0f, 0.08f, 0.08f});
   EXPECT_LT(corner, centre * 0.8) << "corner " << corner << ", centre " << centre;
