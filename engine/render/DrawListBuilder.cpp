@@ -66,8 +66,8 @@ void DrawListBuilder::Build(const World& world, glm::ivec2 target, DrawList& lis
   list_ = &list;
   target_ = target;
   camera_ = nullptr;
-  sceneOrder_ = 0;
   world_.clear();
+  order_.clear();
   canvases_.clear();
   for (const auto& root : world.roots()) Collect(*root, Pose{});
   list.background = camera_ ? camera_->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
@@ -87,7 +87,6 @@ void DrawListBuilder::Collect(const GameObject& object, const Pose& parent) {
   pose.position = parent.position + parent.rotation * (parent.scale * t.localPosition);
   pose.rotation = parent.rotation * t.localRotation;
   pose.scale = parent.scale * t.localScale;
-  ++sceneOrder_;
   CollectComponents(object, pose);
   for (const auto& child : object.children()) Collect(*child, pose);
 }
@@ -95,10 +94,12 @@ void DrawListBuilder::Collect(const GameObject& object, const Pose& parent) {
 void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& pose) {
   for (const auto& c : object.components()) {
     if (!Shown(*c)) continue;
-    WorldEntry entry{WorldEntry::Kind::Sprite, c.get(), pose, 0, pose.position.z, sceneOrder_};
+    WorldEntry entry{WorldEntry::Kind::Sprite, c.get(), pose};
+    // Entries come in scene order, so their count so far is their place in it.
+    SortKey key{0, pose.position.z, static_cast<std::uint32_t>(world_.size())};
     if (const auto* sprite = As<SpriteRenderer>(*c)) {
       if (!sprite->sprite) continue;
-      entry.sortingOrder = sprite->sortingOrder;
+      key.sortingOrder = sprite->sortingOrder;
     } else if (const auto* particles = As<ParticleSystem>(*c)) {
       if (!particles->isPlaying()) continue;
       entry.kind = WorldEntry::Kind::Particles;
@@ -106,7 +107,7 @@ void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& po
       if (!mesh->mesh) continue;
       entry.kind = WorldEntry::Kind::Mesh;
     } else if (const auto* canvas = As<Canvas>(*c)) {
-      canvases_.push_back({canvas, sceneOrder_});
+      canvases_.push_back({canvas, static_cast<std::uint32_t>(canvases_.size())});
       continue;
     } else if (const auto* camera = As<Camera>(*c)) {
       if (!camera_) {
@@ -117,17 +118,20 @@ void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& po
     } else {
       continue;
     }
+    // A depth that is not a number has no place in the order.
+    if (!std::isfinite(key.depth)) continue;
     world_.push_back(entry);
+    order_.push_back(key);
   }
 }
 
 void DrawListBuilder::SortWorld() {
   // Every entry has its own place in the scene, so the order is total and std::sort is stable
   // enough; std::stable_sort would allocate.
-  std::sort(world_.begin(), world_.end(), [](const WorldEntry& a, const WorldEntry& b) {
+  std::sort(order_.begin(), order_.end(), [](const SortKey& a, const SortKey& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.depth != b.depth) return a.depth > b.depth;
-    return a.sceneOrder < b.sceneOrder;
+    return a.entry < b.entry;
   });
 }
 
@@ -137,7 +141,11 @@ void DrawListBuilder::EmitWorld() {
   view_.center = glm::vec2(cameraPose_.position);
   view_.half = glm::vec2(target_) * 0.5f;
   view_.pixelsPerUnit = static_cast<float>(target_.y) / height;
-  for (const WorldEntry& entry : world_) {
+  // Nothing nearer than the near plane is seen.
+  const float nearest = cameraPose_.position.z + camera_->nearClipPlane;
+  for (const SortKey& key : order_) {
+    if (key.depth < nearest) continue;
+    const WorldEntry& entry = world_[key.entry];
     switch (entry.kind) {
       case WorldEntry::Kind::Sprite:
         EmitSprite(static_cast<const SpriteRenderer&>(*entry.component), entry.pose);

@@ -1,6 +1,7 @@
 // The world's sprites through the camera, in drawing order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -111,17 +112,37 @@ TEST_F(DrawListBuilderTest, SpritesDrawBySortingOrderThenDepthThenSceneOrder) {
   EXPECT_EQ(drawn, expected);
 }
 
+TEST_F(DrawListBuilderTest, NothingNearerThanTheNearPlaneIsDrawn) {
+  AddCamera({0, 0, -10}, 5.0f)->nearClipPlane = 0.5f;
+  AddSprite("behind the camera", {0, 0, -11});
+  AddSprite("too near", {0, 0, -9.51f});
+  AddSprite("just beyond", {0, 0, -9.49f})->color.r = 0.5f;
+  Build({800, 600});
+  ASSERT_EQ(list.items.size(), 1u);
+  EXPECT_EQ(QuadOf(list, 0).color.r, 0.5f);
+}
+
+// Depth first through the hierarchy; on one object, in the order of its components.
 TEST_F(DrawListBuilderTest, SceneOrderIsTheHierarchyDepthFirst) {
   AddCamera({0, 0, -10}, 5.0f);
   engine::SpriteRenderer* parent = AddSprite("parent", {0, 0, 0});
   engine::SpriteRenderer* uncle = AddSprite("uncle", {0, 0, 0});
   engine::SpriteRenderer* child = AddSprite("child", {0, 0, 0}, &parent->gameObject());
+  auto* second = parent->gameObject().AddComponent<engine::SpriteRenderer>();
+  second->sprite = parent->sprite;
   parent->color.r = 0;
-  child->color.r = 1;
-  uncle->color.r = 2;
+  second->color.r = 1;
+  child->color.r = 2;
+  uncle->color.r = 3;
   Build({800, 600});
-  ASSERT_EQ(list.items.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(QuadOf(list, i).color.r, static_cast<float>(i));
+  ASSERT_EQ(list.items.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(QuadOf(list, i).color.r, static_cast<float>(i));
+}
+
+TEST_F(DrawListBuilderTest, ASpriteWithoutANumberForItsDepthIsLeftOut) {
+  AddCamera({0, 0, -10}, 5.0f);
+  for (int i = 0; i < 20; ++i) AddSprite("S", {0, 0, i % 2 ? std::nanf("") : 0.0f});
+  EXPECT_EQ(Build({800, 600}).items.size(), 10u);
 }
 
 // A 1 x 2 unit sprite standing on its bottom centre, at (1, 0) of a 100 pixels per unit view
@@ -240,7 +261,8 @@ TEST_F(DrawListBuilderTest, OnlyShownRenderersWithASpriteDraw) {
     SCOPED_TRACE(c.name);
     engine::World fresh;
     engine::GameObject* parent = fresh.CreateObject("parent");
-    fresh.CreateObject("Camera")->AddComponent<engine::Camera>();
+    fresh.CreateObject("Camera")->transform().localPosition = {0, 0, -10};
+    fresh.Find("Camera")->AddComponent<engine::Camera>();
     auto* r = fresh.CreateObject("S", parent)->AddComponent<engine::SpriteRenderer>();
     r->sprite = {"square", square};
     builder.Build(fresh, {800, 600}, list);
@@ -257,7 +279,7 @@ TEST_F(DrawListBuilderTest, AWarmBuildAllocatesNothing) {
   }
   AddCamera({0, 0, -10}, 5.0f);
   for (int i = 0; i < 50; ++i) {
-    AddSprite("S" + std::to_string(i), {i * 0.1f, 0, i % 3})->sortingOrder = i % 4;
+    AddSprite("S", {i * 0.1f, 0, i % 3})->sortingOrder = i % 4;
   }
   engine::SpriteRenderer* sliced = AddSprite("sliced", {0, 0, 0});
   sliced->drawMode = engine::SpriteDrawMode::Sliced;
