@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kFlickersPerSecond = 24.0;
 // Intensity 1 moves a pixel at most this far towards black or white.
-constexpr float kStrength = 0.6f;
+constexpr float kStrength = 0.3f;
 
 // A small fixed hash, so the noise and its offsets are the same on every run.
 std::uint32_t Hash(std::uint32_t x) {

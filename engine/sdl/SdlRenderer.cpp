@@ -118,8 +118,8 @@ void SdlRenderer::DrawQuad(const DrawList::Quad& q) {
   const SDL_FRect dest{q.dest.x, q.dest.y, q.dest.z, q.dest.w};
   const SDL_FPoint pivot{q.pivot.x, q.pivot.y};
   const int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(renderer_, picture.texture, &src, &dest, q.angle, &pivot,
-                    static_cast<SDL_RendererFlip>(flip));
+  quadsDrawn_ += SDL_RenderCopyExF(renderer_, picture.texture, &src, &dest, q.angle, &pivot,
+                                   static_cast<SDL_RendererFlip>(flip)) == 0;
 }
 
 void SdlRenderer::DrawTriangles(const DrawList& list, const DrawList::Triangles& t) {

@@ -30,6 +30,8 @@ class SdlRenderer {
 
   // How many texts were rendered into textures so far: a steady frame renders none.
   std::size_t textRenders() const;
+  // How many quads SDL drew so far.
+  std::size_t quadsDrawn() const { return quadsDrawn_; }
 
  private:
   struct Parts;
@@ -43,6 +45,7 @@ class SdlRenderer {
   SDL_Renderer* renderer_;
   Log& log_;
   std::unique_ptr<Parts> parts_;
+  std::size_t quadsDrawn_ = 0;
 };
 
 }  // namespace engine

@@ -11,10 +11,10 @@ namespace engine {
 namespace {
 
 // Distances from the centre (1 at the corners) where the darkening starts and where it is full.
-constexpr float kInner = 0.35f;
+constexpr float kInner = 0.25f;
 constexpr float kOuter = 1.0f;
 // Intensity 1 gives black corners a little before the very corner.
-constexpr float kStrength = 1.5f;
+constexpr float kStrength = 1.8f;
 
 float Smoothstep(float edge0, float edge1, float x) {
   const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);

@@ -251,3 +251,42 @@ TEST(SdlRendererTest, ScreenshotIntoAMissingFolderFailsWithALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colourful stripes under the look the game takes when it is lost.
+TEST(SdlRendererTest, GameOverLookIsDrainedDarkAtTheEdgesAndGrainy) {
+  SoftwareFrame frame({320, 180});
+  const engine::Sprite* white = frame.Sprite("white", "sprites/white.png");
+  const glm::vec4 colours[4] = {{0.95f, 0.89f, 0.76f, 1.0f},
+                                {0.91f, 0.70f, 0.23f, 1.0f},
+                                {0.73f, 0.52f, 0.35f, 1.0f},
+                                {0.79f, 0.83f, 0.86f, 1.0f}};
+  for (int i = 0; i < 4; ++i) frame.AddQuad(white, {i * 80.0f, 0, 80, 180}).color = colours[i];
+  frame.AddQuad(frame.Sprite("quadrants", "sprites/quadrants.png"), {20, 60, 50, 50});
+  frame.list.effects.saturation = -100.0f;
+  frame.list.effects.vignette = 0.5f;
+  frame.list.effects.grain = 0.5f;
+  frame.list.effects.time = 3.0;
+  frame.Draw();
+  const std::vector<std::uint8_t> rgba = frame.target.Rgba();
+  long centre = 0;
+  long corners = 0;
+  int speckles = 0;
+  for (int y = 0; y < 180; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const std::uint8_t* p = &rgba[(y * 320 + x) * 4];
+      ASSERT_EQ(p[0], p[1]) << x << "," << y;
+      ASSERT_EQ(p[1], p[2]) << x << "," << y;
+      if (x > 0 && std::abs(p[0] - p[-4]) > 12) ++speckles;
+      const bool inCentre = std::abs(x - 160) < 40 && std::abs(y - 90) < 25;
+      const bool inCorner = (x < 40 || x >= 280) && (y < 25 || y >= 155);
+      if (inCentre) centre += p[0];
+      if (inCorner) corners += p[0];
+    }
+  }
+  EXPECT_LT(corners, centre * 6 / 10);  // the corners hold as many pixels as the centre
+  EXPECT_GT(speckles, 320 * 180 / 4);
+}
+
+}  // namespace
