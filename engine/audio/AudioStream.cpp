@@ -9,6 +9,8 @@ void AudioStream::Open(int sampleRate) {
   seconds_ = 0.0;
   frames_ = 0;
   block_.clear();
+  // Frame lengths vary by a frame or so; room for the longest block keeps mixing allocation-free.
+  block_.reserve(static_cast<std::size_t>(kLongestBlockSeconds * sampleRate_) * 2);
 }
 
 void AudioStream::Close() {

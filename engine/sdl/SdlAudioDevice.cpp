@@ -57,12 +57,13 @@ bool SdlAudioDevice::Open(Audio& audio, Log& log) {
 void SdlAudioDevice::Pump(Audio& audio) {
   AudioStream& stream = audio.stream();
   if (device_ == 0 || stream.sampleRate() != sampleRate_) return;
+  const auto block = stream.block();
   const std::size_t queued = SDL_GetQueuedAudioSize(device_) / kFrameBytes;
-  const AudioQueuePlan plan = AudioQueuePlan::For(queued, sampleRate_);
+  const AudioQueuePlan plan = AudioQueuePlan::For(queued, block.size() / 2, sampleRate_);
   if (plan.clear) SDL_ClearQueuedAudio(device_);
   if (plan.silence > 0) QueueSilence(device_, plan.silence);
-  const auto block = stream.block();
-  SDL_QueueAudio(device_, block.data(), static_cast<Uint32>(block.size() * sizeof(float)));
+  const auto kept = block.subspan(2 * plan.skip);
+  SDL_QueueAudio(device_, kept.data(), static_cast<Uint32>(kept.size() * sizeof(float)));
   stream.ClearBlock();
 }
 
