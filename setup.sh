@@ -8,6 +8,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libutfcpp-dev libfmt-dev libstb-dev
   fonts-wqy-microhei fonts-dejavu-core xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev libcpp-httplib-dev
+  xvfb xauth
 )
 
 missing=()

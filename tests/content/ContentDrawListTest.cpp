@@ -27,7 +27,7 @@ class ContentDrawListTest : public ::testing::Test {
   engine::DrawList list;
 };
 
-// The menu has no camera: a black screen with its two buttons.
+// The menu has no camera: a black screen with its two buttons among its pictures.
 TEST_F(ContentDrawListTest, TheMenuDrawsItsButtonsOnBlack) {
   ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
   builder.Build(world, {1280, 720}, list);
