@@ -9,6 +9,7 @@ packages=(
   libvorbis-dev
   fonts-wqy-microhei fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev libcpp-httplib-dev
+  xvfb xauth
 )
 
 missing=()

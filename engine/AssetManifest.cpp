@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -93,6 +96,62 @@ std::shared_ptr<AudioClip> Clip(const Json& entry, const std::string& name,
   return hasTone ? Tone(*tone, name) : Recorded(*file, name, folder);
 }
 
+// A picture inside the content folder: a relative path to an .svg or a .png that stays there.
+std::string FileOf(const Json& j, const std::string& name) {
+  const std::string where = "sprite " + Quote(name) + " file";
+  if (!j.is_string()) throw ManifestError(where + ": expected a text");
+  const std::string file = j.get<std::string>();
+  const std::filesystem::path path(file);
+  const std::string ext = path.extension().string();
+  if (ext != ".svg" && ext != ".png") {
+    throw ManifestError(fmt::format("{} {}: expected an .svg or a .png", where, Quote(file)));
+  }
+  if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) {
+    throw ManifestError(
+        fmt::format("{} {}: must be relative to the content folder", where, Quote(file)));
+  }
+  for (const auto& part : path) {
+    if (part == "..") {
+      throw ManifestError(
+          fmt::format("{} {}: must stay in the content folder", where, Quote(file)));
+    }
+  }
+  return file;
+}
+
+// Exactly n finite numbers.
+std::vector<double> Numbers(const Json& j, std::size_t n, const std::string& where,
+                            const char* form) {
+  if (!j.is_array() || j.size() != n)
+    throw ManifestError(fmt::format("{} must be {}", where, form));
+  std::vector<double> out;
+  for (const Json& item : j) out.push_back(Number(item, where));
+  return out;
+}
+
+glm::vec2 PivotOf(const Json& j, const std::string& name) {
+  const std::string where = "sprite " + Quote(name) + " \"pivot\"";
+  const std::vector<double> v = Numbers(j, 2, where, "[x, y]");
+  for (double x : v) {
+    if (x < 0.0 || x > 1.0) throw ManifestError(where + ": expected numbers from 0 to 1");
+  }
+  return {static_cast<float>(v[0]), static_cast<float>(v[1])};
+}
+
+// Borders in pixels of the picture that leave something between them.
+glm::vec4 BorderOf(const Json& j, const Sprite& sprite) {
+  const std::string where = "sprite " + Quote(sprite.name) + " \"border\"";
+  const std::vector<double> v = Numbers(j, 4, where, "[left, bottom, right, top]");
+  for (double x : v) {
+    if (x < 0.0) throw ManifestError(where + ": expected numbers of at least 0");
+  }
+  if (v[0] + v[2] > sprite.size.x || v[1] + v[3] > sprite.size.y) {
+    throw ManifestError(where + ": wider or taller than the sprite's \"size\"");
+  }
+  return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+          static_cast<float>(v[3])};
+}
+
 std::shared_ptr<Sprite> SpriteOf(const Json& entry, const std::string& name) {
   auto sprite = std::make_shared<Sprite>();
   sprite->name = name;
@@ -112,6 +171,13 @@ std::shared_ptr<Sprite> SpriteOf(const Json& entry, const std::string& name) {
     if (v <= 0)
       throw ManifestError(fmt::format("sprite {}: pixelsPerUnit must be positive", Quote(name)));
     sprite->pixelsPerUnit = static_cast<float>(v);
+  }
+  if (auto file = entry.find("file"); file != entry.end()) sprite->file = FileOf(*file, name);
+  if (auto pivot = entry.find("pivot"); pivot != entry.end()) {
+    sprite->pivot = PivotOf(*pivot, name);
+  }
+  if (auto border = entry.find("border"); border != entry.end()) {
+    sprite->border = BorderOf(*border, *sprite);
   }
   return sprite;
 }

@@ -14,7 +14,10 @@ class Assets;
 // recorded .wav or .ogg file, by its path inside the folder (decoded here):
 //   {"clips": [{"name": "warning", "tone": [seconds, hz]},
 //              {"name": "squelch", "file": "sounds/squelch.ogg"}],
-//    "sprites": [{"name": "door", "size": [w, h], "pixelsPerUnit": 100}]}
+//    "sprites": [{"name": "door", "size": [w, h], "pixelsPerUnit": 100, "file": "art/door.svg",
+//                 "pivot": [x, y], "border": [left, bottom, right, top]}]}
+// A sprite's file is relative to the content folder, its pivot 0..1 of its rectangle from the
+// bottom left, its borders (for sliced drawing) in pixels within its size.
 // Gives the error, naming the file and the entry, and adds nothing then.
 std::optional<std::string> LoadAssetManifest(std::string_view json, const std::string& label,
                                              const std::filesystem::path& folder, Assets& assets);

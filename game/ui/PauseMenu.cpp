@@ -155,6 +155,11 @@ void PauseMenu::Update() {
   }
 }
 
+// A player who switches away mid-level comes back to the pause panel, not to a lost run.
+void PauseMenu::OnApplicationFocus(bool focused) {
+  if (!focused && state == FlowState::Default && !isPaused) Pause();
+}
+
 // The results wait for `latency` seconds of game time, then stay up until a key goes back to
 // the menu.
 void PauseMenu::UpdateResults() {

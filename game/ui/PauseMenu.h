@@ -37,6 +37,7 @@ class PauseMenu : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void OnApplicationFocus(bool focused) override;
 
   void SetClock(float value);
   void SetGut(float value);

@@ -28,6 +28,25 @@ TEST(AssetManifestTest, AddsClipsAndSprites) {
   EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 64.0f);
 }
 
+TEST(AssetManifestTest, SpritesNameTheirPicturePivotAndBorders) {
+  engine::Assets assets;
+  ASSERT_EQ(engine::LoadAssetManifest(R"({"sprites": [{"name": "panel", "size": [100, 60],
+      "file": "sprites/ui/panel.svg", "pivot": [0.5, 0], "border": [10, 20, 30, 40]},
+      {"name": "bare"}]})",
+                                      "a.json", "", assets),
+            std::nullopt);
+  auto panel = assets.Find<engine::Sprite>("panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->file, "sprites/ui/panel.svg");
+  EXPECT_EQ(panel->pivot, glm::vec2(0.5f, 0.0f));
+  EXPECT_EQ(panel->border, glm::vec4(10, 20, 30, 40));
+  auto bare = assets.Find<engine::Sprite>("bare");
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->file, "");
+  EXPECT_EQ(bare->pivot, glm::vec2(0.5f, 0.5f));
+  EXPECT_EQ(bare->border, glm::vec4(0.0f));
+}
+
 TEST(AssetManifestTest, ABadEntryNamesItselfAndAddsNothing) {
   struct Case {
     const char* json;
@@ -39,6 +58,19 @@ TEST(AssetManifestTest, ABadEntryNamesItselfAndAddsNothing) {
       {R"({"clips": [{"tone": [1, 440]}]})", "clip 0: needs a \"name\""},
       {R"({"sprites": [{"name": "s", "size": [1]}]})", "sprite 's': \"size\" must be"},
       {R"({"sounds": []})", "unknown key 'sounds'"},
+      {R"({"sprites": [{"name": "s", "file": 3}]})", "sprite 's' file: expected a text"},
+      {R"({"sprites": [{"name": "s", "file": "art/s.jpg"}]})", "'art/s.jpg': expected an .svg"},
+      {R"({"sprites": [{"name": "s", "file": "/tmp/s.svg"}]})", "must be relative"},
+      {R"({"sprites": [{"name": "s", "file": "../s.png"}]})", "must stay in the content folder"},
+      {R"({"sprites": [{"name": "s", "pivot": [0.5]}]})", "\"pivot\" must be [x, y]"},
+      {R"({"sprites": [{"name": "s", "pivot": [0.5, 1.5]}]})", "from 0 to 1"},
+      {R"({"sprites": [{"name": "s", "pivot": ["a", 0]}]})", "expected a number"},
+      {R"({"sprites": [{"name": "s", "size": [10, 10], "border": [1, 2, 3]}]})",
+       "\"border\" must be [left, bottom, right, top]"},
+      {R"({"sprites": [{"name": "s", "size": [10, 10], "border": [1, -2, 3, 4]}]})", "at least 0"},
+      {R"({"sprites": [{"name": "s", "size": [10, 10], "border": [6, 0, 5, 0]}]})",
+       "wider or taller than the sprite's"},
+      {R"({"sprites": [{"name": "s", "border": [1, 0, 0, 0]}]})", "wider or taller"},
       {R"({"clips": [)", "not valid JSON"},
   };
   for (const Case& c : cases) {
@@ -48,6 +80,7 @@ TEST(AssetManifestTest, ABadEntryNamesItselfAndAddsNothing) {
     EXPECT_NE(error->find("a.json"), std::string::npos) << *error;
     EXPECT_NE(error->find(c.expected), std::string::npos) << *error;
     EXPECT_EQ(assets.Find<engine::AudioClip>("ok"), nullptr);
+    EXPECT_EQ(assets.Find<engine::Sprite>("s"), nullptr);
   }
 }
 

@@ -16,8 +16,9 @@ void Put(Bytes& b, std::uint32_t v, int size) {
   for (int i = 0; i < size; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+// Byte by byte: g++ 12 at -O2 wrongly warns that a range insert into an empty vector overflows.
 void Put(Bytes& b, const char* id) {
-  b.insert(b.end(), id, id + 4);
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(id[i]));
 }
 
 // One chunk, padded to an even size as RIFF asks.

@@ -279,6 +279,39 @@ TEST_F(PauseMenuTest, EscapeAfterTheLevelEndedDoesNothing) {
   }
 }
 
+TEST_F(PauseMenuTest, LosingTheFocusMidLevelPausesAndRegainingItDoesNotResume) {
+  LoadLevel();
+  world.NotifyFocus(false);
+  EXPECT_TRUE(menu->isPaused);
+  EXPECT_TRUE(menu->panel->activeSelf());
+  EXPECT_EQ(world.clock().timeScale, 0.0f);
+
+  world.NotifyFocus(true);
+  world.Frame(0.02f);
+  EXPECT_TRUE(menu->isPaused);
+  // A second loss while paused leaves the panel up instead of toggling it.
+  world.NotifyFocus(false);
+  EXPECT_TRUE(menu->isPaused);
+  EXPECT_EQ(world.clock().timeScale, 0.0f);
+}
+
+TEST_F(PauseMenuTest, LosingTheFocusAfterTheLevelEndedDoesNotPause) {
+  for (const auto state : {PauseMenu::FlowState::GameOver, PauseMenu::FlowState::Complete}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    PauseMenu& hudMenu = MakeHud();
+    world.Frame(0.02f);
+    hudMenu.state = state;
+    hudMenu.latency = 10.0f;
+
+    world.NotifyFocus(false);
+    EXPECT_FALSE(hudMenu.isPaused);
+    EXPECT_FALSE(hudMenu.panel->activeSelf());
+    EXPECT_EQ(world.clock().timeScale, 1.0f);
+    world.Destroy(hud);
+    world.Frame(0.02f);
+  }
+}
+
 TEST_F(PauseMenuTest, ResultsWaitForTheLatencyThenAKeyGoesToTheMenu) {
   LoadLevel();
   game::GameManager::instance(world)->data.curScore = 50000;
