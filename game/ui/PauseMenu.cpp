@@ -148,7 +148,7 @@ void PauseMenu::Update() {
       UpdateResults();
       break;
     case FlowState::Default:
-      if (world().Service<engine::Input>().GetKeyDown(engine::Key::Escape)) OnEscape();
+      if (EscapePressed()) OnEscape();
       break;
     case FlowState::GameOver:
       break;
@@ -170,6 +170,12 @@ void PauseMenu::UpdateResults() {
   stats->SetActive(true);
   SetStatImage();
   if (world().Service<engine::Input>().anyKeyDown()) ButtonAt(panel, "MenuB").LoadScene("MainMenu");
+}
+
+// The back button of a phone does what Escape does on a desktop.
+bool PauseMenu::EscapePressed() {
+  const auto& input = world().Service<engine::Input>();
+  return input.GetKeyDown(engine::Key::Escape) || input.GetKeyDown(engine::Key::Back);
 }
 
 void PauseMenu::OnEscape() {

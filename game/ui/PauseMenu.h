@@ -49,6 +49,7 @@ class PauseMenu : public engine::Component {
  private:
   void SetPanelShown(bool shown);
   void UpdateResults();
+  bool EscapePressed();
   void OnEscape();
   void SetStatImage();
   engine::Routine FadeHelper(engine::Ref<MoveTo> screen, float time);

@@ -242,6 +242,18 @@ TEST_F(PauseMenuTest, EscapePausesAndResumesWhileEffectsStayHeard) {
   EXPECT_TRUE(Heard("Music"));
 }
 
+// A phone's back button is the Escape of a touch screen.
+TEST_F(PauseMenuTest, TheBackButtonPausesAndResumesAsEscapeDoes) {
+  LoadLevel();
+  Press(Key::Back);
+  EXPECT_TRUE(menu->isPaused);
+  EXPECT_EQ(world.clock().timeScale, 0.0f);
+
+  Press(Key::Back);
+  EXPECT_FALSE(menu->isPaused);
+  EXPECT_EQ(world.clock().timeScale, 1.0f);
+}
+
 TEST_F(PauseMenuTest, EscapeOnTheSettingsPageLeavesItThroughBackB) {
   LoadLevel();
   // The page left switched on behind a closed panel is not shown: Escape just pauses.
