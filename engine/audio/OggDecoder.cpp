@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace engine {
 
@@ -126,33 +127,52 @@ bool DecodeAll(OggVorbis_File& file, DecodedSound& sound, std::string& error) {
   }
 }
 
-// Why bytes that decoded are a file cut short, or nothing when they end with a whole page that
-// ends its stream. The decoder itself plays a cut file up to the cut without a word.
-std::string CutShort(std::span<const std::uint8_t> bytes) {
+// Why bytes are left after the last whole page: a page cut short, or bytes that are no page.
+std::string Leftover(std::span<const std::uint8_t> rest, std::size_t at) {
+  constexpr std::string_view kCapture = "OggS";
+  const std::size_t n = std::min(rest.size(), kCapture.size());
+  if (std::equal(rest.begin(), rest.begin() + static_cast<long>(n), kCapture.begin())) {
+    return fmt::format("it is cut short inside the Ogg page at byte {}", at);
+  }
+  return fmt::format("the bytes at {} are damaged or not Ogg", at);
+}
+
+// What is wrong with the file's Ogg pages, or nothing when they are whole and the last one ends
+// the stream. The decoder skips a damaged page and plays a cut file up to the cut without a word.
+std::string PageProblem(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kChunk = 64 * 1024;
+  if (bytes.empty()) return "it is empty";
   ogg_sync_state sync;
   ogg_sync_init(&sync);
   ogg_page page{};
+  std::string problem;
   bool ended = false;
+  std::size_t at = 0;
   std::size_t fed = 0;
-  while (true) {
+  while (problem.empty()) {
     const long n = ogg_sync_pageseek(&sync, &page);
-    if (n > 0) ended = ogg_page_eos(&page) != 0;
-    if (n != 0) continue;
-    if (fed == bytes.size()) break;
-    const std::size_t size = std::min(kChunk, bytes.size() - fed);
-    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
-    if (buffer == nullptr) {
-      ogg_sync_clear(&sync);
-      return "there is not enough memory to read its pages";
+    if (n < 0) {
+      problem = fmt::format("the bytes at {} are damaged or not Ogg", at);
+    } else if (n > 0) {
+      at += static_cast<std::size_t>(n);
+      ended = ogg_page_eos(&page) != 0;
+    } else if (fed == bytes.size()) {
+      break;
+    } else {
+      const std::size_t size = std::min(kChunk, bytes.size() - fed);
+      char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
+      if (buffer == nullptr) {
+        problem = "there is not enough memory to read its pages";
+        break;
+      }
+      std::memcpy(buffer, bytes.data() + fed, size);
+      ogg_sync_wrote(&sync, static_cast<long>(size));
+      fed += size;
     }
-    std::memcpy(buffer, bytes.data() + fed, size);
-    ogg_sync_wrote(&sync, static_cast<long>(size));
-    fed += size;
   }
-  const bool inPage = fed < bytes.size() || sync.fill > sync.returned;
   ogg_sync_clear(&sync);
-  if (inPage) return "it is cut short inside an Ogg page";
+  if (!problem.empty()) return problem;
+  if (at < bytes.size()) return Leftover(bytes.subspan(at), at);
   if (!ended) return "it is cut short: its last page does not end the stream";
   return {};
 }
@@ -160,14 +180,20 @@ std::string CutShort(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::optional<DecodedSound> DecodeOgg(std::span<const std::uint8_t> bytes, std::string& error) {
+  const std::string pages = PageProblem(bytes);
   MemoryReader reader{bytes};
   const ov_callbacks callbacks{Read, Seek, nullptr, Tell};
   VorbisFile vorbis;
   if (const int code = ov_open_callbacks(&reader, &vorbis.file, nullptr, 0, callbacks); code < 0) {
     error = fmt::format("not an Ogg Vorbis stream: {}", Explain(code));
+    if (!pages.empty()) error += fmt::format(" ({})", pages);
     return std::nullopt;
   }
   vorbis.open = true;
+  if (!pages.empty()) {
+    error = pages;
+    return std::nullopt;
+  }
   const vorbis_info* info = ov_info(&vorbis.file, -1);
   if (info == nullptr) {
     error = "not an Ogg Vorbis stream: it describes no sound";
@@ -180,8 +206,6 @@ std::optional<DecodedSound> DecodeOgg(std::span<const std::uint8_t> bytes, std::
   }
   DecodedSound sound{static_cast<int>(info->rate), {}};
   if (!DecodeAll(vorbis.file, sound, error)) return std::nullopt;
-  error = CutShort(bytes);
-  if (!error.empty()) return std::nullopt;
   return sound;
 }
 
