@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -30,21 +29,6 @@ std::size_t Read(void* out, std::size_t size, std::size_t count, void* source) {
   return whole;
 }
 
-int Seek(void* source, ogg_int64_t offset, int whence) {
-  auto& reader = *static_cast<MemoryReader*>(source);
-  const auto size = static_cast<ogg_int64_t>(reader.bytes.size());
-  ogg_int64_t from = 0;
-  if (whence == SEEK_CUR) from = static_cast<ogg_int64_t>(reader.at);
-  if (whence == SEEK_END) from = size;
-  if (offset < -from || offset > size - from) return -1;
-  reader.at = static_cast<std::size_t>(from + offset);
-  return 0;
-}
-
-long Tell(void* source) {
-  return static_cast<long>(static_cast<MemoryReader*>(source)->at);
-}
-
 // What a decoder error code means for the file.
 std::string Explain(int code) {
   switch (code) {
@@ -67,9 +51,7 @@ std::string Explain(int code) {
     case OV_EBADPACKET:
       return "a packet is broken";
     case OV_EBADLINK:
-      return "a link of the chained stream is broken";
-    case OV_ENOSEEK:
-      return "the stream cannot be searched";
+      return "a section of the stream is corrupt";
     case OV_HOLE:
       return "pages are missing or damaged";
     default:
@@ -100,13 +82,12 @@ void AddBlock(std::vector<float>& samples, float** channels, int count, long sam
   }
 }
 
-// Decodes to the end; every link of a chained stream must keep the first one's rate.
-bool DecodeAll(OggVorbis_File& file, DecodedSound& sound, std::string& error) {
+// Decodes to the end, the channels averaged.
+bool DecodeAll(OggVorbis_File& file, int channelCount, DecodedSound& sound, std::string& error) {
   const auto longest = static_cast<std::size_t>(kLongestSoundSeconds * sound.sampleRate);
   float** channels = nullptr;
-  int link = 0;
   while (true) {
-    const long n = ov_read_float(&file, &channels, 4096, &link);
+    const long n = ov_read_float(&file, &channels, 4096, nullptr);
     if (n == 0) return true;
     if (n < 0) {
       error = fmt::format("the Ogg Vorbis stream breaks after {:.2f} s: {}",
@@ -114,12 +95,7 @@ bool DecodeAll(OggVorbis_File& file, DecodedSound& sound, std::string& error) {
                           Explain(static_cast<int>(n)));
       return false;
     }
-    const vorbis_info* info = ov_info(&file, link);
-    if (info == nullptr || info->rate != sound.sampleRate) {
-      error = "its chained parts have different sample rates";
-      return false;
-    }
-    AddBlock(sound.samples, channels, info->channels, n);
+    AddBlock(sound.samples, channels, channelCount, n);
     if (sound.samples.size() > longest) {
       error = fmt::format("it is longer than {} seconds", kLongestSoundSeconds);
       return false;
@@ -137,8 +113,9 @@ std::string Leftover(std::span<const std::uint8_t> rest, std::size_t at) {
   return fmt::format("the bytes at {} are damaged or not Ogg", at);
 }
 
-// What is wrong with the file's Ogg pages, or nothing when they are whole and the last one ends
-// the stream. The decoder skips a damaged page and plays a cut file up to the cut without a word.
+// What is wrong with the file's Ogg pages, or nothing when they are whole, hold one stream and
+// the last one ends it. The decoder skips a damaged page and plays a cut file up to the cut
+// without a word, and it reports a chained second stream as a gap in the first.
 std::string PageProblem(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kChunk = 64 * 1024;
   if (bytes.empty()) return "it is empty";
@@ -147,14 +124,18 @@ std::string PageProblem(std::span<const std::uint8_t> bytes) {
   ogg_page page{};
   std::string problem;
   bool ended = false;
+  bool pastStarts = false;
   std::size_t at = 0;
   std::size_t fed = 0;
   while (problem.empty()) {
     const long n = ogg_sync_pageseek(&sync, &page);
     if (n < 0) {
       problem = fmt::format("the bytes at {} are damaged or not Ogg", at);
+    } else if (n > 0 && ogg_page_bos(&page) && pastStarts) {
+      problem = fmt::format("a second stream is chained on at byte {}; a sound is one stream", at);
     } else if (n > 0) {
       at += static_cast<std::size_t>(n);
+      pastStarts = ogg_page_bos(&page) == 0;
       ended = ogg_page_eos(&page) != 0;
     } else if (fed == bytes.size()) {
       break;
@@ -182,7 +163,9 @@ std::string PageProblem(std::span<const std::uint8_t> bytes) {
 std::optional<DecodedSound> DecodeOgg(std::span<const std::uint8_t> bytes, std::string& error) {
   const std::string pages = PageProblem(bytes);
   MemoryReader reader{bytes};
-  const ov_callbacks callbacks{Read, Seek, nullptr, Tell};
+  // Read once from start to end. Opened for seeking, libvorbisfile 1.3.7 first walks the whole
+  // file, and leaks a little there on some broken ones the fuzzer found.
+  const ov_callbacks callbacks{Read, nullptr, nullptr, nullptr};
   VorbisFile vorbis;
   if (const int code = ov_open_callbacks(&reader, &vorbis.file, nullptr, 0, callbacks); code < 0) {
     error = fmt::format("not an Ogg Vorbis stream: {}", Explain(code));
@@ -205,7 +188,7 @@ std::optional<DecodedSound> DecodeOgg(std::span<const std::uint8_t> bytes, std::
     return std::nullopt;
   }
   DecodedSound sound{static_cast<int>(info->rate), {}};
-  if (!DecodeAll(vorbis.file, sound, error)) return std::nullopt;
+  if (!DecodeAll(vorbis.file, info->channels, sound, error)) return std::nullopt;
   return sound;
 }
 

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(OggDecoderTest, OggToneTest,
 // Files made from tone.ogg, whose pages start at 0, 58 and 3687 (the last one) and which ends at
 // 4160. The decoder would skip a damaged page and play a cut file up to the cut; the game refuses
 // both, so a broken file in content is found.
-enum class Damage { CutAt, FlipByteAt, AddBytesAtEnd };
+enum class Damage { CutAt, FlipByteAt, AddBytesAtEnd, ChainTheMonoTone };
 
 struct DamageCase {
   std::string name;
@@ -80,6 +80,11 @@ std::vector<std::uint8_t> Damaged(const DamageCase& c) {
     case Damage::AddBytesAtEnd:
       bytes.resize(bytes.size() + c.at, 'x');
       break;
+    case Damage::ChainTheMonoTone: {
+      const auto mono = Fixture("tone-mono.ogg");
+      bytes.insert(bytes.end(), mono.begin(), mono.end());
+      break;
+    }
   }
   return bytes;
 }
@@ -116,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ADamagedLastPage", Damage::FlipByteAt, 4000,
                    "the bytes at 3687 are damaged or not Ogg"},
         DamageCase{"BytesAfterTheEnd", Damage::AddBytesAtEnd, 3,
-                   "the bytes at 4160 are damaged or not Ogg"}),
+                   "the bytes at 4160 are damaged or not Ogg"},
+        DamageCase{"ASecondStreamChainedOn", Damage::ChainTheMonoTone, 0,
+                   "a second stream is chained on at byte 4160; a sound is one stream"}),
     testing_support::CaseName{});
 
 TEST(OggDecoderTest, EveryCutOfTheFixtureIsRefused) {
@@ -151,6 +158,14 @@ TEST(OggDecoderTest, AHugeCommentCountInACutPageIsRefused) {
   std::string error;
   EXPECT_FALSE(engine::DecodeOgg(Fixture("bad-comment.ogg"), error).has_value());
   EXPECT_EQ(error, std::string(kNoHeaders) + " (it is cut short inside the Ogg page at byte 58)");
+}
+
+// bad-last-page.ogg, found by the fuzzer: its last page fails its checksum. Opened for seeking,
+// libvorbisfile leaked while it looked for the end of the file (seen in sanitizer builds).
+TEST(OggDecoderTest, ADamagedLastPageThatLeakedTheSeekingOpenIsRefused) {
+  std::string error;
+  EXPECT_FALSE(engine::DecodeOgg(Fixture("bad-last-page.ogg"), error).has_value());
+  EXPECT_EQ(error, "the bytes at 3650 are damaged or not Ogg");
 }
 
 // long-silence.ogg (make_ogg_fixture.py): 601 s, a second longer than the game takes.
