@@ -29,12 +29,15 @@ class WindowedRunTest : public ::testing::Test {
     // Each run looks for a free server number from its own starting point, so runs in parallel
     // do not race for the same one.
     const int firstServer = 100 + static_cast<int>(getpid() % 500);
-    const std::string command =
-        "xvfb-run -a -n " + std::to_string(firstServer) +
-        " -s '-screen 0 1280x720x24' env SDL_AUDIODRIVER=dummy '" GUTRUN_BINARY
-        "' --windowed --data-dir '" +
-        data.path().string() + "' --app-data-dir '" + data.path().string() + "' " + args + " >'" +
-        (dir / "out.txt").string() + "' 2>&1";
+    // The X and bus libraries behind a real window keep buffers for the life of the process,
+    // some in modules already unloaded, so no suppression can name them: the leak check of the
+    // game itself is the headless tests' job.
+    const std::string command = "xvfb-run -a -n " + std::to_string(firstServer) +
+                                " -s '-screen 0 1280x720x24' env SDL_AUDIODRIVER=dummy "
+                                "ASAN_OPTIONS=detect_leaks=0 '" GUTRUN_BINARY
+                                "' --windowed --data-dir '" +
+                                data.path().string() + "' --app-data-dir '" + data.path().string() +
+                                "' " + args + " >'" + (dir / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
