@@ -10,11 +10,20 @@
 #include "game/core/Timer.h"
 #include "game/level/BonusCloud.h"
 #include "game/level/Border.h"
+#include "game/level/CleanerSystem.h"
 #include "game/level/Counter.h"
+#include "game/level/DuplicateSelf.h"
 #include "game/level/InteractObject.h"
+#include "game/level/MovingObject.h"
+#include "game/level/RoomManager.h"
+#include "game/level/SimpleSpawner.h"
 #include "game/level/SimpleTrigger.h"
+#include "game/level/TheaterScript.h"
+#include "game/player/CharacterView.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Skillcheck.h"
+#include "game/player/Stairs.h"
+#include "game/player/Stepper.h"
 #include "game/player/Toilet.h"
 #include "game/player/ToiletBar.h"
 #include "game/ui/Button.h"
@@ -48,6 +57,15 @@ void RegisterGameTypes() {
   Fading::Register();
   Curtain::Register();
   PostProcessingAnimation::Register();
+  RoomManager::Register();
+  MovingObject::Register();
+  TheaterScript::Register();
+  CleanerSystem::Register();
+  DuplicateSelf::Register();
+  SimpleSpawner::Register();
+  Stepper::Register();
+  Stairs::Register();
+  CharacterView::Register();
 }
 
 }  // namespace game

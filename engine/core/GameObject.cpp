@@ -27,6 +27,10 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
+  SetParent(parent, keepWorldPose ? KeepWorld::Pose : KeepWorld::Nothing);
+}
+
+void GameObject::SetParent(GameObject* parent, KeepWorld keep) {
   if (parent == parent_) return;
   for (GameObject* p = parent; p; p = p->parent_) {
     if (p == this) throw std::logic_error("an object cannot become a child of its own descendant");
@@ -38,11 +42,11 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
   std::shared_ptr<GameObject> self;
   world_.Detach(*this, self);
   world_.Attach(std::move(self), parent);
-  if (keepWorldPose) {
+  if (keep != KeepWorld::Nothing) {
     transform_.SetPosition(position);
     transform_.SetRotation(rotation);
-    transform_.SetLossyScale(scale);
   }
+  if (keep == KeepWorld::Pose) transform_.SetLossyScale(scale);
   world_.OnActiveChanged(*this, was);
 }
 

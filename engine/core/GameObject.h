@@ -12,6 +12,10 @@
 
 namespace engine {
 
+// What a move under another parent keeps in world space; whatever is not kept keeps its local
+// value, and so changes in the world with the new parent.
+enum class KeepWorld { Nothing, PositionAndRotation, Pose };
+
 // A scene object: name, tag, active flag, parent and ordered children, a transform and an
 // ordered list of components. Owned by the world (roots) or by its parent.
 class GameObject : public std::enable_shared_from_this<GameObject> {
@@ -37,6 +41,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
   // Moves this object under another parent (nullptr: to the scene's roots).
   void SetParent(GameObject* parent, bool keepWorldPose = true);
+  void SetParent(GameObject* parent, KeepWorld keep);
   // A descendant by a path of child names separated by '/', active or not.
   GameObject* FindChild(std::string_view path) const;
   // The names from the root down to this object, separated by '/'.

@@ -103,6 +103,14 @@ class TypeBuilder {
         [](const Value& v) { (void)ArgTraits<A>::From(v); });
   }
 
+  // A check of the settings once a scene has set every field of every object.
+  template <class C>
+  TypeBuilder& Check(void (C::*fn)() const) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.check = [fn](const Component& c) { (static_cast<const T&>(c).*fn)(); };
+    return *this;
+  }
+
   // An operation with a body of its own (static operations, setters of engine state).
   TypeBuilder& Op(std::string name, ArgKind arg, std::function<void(T&, const Value&)> body) {
     return Add(std::move(name), arg,

@@ -52,6 +52,11 @@ struct PendingComponent {
   std::string path;
 };
 
+struct BuiltComponent {
+  Component* component;
+  std::string path;
+};
+
 }  // namespace
 
 // Friend of the world: builds the staged tree of one scene.
@@ -72,6 +77,7 @@ class SceneBuilder {
         for (const Json& o : *it) out.templates.push_back(BuildObject(o, nullptr, ""));
       }
       for (const PendingComponent& p : pending_) SetFields(p);
+      for (const BuiltComponent& b : built_) CheckSettings(b);
     } catch (const SceneError& e) {
       out.roots.clear();
       out.templates.clear();
@@ -185,6 +191,7 @@ class SceneBuilder {
     if (!type || !type->create)
       Fail(path, fmt::format("unknown component type {}", Quote(typeName)));
     Component* c = object.AddComponent(*type);
+    built_.push_back({c, path});
     if (auto it = j.find("enabled"); it != j.end()) {
       if (!it->is_boolean()) Fail(path, "\"enabled\" must be true or false");
       c->SetEnabled(it->get<bool>());
@@ -208,6 +215,17 @@ class SceneBuilder {
       } catch (const FieldError& e) {
         Fail(p.path, where + ": " + e.what());
       }
+    }
+  }
+
+  // Every field of every object is set by now, so a check may look at other objects too.
+  void CheckSettings(const BuiltComponent& b) const {
+    const TypeInfo& type = b.component->type();
+    if (!type.check) return;
+    try {
+      type.check(*b.component);
+    } catch (const FieldError& e) {
+      Fail(b.path, fmt::format("component '{}': {}", type.name, e.what()));
     }
   }
 
@@ -294,6 +312,7 @@ class SceneBuilder {
   std::map<std::string, std::shared_ptr<GameObject>> paths_;
   std::set<std::string> twins_;  // paths that name more than one object
   std::vector<PendingComponent> pending_;
+  std::vector<BuiltComponent> built_;
 };
 
 SceneBuild BuildScene(World& world, std::string_view json, const std::string& fileLabel) {

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
@@ -69,6 +70,13 @@ glm::quat Transform::Euler(const glm::vec3& degrees) {
   return glm::angleAxis(glm::radians(degrees.y), glm::vec3(0, 1, 0)) *
          glm::angleAxis(glm::radians(degrees.x), glm::vec3(1, 0, 0)) *
          glm::angleAxis(glm::radians(degrees.z), glm::vec3(0, 0, 1));
+}
+
+glm::quat Transform::Nlerp(const glm::quat& a, const glm::quat& b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  // q and -q are the same turn; the one nearer a is the shorter way.
+  const glm::quat to = glm::dot(a, b) < 0.0f ? -b : b;
+  return glm::normalize(a * (1.0f - t) + to * t);
 }
 
 }  // namespace engine

@@ -28,6 +28,8 @@ class Transform {
   // Rotation about the screen's z axis, in degrees (counter-clockwise is positive).
   static glm::quat ZRotation(float degrees);
   static glm::quat Euler(const glm::vec3& degrees);
+  // Normalised linear interpolation from a to b by t (clamped to 0..1), the short way round.
+  static glm::quat Nlerp(const glm::quat& a, const glm::quat& b, float t);
 
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;

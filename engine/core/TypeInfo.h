@@ -53,6 +53,9 @@ struct TypeInfo {
   std::function<std::shared_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  // Throws FieldError for settings that cannot work together, so that scenes refuse them when
+  // they load; empty when any settings do.
+  std::function<void(const Component&)> check;
 
   bool IsA(const TypeInfo& other) const;
   const FieldInfo* FindField(std::string_view field) const;

@@ -19,6 +19,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Timer.h"
 #include "game/level/InteractObject.h"
+#include "game/player/Stepper.h"
 #include "game/ui/PauseMenu.h"
 
 namespace game {
@@ -263,8 +264,11 @@ void PlayerController::StartSkillchecks() {
   StartRoutine(SpawnSkillchecks());
 }
 
-// The footsteps' step timer is not part of the game yet: without it there is nothing to advance.
-void PlayerController::StepControl(float) {}
+// Walking by another input than the axis brings the next footstep nearer.
+void PlayerController::StepControl(float input) {
+  auto* stepper = GetComponent<Stepper>();
+  if (input != 0.0f && stepper) stepper->timeToStep -= world().clock().deltaTime();
+}
 
 void PlayerController::Cycle(float time) {
   world().log().Write(fmt::format("{}", world().clock().time()));

@@ -74,6 +74,9 @@ class Dial : public engine::Component {
   void Step(int n) { steps += n; }
   void Gain(float g) { gain = g; }
   void Reset() { steps = 0; }
+  void CheckSettings() const {
+    if (mode == Mode::High && gain <= 0) throw engine::FieldError("High needs a gain above 0");
+  }
 };
 
 void RegisterDial() {
@@ -89,7 +92,8 @@ void RegisterDial() {
         .Op("SetMode", &Dial::SetMode)
         .Op("Step", &Dial::Step)
         .Op("Gain", &Dial::Gain)
-        .Op("Reset", &Dial::Reset);
+        .Op("Reset", &Dial::Reset)
+        .Check(&Dial::CheckSettings);
   });
 }
 
@@ -225,6 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
                        {"name": "C", "components": [{"type": "Recorder",
                         "fields": {"peer": {"object": "A", "component": "Recorder"}}}]}]})",
                  "field 'peer': path 'A' is ambiguous"},
+        BadScene{"SettingsThatCannotWorkTogether",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B", "components":
+                       [{"type": "Dial", "fields": {"mode": 2}}]}]}]})",
+                 "object 'A/B': component 'Dial': High needs a gain above 0"},
+        BadScene{"SettingsOfATemplate",
+                 R"({"objects": [], "templates": [{"name": "T", "components":
+                       [{"type": "Dial", "fields": {"mode": 2, "gain": -1}}]}]})",
+                 "object 'T': component 'Dial': High needs a gain above 0"},
         BadScene{"EventTargetThroughTwoSiblings",
                  R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
                        {"name": "C", "components": [{"type": "Recorder", "fields":

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <glm/geometric.hpp>
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
@@ -155,6 +157,38 @@ TEST_F(WorldTest, ReparentingKeepsTheWorldPose) {
   o->SetParent(nullptr);
   EXPECT_NEAR(o->transform().position().x, 2, 1e-5);
   EXPECT_EQ(world.roots().size(), 2u);
+}
+
+TEST_F(WorldTest, ReparentingKeepsWhatItIsAskedToInTheWorldAndLeavesTheRestLocal) {
+  const struct {
+    engine::KeepWorld keep;
+    glm::vec3 position;
+    float turn;   // world degrees about z
+    float scale;  // world x scale
+  } cases[] = {
+      {engine::KeepWorld::Pose, {1, 2, 3}, 30, 3},
+      {engine::KeepWorld::PositionAndRotation, {1, 2, 3}, 30, 6},
+      {engine::KeepWorld::Nothing, {10 - 4, 5 + 2, 6}, 120, 6},
+  };
+  GameObject* parent = world.CreateObject("p");
+  parent->transform().localPosition = {10, 5, 0};
+  parent->transform().localScale = {2, 2, 2};
+  parent->transform().localRotation = engine::Transform::ZRotation(90);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.keep));
+    GameObject* o = world.CreateObject("o");
+    o->transform().localPosition = {1, 2, 3};
+    o->transform().localRotation = engine::Transform::ZRotation(30);
+    o->transform().localScale = glm::vec3(3);
+    o->SetParent(parent, c.keep);
+    const engine::Transform& t = o->transform();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(t.position()[i], c.position[i], 1e-5);
+    const glm::quat expected = engine::Transform::ZRotation(c.turn);
+    EXPECT_NEAR(std::abs(glm::dot(t.rotation(), expected)), 1.0f, 1e-6);
+    EXPECT_NEAR(t.lossyScale().x, c.scale, 1e-5);
+    world.Destroy(o);
+    Step(world, 1);
+  }
 }
 
 TEST_F(WorldTest, InstantiateCopiesAndRemapsInternalReferences) {

@@ -7,6 +7,7 @@
 #include <source_location>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -27,7 +28,9 @@
 #include "game/core/Timer.h"
 #include "game/level/InteractObject.h"
 #include "game/player/PlayerController.h"
+#include "game/player/Stepper.h"
 #include "game/ui/PauseMenu.h"
+#include "tests/support/CallByName.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LevelBuilder.h"
 #include "tests/support/StepUntil.h"
@@ -601,6 +604,25 @@ TEST_F(PlayerControllerTest, CycleWritesTheGameTimeAgainAndAgain) {
   EXPECT_FLOAT_EQ(times[0], calledAt);
   EXPECT_NEAR(times[1], calledAt + 0.5f, 0.021f);
   EXPECT_NEAR(times[2], calledAt + 1.0f, 0.041f);
+}
+
+// Any input but none brings the player's next footstep one frame nearer; without footsteps
+// there is nothing to bring nearer.
+TEST_F(PlayerControllerTest, StepControlShortensTheTimeToTheNextStep) {
+  auto* steps = player->AddComponent<game::Stepper>();
+  steps->timeToStep = 100.0f;
+  steps->mixer = {"GameMixer", world.assets().Find<engine::AudioMixer>("GameMixer")};
+  world.Frame(kDt);
+  for (const auto& [input, shorter] : {std::pair{0.0f, 0.0f}, {1.0f, kDt}, {-0.5f, kDt}}) {
+    SCOPED_TRACE(input);
+    const float before = steps->timeToStep;
+    testing_support::CallByName(*controller, "StepControl", input);
+    EXPECT_FLOAT_EQ(steps->timeToStep, before - shorter);
+  }
+  world.Destroy(steps);
+  world.Frame(kDt);
+  testing_support::CallByName(*controller, "StepControl", 1.0f);
+  EXPECT_FALSE(world.log().Contains("error"));
 }
 
 TEST_F(PlayerControllerTest, MissingPartsFailTheirStepAndSaySo) {
