@@ -4,7 +4,9 @@
 #include "game/audio/ControlSpatial.h"
 #include "game/camera/Follow.h"
 #include "game/camera/PostProcessingAnimation.h"
+#include "game/characters/Bird.h"
 #include "game/characters/NPCController.h"
+#include "game/characters/SpawnRockSystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeGame.h"
 #include "game/core/Timer.h"
@@ -66,6 +68,8 @@ void RegisterGameTypes() {
   Stepper::Register();
   Stairs::Register();
   CharacterView::Register();
+  Bird::Register();
+  SpawnRockSystem::Register();
 }
 
 }  // namespace game

@@ -88,6 +88,9 @@ void CheckArgument(const OperationInfo& op, const Value& arg) {
     case ArgKind::Component:
       fits = arg.IsNull() || arg.Is<Ref<GameObject>>() || arg.Is<Ref<Component>>();
       break;
+    case ArgKind::Asset:
+      fits = arg.IsNull() || arg.Is<AssetValue>();
+      break;
   }
   if (!fits) {
     throw FieldError(fmt::format("operation '{}' takes {}, got {}", op.name, ArgKindName(op.arg),
@@ -111,11 +114,20 @@ Ref<Component> ComponentOf(const Value& v, GameObject& target, const LoadContext
   return c->ref();
 }
 
-// A path argument names an object of the scene being loaded.
+// A path argument names an object of the scene being loaded, an asset argument an entry of the
+// asset list.
 Value ResolveArgument(const OperationInfo& op, const Value& arg, const LoadContext& ctx) {
-  if ((op.arg == ArgKind::Object || op.arg == ArgKind::Component) && arg.Is<std::string>()) {
+  if (!arg.Is<std::string>()) return arg;
+  if (op.arg == ArgKind::Object || op.arg == ArgKind::Component) {
     Ref<GameObject> object = ObjectFromValue(arg, ctx);
     return Value(object);
+  }
+  if (op.resolve) {
+    try {
+      return op.resolve(arg, ctx);
+    } catch (const FieldError& e) {
+      throw FieldError(fmt::format("operation '{}': {}", op.name, e.what()));
+    }
   }
   return arg;
 }

@@ -20,7 +20,8 @@ Registry::Registry() {
 
 void Registry::ObjectOp(std::string name, ArgKind arg,
                         std::function<void(GameObject&, const Value&)> body) {
-  objectType_.operations.push_back(OperationInfo{std::move(name), arg, {}, std::move(body), {}});
+  objectType_.operations.push_back(
+      OperationInfo{std::move(name), arg, {}, std::move(body), {}, {}});
 }
 
 const OperationInfo* Registry::FindObjectOp(std::string_view name) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/FieldTraits.h"
@@ -67,6 +68,26 @@ struct ArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   }
 };
 
+// An asset by its name in the asset list: looked up when the scene loads, so that an unknown name
+// is a load error; a null argument passes no asset.
+template <class T>
+struct ArgTraits<Asset<T>> {
+  static constexpr ArgKind kind = ArgKind::Asset;
+  static Asset<T> From(const Value& v) {
+    if (v.IsNull()) return {};
+    const AssetValue& a = v.AsAsset();
+    if (a.type != typeid(T)) throw FieldError("asset " + Quote(a.name) + " is of another kind");
+    return Asset<T>{a.name, std::static_pointer_cast<T>(a.ptr)};
+  }
+  static Value Resolve(const Value& v, const LoadContext& ctx) {
+    Asset<T> a = FieldTraits<Asset<T>>::From(v, ctx);
+    if (!a) return Value();
+    return Value(AssetValue{a.name, typeid(T), a.ptr});
+  }
+};
+template <class T>
+struct ArgTraits<const Asset<T>&> : ArgTraits<Asset<T>> {};
+
 // Declares the fields and operations of one component type.
 template <class T>
 class TypeBuilder {
@@ -97,10 +118,18 @@ class TypeBuilder {
   template <class C, class A>
   TypeBuilder& Op(std::string name, void (C::*fn)(A)) {
     static_assert(std::is_base_of_v<C, T>);
-    return Add(
-        std::move(name), ArgTraits<A>::kind,
-        [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(ArgTraits<A>::From(v)); },
-        [](const Value& v) { (void)ArgTraits<A>::From(v); });
+    return AddWithArg<A>(std::move(name), [fn](Component& c, const Value& v) {
+      (static_cast<T&>(c).*fn)(ArgTraits<A>::From(v));
+    });
+  }
+
+  // An operation named after a field that sets it, as an event list sets "sprite".
+  template <class M, class C>
+  TypeBuilder& Setter(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    return AddWithArg<M>(std::move(name), [member](Component& c, const Value& v) {
+      static_cast<T&>(c).*member = ArgTraits<M>::From(v);
+    });
   }
 
   // A check of the settings once a scene has set every field of every object.
@@ -118,14 +147,24 @@ class TypeBuilder {
   }
 
  private:
+  template <class A>
+  TypeBuilder& AddWithArg(std::string name, std::function<void(Component&, const Value&)> call) {
+    std::function<Value(const Value&, const LoadContext&)> resolve;
+    if constexpr (ArgTraits<A>::kind == ArgKind::Asset) resolve = &ArgTraits<A>::Resolve;
+    return Add(
+        std::move(name), ArgTraits<A>::kind, std::move(call),
+        [](const Value& v) { (void)ArgTraits<A>::From(v); }, std::move(resolve));
+  }
+
   TypeBuilder& Add(std::string name, ArgKind arg,
                    std::function<void(Component&, const Value&)> call,
-                   std::function<void(const Value&)> check = {}) {
+                   std::function<void(const Value&)> check = {},
+                   std::function<Value(const Value&, const LoadContext&)> resolve = {}) {
     if (info_.FindOperation(name)) {
       throw std::logic_error(info_.name + "." + name + " is registered twice");
     }
-    info_.operations.push_back(
-        OperationInfo{std::move(name), arg, std::move(call), {}, std::move(check)});
+    info_.operations.push_back(OperationInfo{
+        std::move(name), arg, std::move(call), {}, std::move(check), std::move(resolve)});
     return *this;
   }
   TypeInfo& info_;

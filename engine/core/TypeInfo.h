@@ -24,7 +24,7 @@ struct FieldInfo {
   std::function<void(Component&, const Value&, const LoadContext&)> set;
 };
 
-enum class ArgKind { None, Number, Bool, Text, Object, Component };
+enum class ArgKind { None, Number, Bool, Text, Object, Component, Asset };
 
 const char* ArgKindName(ArgKind kind);
 
@@ -37,6 +37,9 @@ struct OperationInfo {
   // Throws FieldError for an argument that does not fit, so that scenes refuse it when they
   // load; empty when any argument of the kind fits.
   std::function<void(const Value&)> check;
+  // Turns the name a scene file gives for an asset argument into the asset, throwing FieldError
+  // for a name the assets do not hold; empty for the other kinds of argument.
+  std::function<Value(const Value&, const LoadContext&)> resolve;
 };
 
 // The per-frame hooks a component type overrides; the frame visits a component only for those.

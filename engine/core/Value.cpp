@@ -60,6 +60,10 @@ Ref<Component> Value::AsComponent() const {
   return Expect<Ref<Component>>(*this, "a component reference");
 }
 
+const AssetValue& Value::AsAsset() const {
+  return Expect<AssetValue>(*this, "an asset");
+}
+
 const Value* Value::Find(std::string_view key) const {
   if (const auto* map = std::get_if<ValueMap>(&v)) {
     for (const auto& member : *map) {
@@ -85,8 +89,10 @@ const char* Value::KindName() const {
       return "an object";
     case 6:
       return "a scene object reference";
-    default:
+    case 7:
       return "a component reference";
+    default:
+      return "an asset";
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -17,6 +19,14 @@ struct Value;
 
 using ValueArray = std::vector<Value>;
 struct ValueMember;
+
+// A named asset (a clip, a sprite) of any kind, as a value carries it once its name has been
+// looked up: what an event-list entry passes to an operation that takes an asset.
+struct AssetValue {
+  std::string name;
+  std::type_index type{typeid(void)};
+  std::shared_ptr<void> ptr;
+};
 
 // The members of a JSON-like object, in order. A class of its own so that Value's variant sees
 // a complete type; the members are defined once ValueMember is.
@@ -46,7 +56,7 @@ class ValueMap {
 // to an operation, and what the registry hands between fields when a template is copied.
 struct Value {
   using Variant = std::variant<std::monostate, bool, double, std::string, ValueArray, ValueMap,
-                               Ref<GameObject>, Ref<Component>>;
+                               Ref<GameObject>, Ref<Component>, AssetValue>;
   Variant v;
 
   Value() = default;
@@ -60,6 +70,7 @@ struct Value {
   Value(ValueMap m) : v(std::move(m)) {}
   Value(Ref<GameObject> o) : v(std::move(o)) {}
   Value(Ref<Component> c) : v(std::move(c)) {}
+  Value(AssetValue a) : v(std::move(a)) {}
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(v); }
   template <class T>
@@ -79,6 +90,7 @@ struct Value {
   const ValueMap& AsMap() const;
   Ref<GameObject> AsObject() const;
   Ref<Component> AsComponent() const;
+  const AssetValue& AsAsset() const;
 
   // A member of a map value, or nullptr.
   const Value* Find(std::string_view key) const;

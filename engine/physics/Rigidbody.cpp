@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <glm/trigonometric.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -15,11 +16,20 @@ constexpr float kGravity = -9.81f;
 }  // namespace
 
 void Rigidbody::AddTorque(float torque) {
+  RequirePositiveMass("AddTorque");
+  angularVelocity += torque / mass;
+}
+
+void Rigidbody::AddAngularImpulse(float impulse) {
+  RequirePositiveMass("AddAngularImpulse");
+  angularVelocity += glm::degrees(impulse / mass);
+}
+
+void Rigidbody::RequirePositiveMass(const char* what) const {
   if (!(mass > 0.0f)) {
-    throw std::invalid_argument("AddTorque needs a positive mass, the body has " +
+    throw std::invalid_argument(std::string(what) + " needs a positive mass, the body has " +
                                 std::to_string(mass));
   }
-  angularVelocity += torque / mass;
 }
 
 void Rigidbody::Integrate(float dt) {

@@ -18,11 +18,17 @@ class Rigidbody : public Component {
 
   // Spins the body up by torque / mass.
   void AddTorque(float torque);
+  // An instantaneous change of spin about z of impulse / mass, the impulse counted in radians
+  // as physics engines count it.
+  void AddAngularImpulse(float impulse);
   // One fixed step of free motion; does nothing to a kinematic body.
   void Integrate(float dt);
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  void RequirePositiveMass(const char* what) const;
 };
 
 }  // namespace engine

@@ -14,7 +14,8 @@ void Image::Register() {
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)
-      .Field("raycastTarget", &Image::raycastTarget);
+      .Field("raycastTarget", &Image::raycastTarget)
+      .Setter("sprite", &Image::sprite);
 }
 
 Value FieldTraits<Image::FillMethod>::To(Image::FillMethod method) {

@@ -25,7 +25,8 @@ void RegisterAnimRenderTypes() {
         .Field("flipY", &SpriteRenderer::flipY)
         .Field("size", &SpriteRenderer::size)
         .Field("drawMode", &SpriteRenderer::drawMode)
-        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Setter("sprite", &SpriteRenderer::sprite);
     registry.Register<ParticleSystem>("ParticleSystem")
         .Field("duration", &ParticleSystem::duration)
         .Field("loop", &ParticleSystem::loop)

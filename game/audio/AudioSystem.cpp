@@ -35,6 +35,7 @@ void AudioSystem::Register() {
       .Field("clips", &AudioSystem::clips)
       .Field("audioSrc", &AudioSystem::audioSrc)
       .Op("PlaySound", static_cast<void (AudioSystem::*)(int)>(&AudioSystem::PlaySound))
+      .Op("PlayClip", &AudioSystem::PlayClip)
       .Op("SetMixerSnapshot", &AudioSystem::SetMixerSnapshot)
       .Op("TranslateLevel", &AudioSystem::TranslateLevel);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/constants.hpp>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -94,6 +95,21 @@ TEST_F(RigidbodyTest, TorqueIsScaledByMass) {
   body->mass = 0;
   EXPECT_THROW(body->AddTorque(1), std::invalid_argument);
   EXPECT_FLOAT_EQ(body->angularVelocity, 7.0f);
+}
+
+TEST_F(RigidbodyTest, AnAngularImpulseInRadiansIsScaledByMassAndTurnsInTheFixedSteps) {
+  Rigidbody* body = Body({0, 0, 0});
+  body->mass = 2;
+  body->AddAngularImpulse(glm::pi<float>());
+  EXPECT_FLOAT_EQ(body->angularVelocity, 90.0f);
+  for (int i = 0; i < 50; ++i) world.Frame(0.02f);
+  const glm::vec3 turned = body->transform().rotation() * glm::vec3(1, 0, 0);
+  EXPECT_NEAR(turned.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(turned.y, 1.0f, 1e-4f);
+
+  body->mass = -1;
+  EXPECT_THROW(body->AddAngularImpulse(1), std::invalid_argument);
+  EXPECT_FLOAT_EQ(body->angularVelocity, 90.0f);
 }
 
 TEST_F(RigidbodyTest, FallingBodyEntersInTheStepItArrives) {

@@ -267,4 +267,29 @@ TEST_F(AudioSystemTest, ASceneThatWiresTranslateLevelLoadsAndRunsIt) {
   EXPECT_TRUE(world.log().Contains("not translated"));
 }
 
+// A clip named in an event list is looked up when the scene loads and played flat by the list.
+TEST_F(AudioSystemTest, AnEventListPlaysAClipByItsName) {
+  const auto scene = [](const std::string& clip) {
+    return fmt::format(R"({{"objects": [{}, {{"name": "Start", "components": [
+        {{"type": "Recorder", "fields": {{"events": [
+          {{"target": "Player", "component": "AudioSystem", "op": "PlayClip", "arg": "{}"}}]}}}}]}}]}})",
+                       SystemObject("Player", "GameMixer"), clip);
+  };
+  const auto error = world.LoadSceneText("Level", scene("lung"), "Level.json");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("Level.json"), std::string::npos) << *error;
+  EXPECT_NE(error->find("object 'Start': component 'Recorder', field 'events': entry 0: "
+                        "operation 'PlayClip': unknown asset 'lung'"),
+            std::string::npos)
+      << *error;
+
+  ASSERT_EQ(world.LoadSceneText("Level", scene("long"), "Level.json"), std::nullopt);
+  world.Find("Start")->GetComponent<testing_support::Recorder>()->RunEvents();
+  EXPECT_FALSE(world.log().Contains("error in")) << "the list failed";
+  AudioSource* source = OneOffSource(longClip.ptr);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->gameObject().name(), "long");
+  EXPECT_TRUE(source->isPlaying());
+}
+
 }  // namespace

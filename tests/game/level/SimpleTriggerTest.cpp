@@ -17,6 +17,7 @@
 #include "game/audio/AudioSystem.h"
 #include "game/camera/Follow.h"
 #include "game/camera/PostProcessingAnimation.h"
+#include "game/characters/NPCController.h"
 #include "game/core/GameManager.h"
 #include "game/level/BonusCloud.h"
 #include "game/level/Counter.h"
@@ -303,6 +304,28 @@ TEST_F(SimpleTriggerTest, TargetCounterStepsEveryCounterOfEveryTarget) {
   EXPECT_EQ(counters[0]->count, 0);
   EXPECT_EQ(counters[1]->count, 3);
   EXPECT_EQ(counters[2]->count, 0);
+}
+
+TEST_F(SimpleTriggerTest, DashZAxeStepsTheTargetsThatAreCharactersInWorldDepth) {
+  GameObject* room = world.CreateObject("Room");
+  room->transform().localPosition = {0.0f, 0.0f, 1.0f};
+  room->transform().localScale = glm::vec3(2.0f);
+  a->SetParent(room);
+  a->AddComponent<game::NPCController>();
+  const glm::vec3 aBefore = a->transform().position();
+  const glm::vec3 bBefore = b->transform().position();
+
+  const engine::OperationInfo* dash =
+      engine::Registry::Get().Find("SimpleTrigger")->FindOperation("DashZAxeAllTargets");
+  ASSERT_NE(dash, nullptr);
+  dash->call(*zone, engine::Value(1.5));
+  zone->DashZAxeAllTargets(-0.25f);
+  EXPECT_EQ(a->transform().position(), aBefore + glm::vec3(0.0f, 0.0f, 1.25f));
+  EXPECT_EQ(b->transform().position(), bBefore);
+
+  world.Destroy(b);
+  Step();
+  EXPECT_THROW(zone->DashZAxeAllTargets(1.0f), std::runtime_error);
 }
 
 // A level around a toilet's zone: the sound system, the camera, the HUD, the manager, a
