@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -69,6 +71,10 @@ void EventList::Invoke() const {
 
 namespace {
 
+bool IsReference(const Value& v) {
+  return v.IsNull() || v.Is<Ref<GameObject>>() || v.Is<Ref<Component>>();
+}
+
 void CheckArgument(const OperationInfo& op, const Value& arg) {
   bool fits = false;
   switch (op.arg) {
@@ -86,7 +92,12 @@ void CheckArgument(const OperationInfo& op, const Value& arg) {
       break;
     case ArgKind::Object:
     case ArgKind::Component:
-      fits = arg.IsNull() || arg.Is<Ref<GameObject>>() || arg.Is<Ref<Component>>();
+      fits = IsReference(arg);
+      break;
+    case ArgKind::Objects:
+      fits =
+          arg.Is<ValueArray>() && std::all_of(arg.AsArray().begin(), arg.AsArray().end(),
+                                              [](const Value& item) { return IsReference(item); });
       break;
   }
   if (!fits) {
@@ -116,6 +127,19 @@ Value ResolveArgument(const OperationInfo& op, const Value& arg, const LoadConte
   if ((op.arg == ArgKind::Object || op.arg == ArgKind::Component) && arg.Is<std::string>()) {
     Ref<GameObject> object = ObjectFromValue(arg, ctx);
     return Value(object);
+  }
+  if (op.arg == ArgKind::Objects && arg.Is<ValueArray>()) {
+    ValueArray objects;
+    const ValueArray& items = arg.AsArray();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      try {
+        objects.push_back(items[i].Is<std::string>() ? Value(ObjectFromValue(items[i], ctx))
+                                                     : items[i]);
+      } catch (const FieldError& e) {
+        throw FieldError(fmt::format("item {}: {}", i, e.what()));
+      }
+    }
+    return Value(std::move(objects));
   }
   return arg;
 }

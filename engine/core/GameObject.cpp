@@ -27,6 +27,14 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
+  Reparent(parent, keepWorldPose ? Keep::WorldPose : Keep::Local);
+}
+
+void GameObject::SetParentKeepLocalScale(GameObject* parent) {
+  Reparent(parent, Keep::WorldPositionAndRotation);
+}
+
+void GameObject::Reparent(GameObject* parent, Keep keep) {
   if (parent == parent_) return;
   for (GameObject* p = parent; p; p = p->parent_) {
     if (p == this) throw std::logic_error("an object cannot become a child of its own descendant");
@@ -38,11 +46,11 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
   std::shared_ptr<GameObject> self;
   world_.Detach(*this, self);
   world_.Attach(std::move(self), parent);
-  if (keepWorldPose) {
+  if (keep != Keep::Local) {
     transform_.SetPosition(position);
     transform_.SetRotation(rotation);
-    transform_.SetLossyScale(scale);
   }
+  if (keep == Keep::WorldPose) transform_.SetLossyScale(scale);
   world_.OnActiveChanged(*this, was);
 }
 

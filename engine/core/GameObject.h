@@ -37,6 +37,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
   // Moves this object under another parent (nullptr: to the scene's roots).
   void SetParent(GameObject* parent, bool keepWorldPose = true);
+  // The same, keeping the world position and rotation but the object's own local scale, so its
+  // size follows the new parent's scale.
+  void SetParentKeepLocalScale(GameObject* parent);
   // A descendant by a path of child names separated by '/', active or not.
   GameObject* FindChild(std::string_view path) const;
   // The names from the root down to this object, separated by '/'.
@@ -65,6 +68,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
  private:
   friend class World;
   friend class Component;
+
+  enum class Keep { Local, WorldPose, WorldPositionAndRotation };
+  void Reparent(GameObject* parent, Keep keep);
 
   World& world_;
   std::string name_;

@@ -18,6 +18,8 @@ const char* ArgKindName(ArgKind kind) {
       return "a scene object";
     case ArgKind::Component:
       return "a component";
+    case ArgKind::Objects:
+      return "a list of scene objects";
   }
   return "?";
 }

@@ -24,7 +24,7 @@ struct FieldInfo {
   std::function<void(Component&, const Value&, const LoadContext&)> set;
 };
 
-enum class ArgKind { None, Number, Bool, Text, Object, Component };
+enum class ArgKind { None, Number, Bool, Text, Object, Component, Objects };
 
 const char* ArgKindName(ArgKind kind);
 

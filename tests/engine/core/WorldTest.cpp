@@ -157,6 +157,32 @@ TEST_F(WorldTest, ReparentingKeepsTheWorldPose) {
   EXPECT_EQ(world.roots().size(), 2u);
 }
 
+// A scaling parent in between: the object keeps where it stands and how it is turned, while its
+// size on screen becomes the new parent's scale times its own.
+TEST_F(WorldTest, ReparentingCanKeepTheLocalScale) {
+  GameObject* parent = world.CreateObject("p");
+  parent->transform().localPosition = {10, 5, 0};
+  parent->transform().localScale = {0.5f, 0.5f, 0.5f};
+  parent->transform().localRotation = engine::Transform::ZRotation(90);
+  GameObject* o = world.CreateObject("o");
+  o->transform().localPosition = {1, 2, 3};
+  o->transform().localScale = {1.5f, 1.5f, 1.5f};
+  o->transform().localRotation = engine::Transform::ZRotation(30);
+  o->SetParentKeepLocalScale(parent);
+  EXPECT_EQ(o->parent(), parent);
+  const glm::vec3 p = o->transform().position();
+  EXPECT_NEAR(p.x, 1, 1e-5);
+  EXPECT_NEAR(p.y, 2, 1e-5);
+  EXPECT_NEAR(p.z, 3, 1e-5);
+  const glm::quat r = o->transform().rotation();
+  EXPECT_NEAR(glm::angle(r), glm::radians(30.0f), 1e-5);
+  EXPECT_NEAR(o->transform().localScale.y, 1.5f, 1e-6);
+  EXPECT_NEAR(o->transform().lossyScale().y, 0.75f, 1e-6);
+  o->SetParentKeepLocalScale(nullptr);
+  EXPECT_NEAR(o->transform().position().x, 1, 1e-5);
+  EXPECT_NEAR(o->transform().lossyScale().y, 1.5f, 1e-6);
+}
+
 TEST_F(WorldTest, InstantiateCopiesAndRemapsInternalReferences) {
   Recorder* root = Make("T");
   Recorder* child = Make("Child", &root->gameObject());
