@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -75,6 +73,15 @@ bool IsReference(const Value& v) {
   return v.IsNull() || v.Is<Ref<GameObject>>() || v.Is<Ref<Component>>();
 }
 
+void CheckListItems(const OperationInfo& op, const ValueArray& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!IsReference(items[i])) {
+      throw FieldError(fmt::format("operation '{}': item {}: expected a scene object, got {}",
+                                   op.name, i, items[i].KindName()));
+    }
+  }
+}
+
 void CheckArgument(const OperationInfo& op, const Value& arg) {
   bool fits = false;
   switch (op.arg) {
@@ -95,9 +102,8 @@ void CheckArgument(const OperationInfo& op, const Value& arg) {
       fits = IsReference(arg);
       break;
     case ArgKind::Objects:
-      fits =
-          arg.Is<ValueArray>() && std::all_of(arg.AsArray().begin(), arg.AsArray().end(),
-                                              [](const Value& item) { return IsReference(item); });
+      fits = arg.Is<ValueArray>();
+      if (fits) CheckListItems(op, arg.AsArray());
       break;
   }
   if (!fits) {

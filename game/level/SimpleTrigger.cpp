@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/camera/Follow.h"
 #include "game/camera/PostProcessingAnimation.h"
+#include "game/characters/NPCController.h"
 #include "game/core/GameManager.h"
 #include "game/core/Saturating.h"
 #include "game/level/BonusCloud.h"
@@ -34,6 +35,7 @@ void SimpleTrigger::Register() {
       .Field("targetsInZone", &SimpleTrigger::targetsInZone)
       .Op("RandomOnExit", &SimpleTrigger::RandomOnExit)
       .Op("SetColliderPosition", &SimpleTrigger::SetColliderPosition)
+      .Op("DashZAxeAllTargets", &SimpleTrigger::DashZAxeAllTargets)
       .Op("AddGrain", &SimpleTrigger::AddGrain)
       .Op("AddTargetCounter", &SimpleTrigger::AddTargetCounter)
       .Op("UnlockAchievement", &SimpleTrigger::UnlockAchievement);
@@ -140,6 +142,14 @@ void SimpleTrigger::AddGrain(float f) {
   if (!effects)
     throw std::runtime_error("there is no \"Main Camera\" with a PostProcessingAnimation");
   effects->grain += f;
+}
+
+void SimpleTrigger::DashZAxeAllTargets(float f) {
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    engine::GameObject* target = targets[k].get();
+    if (!target) throw std::runtime_error(fmt::format("target {} of the trigger is gone", k));
+    if (auto* character = target->GetComponent<NPCController>()) character->DashZAxe(f);
+  }
 }
 
 void SimpleTrigger::AddTargetCounter(int i) {

@@ -54,6 +54,7 @@ class SimpleTrigger : public engine::Component {
 
   void RandomOnExit();
   void SetColliderPosition(engine::GameObject* pos);
+  void DashZAxeAllTargets(float f);
   void AddGrain(float f);
   void AddTargetCounter(int i);
   void UnlockAchievement(std::string name);

@@ -213,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
                        {"events": [{"target": "A", "component": "Dial", "op": "Route",
                                     "arg": ["A", 2]}]}}]}]})",
-                 "operation 'Route' takes a list of scene objects, got a list"},
+                 "field 'events': entry 0: operation 'Route': item 1: expected a scene object, "
+                 "got a number"},
         BadScene{"UnknownPathInAListOfObjects",
                  R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
                        {"events": [{"target": "A", "component": "Dial", "op": "Route",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -17,6 +18,7 @@
 #include "game/audio/AudioSystem.h"
 #include "game/camera/Follow.h"
 #include "game/camera/PostProcessingAnimation.h"
+#include "game/characters/NPCController.h"
 #include "game/core/GameManager.h"
 #include "game/level/BonusCloud.h"
 #include "game/level/Counter.h"
@@ -303,6 +305,16 @@ TEST_F(SimpleTriggerTest, TargetCounterStepsEveryCounterOfEveryTarget) {
   EXPECT_EQ(counters[0]->count, 0);
   EXPECT_EQ(counters[1]->count, 3);
   EXPECT_EQ(counters[2]->count, 0);
+}
+
+// Only targets that walk as characters step in depth.
+TEST_F(SimpleTriggerTest, DashZAxeAllTargetsMovesTheCharactersAmongThem) {
+  a->AddComponent<engine::Animator>();
+  a->AddComponent<game::NPCController>();
+  a->transform().SetPosition({kFar, 0.0f, 1.0f});
+  zone->DashZAxeAllTargets(-2.5f);
+  EXPECT_EQ(a->transform().position().z, -1.5f);
+  EXPECT_EQ(b->transform().position().z, 0.0f);
 }
 
 // A level around a toilet's zone: the sound system, the camera, the HUD, the manager, a
