@@ -613,14 +613,34 @@ TEST_F(NPCPlayerTest, ADestinationDestroyedOnTheWayLeavesTheCharacterWhereItStan
   EXPECT_EQ(Speed(), 1.0f);
 }
 
-TEST_F(NPCPlayerTest, DisablingStopsTheWalkAndEnablingStartsThePathAgain) {
+struct SwitchCase {
+  const char* name;
+  bool wholeObject;  // else only the controller
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NPCSwitchedOff : public NPCPlayerTest, public ::testing::WithParamInterface<SwitchCase> {
+ protected:
+  void Switch(bool on) {
+    if (GetParam().wholeObject) {
+      walker->SetActive(on);
+    } else {
+      npc->SetEnabled(on);
+    }
+  }
+};
+
+TEST_P(NPCSwitchedOff, SwitchingOffStopsTheWalkAndOnStartsThePathAgain) {
   npc->points = {Point("P0", {2, 0, 0})->ref()};
   Wake();
   walker->transform().localScale = glm::vec3(1.5f);
   npc->FollowPoint(0);
   Step(1);
   npc->followOnEnable = true;
-  walker->SetActive(false);
+  Switch(false);
   EXPECT_FALSE(Walking());
   EXPECT_FALSE(player->freeze);
   EXPECT_EQ(Speed(), 0.0f);
@@ -628,12 +648,18 @@ TEST_F(NPCPlayerTest, DisablingStopsTheWalkAndEnablingStartsThePathAgain) {
   const glm::vec3 stoppedAt = Position();
   Step(4);
   EXPECT_EQ(Position(), stoppedAt);
-  walker->SetActive(true);
+  Switch(true);
   EXPECT_TRUE(Walking());
   EXPECT_TRUE(player->freeze);
-  Step(4);
+  Step(3);
   ExpectNear(Position(), {2, 0, 0});
+  EXPECT_FALSE(player->freeze);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, NPCSwitchedOff,
+                         ::testing::Values(SwitchCase{"ObjectDeactivated", true},
+                                           SwitchCase{"ControllerDisabled", false}),
+                         testing_support::CaseName{});
 
 // ---- chains of legs of no length -----------------------------------------------------------
 
