@@ -25,8 +25,12 @@ bool Component::isActiveAndEnabled() const {
   return running_;
 }
 
-void Component::StartRoutine(Routine routine) {
-  world().scheduler().Start(*this, std::move(routine));
+RoutineHandle Component::StartRoutine(Routine routine, RoutineHandle* keep) {
+  return world().scheduler().Start(*this, std::move(routine), keep);
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+  world().scheduler().Stop(*this, handle);
 }
 
 void Component::StopAllRoutines() {

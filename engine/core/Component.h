@@ -57,8 +57,11 @@ class Component : public std::enable_shared_from_this<Component> {
   template <class T>
   T* GetComponent() const;
 
-  // Routines: the first step runs inside this call.
-  void StartRoutine(Routine routine);
+  // Routines: the first step runs inside this call. When `keep` is given, the routine's handle
+  // is written there before that first step, so the step can already see it.
+  RoutineHandle StartRoutine(Routine routine, RoutineHandle* keep = nullptr);
+  // Ends one routine of this component; a handle of a routine that has ended does nothing.
+  void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
   // Timed calls of this component's operations by their registered names, in game time.

@@ -69,6 +69,19 @@ void EventList::Invoke() const {
 
 namespace {
 
+bool IsReference(const Value& v) {
+  return v.IsNull() || v.Is<Ref<GameObject>>() || v.Is<Ref<Component>>();
+}
+
+void CheckListItems(const OperationInfo& op, const ValueArray& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!IsReference(items[i])) {
+      throw FieldError(fmt::format("operation '{}': item {}: expected a scene object, got {}",
+                                   op.name, i, items[i].KindName()));
+    }
+  }
+}
+
 void CheckArgument(const OperationInfo& op, const Value& arg) {
   bool fits = false;
   switch (op.arg) {
@@ -86,7 +99,11 @@ void CheckArgument(const OperationInfo& op, const Value& arg) {
       break;
     case ArgKind::Object:
     case ArgKind::Component:
-      fits = arg.IsNull() || arg.Is<Ref<GameObject>>() || arg.Is<Ref<Component>>();
+      fits = IsReference(arg);
+      break;
+    case ArgKind::Objects:
+      fits = arg.Is<ValueArray>();
+      if (fits) CheckListItems(op, arg.AsArray());
       break;
     case ArgKind::Asset:
       fits = arg.IsNull() || arg.Is<AssetValue>();
@@ -114,9 +131,24 @@ Ref<Component> ComponentOf(const Value& v, GameObject& target, const LoadContext
   return c->ref();
 }
 
+// Each path of a list argument names an object of the scene being loaded.
+Value ResolveObjects(const ValueArray& items, const LoadContext& ctx) {
+  ValueArray objects;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    try {
+      objects.push_back(items[i].Is<std::string>() ? Value(ObjectFromValue(items[i], ctx))
+                                                   : items[i]);
+    } catch (const FieldError& e) {
+      throw FieldError(fmt::format("item {}: {}", i, e.what()));
+    }
+  }
+  return Value(std::move(objects));
+}
+
 // A path argument names an object of the scene being loaded, an asset argument an entry of the
 // asset list.
 Value ResolveArgument(const OperationInfo& op, const Value& arg, const LoadContext& ctx) {
+  if (op.arg == ArgKind::Objects && arg.Is<ValueArray>()) return ResolveObjects(arg.AsArray(), ctx);
   if (!arg.Is<std::string>()) return arg;
   if (op.arg == ArgKind::Object || op.arg == ArgKind::Component) {
     Ref<GameObject> object = ObjectFromValue(arg, ctx);

@@ -56,6 +56,20 @@ struct ArgTraits<GameObject*> {
     return v.AsObject().get();
   }
 };
+template <>
+struct ArgTraits<std::vector<Ref<GameObject>>> {
+  static constexpr ArgKind kind = ArgKind::Objects;
+  static std::vector<Ref<GameObject>> From(const Value& v) {
+    std::vector<Ref<GameObject>> out;
+    for (const Value& item : v.AsArray()) {
+      GameObject* object = ArgTraits<GameObject*>::From(item);
+      out.push_back(object ? object->ref() : Ref<GameObject>());
+    }
+    return out;
+  }
+};
+template <>
+struct ArgTraits<const std::vector<Ref<GameObject>>&> : ArgTraits<std::vector<Ref<GameObject>>> {};
 template <class T>
 struct ArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr ArgKind kind = ArgKind::Component;

@@ -49,6 +49,16 @@ class Routine {
   Handle handle_;
 };
 
+// Names one started routine, so that it alone can be stopped. A default-made handle is empty;
+// the handle of a routine that has ended stays non-empty but stops nothing.
+struct RoutineHandle {
+  std::uint32_t slot = 0;
+  std::uint64_t serial = 0;
+
+  explicit operator bool() const { return serial != 0; }
+  bool operator==(const RoutineHandle&) const = default;
+};
+
 // Resume in the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }

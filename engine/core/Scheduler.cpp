@@ -63,9 +63,9 @@ std::uint32_t Scheduler::NewSlot() {
   return slot;
 }
 
-void Scheduler::Start(Component& owner, Routine routine) {
+RoutineHandle Scheduler::Start(Component& owner, Routine routine, RoutineHandle* keep) {
   Routine::Handle h = routine.Release();
-  if (!h) return;
+  if (!h) return {};
   const std::uint32_t slot = NewSlot();
   h.promise().scheduler = this;
   h.promise().slot = slot;
@@ -73,8 +73,12 @@ void Scheduler::Start(Component& owner, Routine routine) {
   s.handle = h;
   owners_[slot].owner = owner.weak_from_this();
   owners_[slot].raw = &owner;
+  owners_[slot].serial = nextSerial_++;
   ++liveRoutines_;
+  const RoutineHandle handle{slot, owners_[slot].serial};
+  if (keep) *keep = handle;
   Step(slot);
+  return handle;
 }
 
 void Scheduler::Step(std::uint32_t slot) {
@@ -103,15 +107,24 @@ void Scheduler::Destroy(std::uint32_t slot) {
   h.destroy();
 }
 
+void Scheduler::StopSlot(std::uint32_t slot) {
+  if (slots_[slot].running) {
+    slots_[slot].stopped = true;  // destroyed once its current step returns
+  } else {
+    Destroy(slot);
+  }
+}
+
+void Scheduler::Stop(const Component& owner, RoutineHandle handle) {
+  if (!handle || handle.slot >= slots_.size()) return;
+  const RoutineOwner& o = owners_[handle.slot];
+  if (!slots_[handle.slot].handle || o.serial != handle.serial || o.raw != &owner) return;
+  StopSlot(handle.slot);
+}
+
 void Scheduler::StopAll(const Component& owner) {
   for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-    RoutineSlot& s = slots_[i];
-    if (!s.handle || owners_[i].raw != &owner) continue;
-    if (s.running) {
-      s.stopped = true;  // destroyed once its current step returns
-    } else {
-      Destroy(i);
-    }
+    if (slots_[i].handle && owners_[i].raw == &owner) StopSlot(i);
   }
 }
 

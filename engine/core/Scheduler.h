@@ -27,7 +27,11 @@ class Scheduler {
   Scheduler(const Clock& clock, ErrorSink onError);
   ~Scheduler();
 
-  void Start(Component& owner, Routine routine);
+  // Runs the routine's first step. When `keep` is given, the handle is written there before
+  // that step, so the step already finds it (and may replace it).
+  RoutineHandle Start(Component& owner, Routine routine, RoutineHandle* keep = nullptr);
+  // Ends that one routine of the owner; a handle of a routine that has ended does nothing.
+  void Stop(const Component& owner, RoutineHandle handle);
   void StopAll(const Component& owner);
   bool HasRoutines(const Component& owner) const;
 
@@ -66,6 +70,7 @@ class Scheduler {
   struct RoutineOwner {
     std::weak_ptr<Component> owner;
     const Component* raw = nullptr;
+    std::uint64_t serial = 0;         // tells the routine apart from earlier ones in its slot
     std::function<bool()> predicate;  // of an until wait
   };
   struct Waiter {
@@ -91,6 +96,7 @@ class Scheduler {
   std::uint32_t NewSlot();
   void Step(std::uint32_t slot);
   void Destroy(std::uint32_t slot);
+  void StopSlot(std::uint32_t slot);
   bool IsWaiting(const Waiter& w, Wait wait) const;
   std::uint64_t BeginWait(std::uint32_t slot, Wait wait);
   using Heap = std::priority_queue<HeapEntry, std::vector<HeapEntry>, std::greater<HeapEntry>>;
@@ -105,6 +111,7 @@ class Scheduler {
   ErrorSink onError_;
   std::uint64_t nextId_ = 1;
   std::uint64_t nextSeq_ = 1;
+  std::uint64_t nextSerial_ = 1;
   std::vector<RoutineSlot> slots_;
   std::vector<RoutineOwner> owners_;  // beside the slots
   std::vector<std::uint32_t> freeSlots_;

@@ -20,6 +20,8 @@ const char* ArgKindName(ArgKind kind) {
       return "a component";
     case ArgKind::Asset:
       return "an asset";
+    case ArgKind::Objects:
+      return "a list of scene objects";
   }
   return "?";
 }

@@ -24,7 +24,7 @@ struct FieldInfo {
   std::function<void(Component&, const Value&, const LoadContext&)> set;
 };
 
-enum class ArgKind { None, Number, Bool, Text, Object, Component, Asset };
+enum class ArgKind { None, Number, Bool, Text, Object, Component, Objects, Asset };
 
 const char* ArgKindName(ArgKind kind);
 

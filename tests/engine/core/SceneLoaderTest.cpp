@@ -69,8 +69,13 @@ class Dial : public engine::Component {
   std::uint8_t level = 0;
   float gain = 0;
   engine::EventList events;
+  std::vector<std::string> route;
 
   void SetMode(Mode m) { mode = m; }
+  void Route(const std::vector<engine::Ref<engine::GameObject>>& stops) {
+    route.clear();
+    for (const auto& stop : stops) route.push_back(stop ? stop->name() : "-");
+  }
   void Step(int n) { steps += n; }
   void Gain(float g) { gain = g; }
   void Reset() { steps = 0; }
@@ -93,6 +98,7 @@ void RegisterDial() {
         .Op("Step", &Dial::Step)
         .Op("Gain", &Dial::Gain)
         .Op("Reset", &Dial::Reset)
+        .Op("Route", &Dial::Route)
         .Check(&Dial::CheckSettings);
   });
 }
@@ -207,6 +213,22 @@ INSTANTIATE_TEST_SUITE_P(
                        {"events": [{"target": "A", "component": "Dial", "op": "Gain",
                                     "arg": -1e300}]}}]}]})",
                  "operation 'Gain': -1e+300 is out of range for a float"},
+        BadScene{"NumberInAListOfObjects",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "Route",
+                                    "arg": ["A", 2]}]}}]}]})",
+                 "field 'events': entry 0: operation 'Route': item 1: expected a scene object, "
+                 "got a number"},
+        BadScene{"UnknownPathInAListOfObjects",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "Route",
+                                    "arg": ["A", "Ghost"]}]}}]}]})",
+                 "field 'events': entry 0: item 1: no object at path 'Ghost'"},
+        BadScene{"SingleObjectForAList",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "Route",
+                                    "arg": "A"}]}}]}]})",
+                 "operation 'Route' takes a list of scene objects, got a text"},
         BadScene{"ArgumentToAnOperationWithoutOne",
                  R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
                        {"events": [{"target": "A", "component": "Dial", "op": "Reset",
@@ -359,6 +381,20 @@ TEST_F(SceneLoaderTest, ValuesWithinTheirRangeLoadAndRun) {
   dial->events.Invoke();
   EXPECT_EQ(dial->steps, 4);
   EXPECT_EQ(dial->mode, Dial::Mode::Low);
+}
+
+// A list argument names its objects by path or as references, and may leave a place empty.
+TEST_F(SceneLoaderTest, AListOfObjectsReachesItsOperation) {
+  RegisterDial();
+  ASSERT_EQ(world.LoadSceneText("Route", R"({"objects": [{"name": "B"}, {"name": "C"},
+      {"name": "A", "components": [{"type": "Dial", "fields": {"events": [
+        {"target": "A", "component": "Dial", "op": "Route",
+         "arg": ["C", {"object": "B"}, null, "A"]}]}}]}]})",
+                                "Route.json"),
+            std::nullopt);
+  auto* dial = world.Find("A")->GetComponent<Dial>();
+  dial->events.Invoke();
+  EXPECT_EQ(dial->route, (std::vector<std::string>{"C", "B", "-", "A"}));
 }
 
 TEST_F(SceneLoaderTest, TemplatesAreReferencedAndCopiedButNeverRun) {

@@ -125,6 +125,72 @@ TEST_F(SchedulerTest, StoppingRoutinesFromInsideOneIsSafe) {
   EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
 }
 
+Routine CountFrames(int& steps) {
+  while (true) {
+    ++steps;
+    co_await NextFrame{};
+  }
+}
+
+TEST_F(SchedulerTest, StoppingOneRoutineLeavesTheOthersRunning) {
+  int stopped = 0;
+  int kept = 0;
+  const engine::RoutineHandle handle = r->StartRoutine(CountFrames(stopped));
+  r->StartRoutine(CountFrames(kept));
+  ASSERT_TRUE(handle);
+  r->StopRoutine(handle);
+  Step(world, 3);
+  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(kept, 4);
+  EXPECT_EQ(world.scheduler().RoutineCount(), 1u);
+}
+
+// The kept handle is in place before the first step runs, so that step can stop its own
+// routine; the routine then ends once the step returns.
+Routine StopsThroughItsKeptHandle(Recorder& owner, engine::RoutineHandle& self, int& steps) {
+  ++steps;
+  owner.StopRoutine(self);
+  ++steps;
+  co_await NextFrame{};
+  ++steps;
+}
+
+TEST_F(SchedulerTest, AKeptHandleIsThereInTheFirstStep) {
+  int steps = 0;
+  engine::RoutineHandle kept;
+  const engine::RoutineHandle returned =
+      r->StartRoutine(StopsThroughItsKeptHandle(*r, kept, steps), &kept);
+  EXPECT_EQ(kept, returned);
+  EXPECT_EQ(steps, 2);
+  Step(world, 2);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
+}
+
+// A slot freed by an ended routine is reused; the old handle must not stop the newcomer, nor may
+// one component stop another's routine.
+TEST_F(SchedulerTest, HandlesOfEndedOrForeignRoutinesStopNothing) {
+  Recorder* other = world.CreateObject("b")->AddComponent<Recorder>();
+  int ended = 0;
+  int mine = 0;
+  int theirs = 0;
+  const engine::RoutineHandle old = r->StartRoutine(ZeroWait(ended));
+  Step(world, 3);
+  ASSERT_EQ(ended, 3);
+  const engine::RoutineHandle fresh = r->StartRoutine(CountFrames(mine));
+  EXPECT_EQ(fresh.slot, old.slot);
+  EXPECT_NE(fresh, old);
+  const engine::RoutineHandle foreign = other->StartRoutine(CountFrames(theirs));
+  r->StopRoutine(old);
+  r->StopRoutine(foreign);
+  r->StopRoutine({});
+  Step(world, 2);
+  EXPECT_EQ(mine, 3);
+  EXPECT_EQ(theirs, 3);
+  EXPECT_TRUE(old);
+  EXPECT_FALSE(engine::RoutineHandle{});
+}
+
 TEST_F(SchedulerTest, DeactivationEndsRoutinesButDisablingDoesNot) {
   int steps = 0;
   r->StartRoutine(ZeroWait(steps));

@@ -267,13 +267,16 @@ TEST_F(PlayerControllerTest, FrozenCharacterStandsAndKeepsItsLastSpeed) {
   EXPECT_FALSE(controller->freeze);
 }
 
+// The input's 1 would read as walking; left alone, the standing 0.25 turns into the character
+// controller's standing facing towards the target on the right.
 TEST_F(PlayerControllerTest, LookingAtATargetWalksWithoutWritingSpeed) {
+  camera->transform().localPosition.x = 5.0f;
   npc->lookAt = camera->ref();
   world.Frame(kDt);
   controller->AnimatorSetSpeed(0.25f);
   Press(engine::Key::Right);
   world.Frame(kDt);
-  EXPECT_FLOAT_EQ(animator->GetFloat("speed"), 0.25f);
+  EXPECT_FLOAT_EQ(animator->GetFloat("speed"), 0.01f);
   EXPECT_NEAR(player->transform().position().x, 0.2f, 1e-6f);
 }
 
@@ -451,6 +454,7 @@ TEST_F(PlayerControllerTest, SpawnerWarnsThenCopiesTheTemplateAtRandomIntervals)
   world.random().Seed(7);
   engine::Random draws(7);
   const float firstWait = draws.Range(2.0f, 4.0f);
+  draws.Range(0.0f, 1.0f);  // the character controller's idle offset, when it starts
   const float secondWait = draws.Range(2.0f, 4.0f);
   controller->startSkillTime = 2.0f;
   controller->endSkillTime = 4.0f;
