@@ -5,6 +5,7 @@
 #include "game/camera/Follow.h"
 #include "game/camera/PostProcessingAnimation.h"
 #include "game/characters/NPCController.h"
+#include "game/characters/RatSpawnSystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeGame.h"
 #include "game/core/Timer.h"
@@ -66,6 +67,7 @@ void RegisterGameTypes() {
   Stepper::Register();
   Stairs::Register();
   CharacterView::Register();
+  RatSpawnSystem::Register();
 }
 
 }  // namespace game
