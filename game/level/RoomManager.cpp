@@ -2,8 +2,7 @@
 
 #include <glm/common.hpp>
 #include <glm/vec4.hpp>
-#include <memory>
-#include <vector>
+#include <utility>
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -15,14 +14,6 @@ namespace {
 
 // Outlines of interactable objects keep their own colour: the focus shows and hides them.
 constexpr const char* kOutlineTag = "Outline";
-
-// A copy, so that a fade that adds or removes children does not pull the list from under the
-// walk.
-std::vector<engine::GameObject*> ChildrenOf(const engine::GameObject& node) {
-  std::vector<engine::GameObject*> out;
-  for (const auto& child : node.children()) out.push_back(child.get());
-  return out;
-}
 
 }  // namespace
 
@@ -48,7 +39,7 @@ void RoomManager::Start() {
 void RoomManager::EnableRoom(engine::GameObject* parent) {
   engine::GameObject& node = NodeOrRoom(parent);
   if (&node == &gameObject()) enable = true;
-  for (engine::GameObject* child : ChildrenOf(node)) EnableRoom(child);
+  for (const auto& child : node.children()) EnableRoom(child.get());
   if (engine::SpriteRenderer* sprite = FadedSprite(node)) {
     StartRoutine(EnableSprite(sprite->ref<engine::SpriteRenderer>(), appearanceTime));
   }
@@ -61,7 +52,7 @@ void RoomManager::DisableRoom(engine::GameObject* parent) {
   if (engine::SpriteRenderer* sprite = FadedSprite(node)) {
     StartRoutine(DisableSprite(sprite->ref<engine::SpriteRenderer>(), appearanceTime));
   }
-  for (engine::GameObject* child : ChildrenOf(node)) DisableRoom(child);
+  for (const auto& child : node.children()) DisableRoom(child.get());
 }
 
 engine::GameObject& RoomManager::NodeOrRoom(engine::GameObject* parent) {
