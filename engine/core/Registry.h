@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/FieldTraits.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 
@@ -120,6 +121,15 @@ class TypeBuilder {
                     static_cast<T&>(c).*member = FieldTraits<M>::From(v, ctx);
                   }});
     return *this;
+  }
+
+  // An operation that starts one of the component's routines, as a timed call or an event list
+  // starts it by name; its first step runs inside the call.
+  template <class C>
+  TypeBuilder& RoutineOp(std::string name, engine::Routine (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    return Add(std::move(name), ArgKind::None,
+               [fn](Component& c, const Value&) { c.StartRoutine((static_cast<T&>(c).*fn)()); });
   }
 
   template <class C>
