@@ -87,6 +87,20 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field behind a getter and a setter, for a type that must see every change.
+  template <class G, class S, class C>
+  TypeBuilder& Field(std::string name, G (C::*get)() const, void (C::*set)(S)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using M = std::remove_cvref_t<G>;
+    info_.fields.push_back(FieldInfo{
+        std::move(name),
+        [get](const Component& c) { return FieldTraits<M>::To((static_cast<const T&>(c).*get)()); },
+        [set](Component& c, const Value& v, const LoadContext& ctx) {
+          (static_cast<T&>(c).*set)(FieldTraits<M>::From(v, ctx));
+        }});
+    return *this;
+  }
+
   template <class C>
   TypeBuilder& Op(std::string name, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);

@@ -1,8 +1,10 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
-#include <utility>
+#include <iterator>
+#include <stdexcept>
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -11,6 +13,12 @@
 namespace engine {
 
 namespace {
+
+// A registration is (sequence << kSlotBits) | slot: the sequence orders sign-ins and tells a
+// slot's current collider from an earlier one.
+constexpr int kSlotBits = 24;
+constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
+constexpr std::uint32_t kNoContact = UINT32_MAX;
 
 // Destruction waits for the end of the frame; until then the object is already gone for physics.
 bool DestroyPending(const GameObject& object) {
@@ -27,23 +35,36 @@ bool TakesPart(const BoxCollider* c) {
 }  // namespace
 
 std::uint64_t Physics::Add(BoxCollider& collider) {
-  Entry entry;
-  entry.collider = collider.ref<BoxCollider>();
-  entry.id = nextId_++;
-  entries_.push_back(std::move(entry));
-  return entries_.back().id;
+  std::uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    if (entries_.size() > kSlotMask) throw std::length_error("too many colliders signed in");
+    slot = static_cast<std::uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[slot];
+  e = Entry{};
+  e.collider = &collider;
+  e.id = (nextSequence_++ << kSlotBits) | slot;
+  MarkStale(slot);
+  return e.id;
 }
 
 void Physics::Remove(std::uint64_t registration) {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), registration,
-                             [](const Entry& e, std::uint64_t id) { return e.id < id; });
-  if (it != entries_.end() && it->id == registration) {
-    if (it->isStatic()) gridDirty_ = true;
-    it->collider = {};
-    it->takesPart = false;
-  }
-  std::erase_if(contacts_,
-                [&](const Contact& c) { return c.lo == registration || c.hi == registration; });
+  Entry* e = Find(registration);
+  if (!e) return;
+  if (e->isStatic()) gridDirty_ = true;
+  if (e->isMover()) moversDirty_ = true;
+  *e = Entry{};
+  freeSlots_.push_back(static_cast<std::uint32_t>(registration & kSlotMask));
+  ++signOuts_;
+  lapsed_ = true;
+}
+
+void Physics::Changed(std::uint64_t registration) {
+  if (Find(registration)) MarkStale(static_cast<std::uint32_t>(registration & kSlotMask));
 }
 
 void Physics::AddBody(Rigidbody& body) {
@@ -56,12 +77,13 @@ void Physics::RemoveBody(Rigidbody& body) {
 
 void Physics::AfterFixedStep() {
   Integrate();
+  TakeChanges();
   Refresh();
-  DropLapsedContacts();
+  if (lapsed_) DropLapsedContacts();
   if (gridDirty_) RebuildGrid();
+  if (moversDirty_) ListMovers();
   FindOverlaps();
-  Diff();
-  contacts_.swap(found_);
+  SortOut();
   for (const Contact& c : exits_) Deliver(Kind::Exit, c);
   for (const Contact& c : enters_) Deliver(Kind::Enter, c);
   for (const Contact& c : stays_) Deliver(Kind::Stay, c);
@@ -74,21 +96,49 @@ void Physics::Integrate() {
   }
 }
 
-// Takes this step's boxes, and notes whether the grid of static boxes went out of date.
+// Every collider on or below an object whose pose, parent, components or destruction changed.
+void Physics::TakeChanges() {
+  world().changes().Drain([this](const GameObject& object) { MarkTree(object); });
+}
+
+void Physics::MarkTree(const GameObject& object) {
+  for (const auto& c : object.components()) {
+    if (auto* collider = dynamic_cast<const BoxCollider*>(c.get())) {
+      if (collider->registration() != 0) Changed(collider->registration());
+    }
+  }
+  for (const auto& child : object.children()) MarkTree(*child);
+}
+
+void Physics::MarkStale(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (e.stale) return;
+  e.stale = true;
+  stale_.push_back(slot);
+}
+
+// Takes the stale colliders' boxes again, and notes what that puts out of date.
 void Physics::Refresh() {
-  std::erase_if(entries_, [](const Entry& e) { return !e.collider; });
-  for (Entry& e : entries_) {
+  for (std::uint32_t slot : stale_) {
+    Entry& e = entries_[slot];
+    if (!e.stale) continue;  // signed out since
+    e.stale = false;
     const BoxCollider& c = *e.collider;
     const bool wasStatic = e.isStatic();
+    const bool wasMover = e.isMover();
+    const bool tookPart = e.takesPart;
     const Bounds oldBox = e.box;
     const bool oldTrigger = e.trigger;
     e.takesPart = TakesPart(&c);
     e.body = c.attachedRigidbody();
     e.box = c.worldBounds();
-    e.trigger = c.isTrigger;
+    e.trigger = c.isTrigger();
     const bool changed = wasStatic != e.isStatic() || oldBox != e.box || oldTrigger != e.trigger;
     if ((wasStatic || e.isStatic()) && changed) gridDirty_ = true;
+    if (wasMover != e.isMover()) moversDirty_ = true;
+    if (tookPart && !e.takesPart) lapsed_ = true;
   }
+  stale_.clear();
 }
 
 // A pair whose side was switched off, deactivated or destroyed goes without a report.
@@ -98,6 +148,8 @@ void Physics::DropLapsedContacts() {
     const Entry* hi = Find(c.hi);
     return !lo || !hi || !lo->takesPart || !hi->takesPart;
   });
+  RebuildIndex();
+  lapsed_ = false;
 }
 
 void Physics::RebuildGrid() {
@@ -112,108 +164,163 @@ void Physics::RebuildGrid() {
   gridDirty_ = false;
 }
 
-// This step's pairs, sorted, into found_.
-void Physics::FindOverlaps() {
-  found_.clear();
+void Physics::ListMovers() {
   movers_.clear();
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].takesPart && entries_[i].body) movers_.push_back(i);
+  for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+    if (entries_[slot].isMover()) movers_.push_back(slot);
   }
+  moversDirty_ = false;
+}
+
+// Marks the last step's pairs found again with this step, and lists the new ones in enters_.
+void Physics::FindOverlaps() {
+  ++step_;
+  enters_.clear();
   for (std::uint32_t m : movers_) {
     const Entry& mover = entries_[m];
     grid_.Query(mover.box, hits_);
     for (std::uint32_t hit : hits_) {
-      if (mover.trigger || zones_[hit].trigger)
-        found_.push_back(MakeContact(mover.id, zones_[hit].id));
+      if (mover.trigger || zones_[hit].trigger) Found(MakeContact(mover.id, zones_[hit].id));
     }
   }
   PairMovers();
-  std::sort(found_.begin(), found_.end());
 }
 
 // Sweeps the movers along x: each is tested only against those whose span starts inside its own.
 void Physics::PairMovers() {
-  std::sort(movers_.begin(), movers_.end(), [&](std::uint32_t x, std::uint32_t y) {
-    return entries_[x].box.min.x < entries_[y].box.min.x;
-  });
-  for (std::size_t i = 0; i < movers_.size(); ++i) {
-    const Entry& mover = entries_[movers_[i]];
-    for (std::size_t j = i + 1; j < movers_.size(); ++j) {
-      const Entry& other = entries_[movers_[j]];
-      if (!(other.box.min.x < mover.box.max.x)) break;
+  sweep_.clear();
+  for (std::uint32_t m : movers_) sweep_.push_back({entries_[m].box.min.x, m});
+  std::sort(sweep_.begin(), sweep_.end(),
+            [](const SweepItem& x, const SweepItem& y) { return x.minX < y.minX; });
+  for (std::size_t i = 0; i < sweep_.size(); ++i) {
+    const Entry& mover = entries_[sweep_[i].slot];
+    for (std::size_t j = i + 1; j < sweep_.size(); ++j) {
+      if (!(sweep_[j].minX < mover.box.max.x)) break;
+      const Entry& other = entries_[sweep_[j].slot];
       // Colliders of one body move together and never report each other.
       if (mover.body != other.body && (mover.trigger || other.trigger) &&
           mover.box.Overlaps(other.box)) {
-        found_.push_back(MakeContact(mover.id, other.id));
+        Found(MakeContact(mover.id, other.id));
       }
     }
   }
+}
+
+void Physics::Found(const Contact& contact) {
+  const std::uint32_t at = IndexOf(contact);
+  if (at == kNoContact) {
+    enters_.push_back(contact);
+  } else {
+    contacts_[at].seen = step_;
+  }
+}
+
+// Splits the last step's pairs into stays and exits, in their order, and merges the enters in.
+void Physics::SortOut() {
+  exits_.clear();
+  stays_.clear();
+  for (const Contact& c : contacts_) (c.seen == step_ ? stays_ : exits_).push_back(c);
+  if (enters_.empty() && exits_.empty()) return;
+  std::sort(enters_.begin(), enters_.end());
+  for (Contact& c : enters_) c.seen = step_;
+  merged_.clear();
+  std::merge(stays_.begin(), stays_.end(), enters_.begin(), enters_.end(),
+             std::back_inserter(merged_));
+  contacts_.swap(merged_);
+  RebuildIndex();
+}
+
+// About four slots per pair keeps the probe runs short.
+void Physics::RebuildIndex() {
+  const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, contacts_.size() * 4));
+  index_.assign(size, kNoContact);
+  const std::uint64_t mask = size - 1;
+  for (std::uint32_t i = 0; i < contacts_.size(); ++i) {
+    std::uint64_t b = Hash(contacts_[i]) & mask;
+    while (index_[b] != kNoContact) b = (b + 1) & mask;
+    index_[b] = i;
+  }
+}
+
+std::uint32_t Physics::IndexOf(const Contact& contact) const {
+  if (index_.empty()) return kNoContact;
+  const std::uint64_t mask = index_.size() - 1;
+  for (std::uint64_t b = Hash(contact) & mask;; b = (b + 1) & mask) {
+    const std::uint32_t at = index_[b];
+    if (at == kNoContact) return kNoContact;
+    const Contact& c = contacts_[at];
+    if (c.lo == contact.lo && c.hi == contact.hi) return at;
+  }
+}
+
+std::uint64_t Physics::Hash(const Contact& contact) {
+  const std::uint64_t h = contact.lo * 0x9E3779B97F4A7C15ull ^ contact.hi * 0xC2B2AE3D27D4EB4Full;
+  return h ^ (h >> 29);
 }
 
 Physics::Contact Physics::MakeContact(std::uint64_t x, std::uint64_t y) {
   return x < y ? Contact{x, y} : Contact{y, x};
 }
 
-// Both lists are sorted, so one merge pass sorts every pair into exit, enter or stay.
-void Physics::Diff() {
-  exits_.clear();
-  enters_.clear();
-  stays_.clear();
-  std::size_t i = 0, j = 0;
-  while (i < contacts_.size() || j < found_.size()) {
-    if (j == found_.size() || (i < contacts_.size() && contacts_[i] < found_[j])) {
-      exits_.push_back(contacts_[i++]);
-    } else if (i == contacts_.size() || found_[j] < contacts_[i]) {
-      enters_.push_back(found_[j++]);
-    } else {
-      stays_.push_back(found_[j]);
-      ++i;
-      ++j;
-    }
-  }
+Physics::Entry* Physics::Find(std::uint64_t id) {
+  const std::uint64_t slot = id & kSlotMask;
+  return id != 0 && slot < entries_.size() && entries_[slot].id == id ? &entries_[slot] : nullptr;
 }
 
 const Physics::Entry* Physics::Find(std::uint64_t id) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                             [](const Entry& e, std::uint64_t x) { return e.id < x; });
-  return it != entries_.end() && it->id == id ? &*it : nullptr;
+  return const_cast<Physics*>(this)->Find(id);
+}
+
+// The collider of a registration that is still signed in and taking part, else nullptr.
+BoxCollider* Physics::Participant(std::uint64_t id) {
+  const Entry* e = Find(id);
+  return e && TakesPart(e->collider) ? e->collider : nullptr;
+}
+
+// Moves whenever a collider signs out or any object changes: until it does, whoever took part
+// before a report still does after it.
+std::uint64_t Physics::ChangeMark() const {
+  return signOuts_ + world().changes().notes();
 }
 
 // Looked up afresh for each report: a handler may have added or removed colliders.
 void Physics::Deliver(Kind kind, const Contact& contact) {
-  const Entry* lo = Find(contact.lo);
-  const Entry* hi = Find(contact.hi);
-  if (!lo || !hi) return;
-  const Ref<BoxCollider> a = lo->collider;
-  const Ref<BoxCollider> b = hi->collider;
-  Tell(kind, a, b);
-  Tell(kind, b, a);
+  Tell(kind, contact.lo, contact.hi);
+  Tell(kind, contact.hi, contact.lo);
 }
 
 // Every component of the collider's object hears it, enabled or not. A handler may switch off
 // or destroy either side; the remaining calls of that pair are then dropped.
-void Physics::Tell(Kind kind, const Ref<BoxCollider>& self, const Ref<BoxCollider>& other) {
-  if (!TakesPart(self.get()) || !TakesPart(other.get())) return;
-  listeners_ = self->gameObject().components();  // a handler may add components
-  for (const auto& c : listeners_) {
-    if (!TakesPart(self.get()) || !TakesPart(other.get())) break;
+void Physics::Tell(Kind kind, std::uint64_t self, std::uint64_t other) {
+  BoxCollider* me = Participant(self);
+  BoxCollider* them = Participant(other);
+  if (!me || !them) return;
+  listeners_.clear();  // copied: a handler may add components
+  for (const auto& c : me->gameObject().components()) listeners_.push_back(c.get());
+  std::uint64_t mark = ChangeMark();
+  for (Component* c : listeners_) {
+    if (ChangeMark() != mark) {
+      me = Participant(self);
+      them = Participant(other);
+      if (!me || !them) break;
+      mark = ChangeMark();
+    }
     try {
       switch (kind) {
         case Kind::Enter:
-          c->OnTriggerEnter(*other);
+          c->OnTriggerEnter(*them);
           break;
         case Kind::Stay:
-          c->OnTriggerStay(*other);
+          c->OnTriggerStay(*them);
           break;
         case Kind::Exit:
-          c->OnTriggerExit(*other);
+          c->OnTriggerExit(*them);
           break;
       }
     } catch (const std::exception& e) {
       world().ReportError(*c, HookName(kind), e.what());
     }
   }
-  listeners_.clear();  // holds no component alive past its report
 }
 
 const char* Physics::HookName(Kind kind) {
@@ -233,9 +340,12 @@ std::vector<BoxCollider*> Physics::OverlapBox(const glm::vec3& center,
   const Bounds query = Bounds::FromCenter(center, halfExtents);
   std::vector<BoxCollider*> out;
   for (const Entry& e : entries_) {
-    BoxCollider* c = e.collider.get();
-    if (TakesPart(c) && c->worldBounds().Overlaps(query)) out.push_back(c);
+    BoxCollider* c = e.collider;
+    if (e.id != 0 && TakesPart(c) && c->worldBounds().Overlaps(query)) out.push_back(c);
   }
+  std::sort(out.begin(), out.end(), [](const BoxCollider* a, const BoxCollider* b) {
+    return a->registration() < b->registration();
+  });
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Ref.h"
 #include "engine/core/WorldService.h"
 #include "engine/physics/Bounds.h"
@@ -34,6 +35,8 @@ class Physics : public WorldService {
   // Remove takes; the numbers grow with every sign-in and order the reports.
   std::uint64_t Add(BoxCollider& collider);
   void Remove(std::uint64_t registration);
+  // The collider's centre, size or trigger flag changed: its box is taken again next step.
+  void Changed(std::uint64_t registration);
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);
 
@@ -43,54 +46,82 @@ class Physics : public WorldService {
   std::vector<BoxCollider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents) const;
 
  private:
+  // A slot of the collider table. Only colliders whose object changed (or a parent's, or whose
+  // own fields did) are taken again in a step: a zone that never moves costs nothing.
   struct Entry {
-    Ref<BoxCollider> collider;
-    std::uint64_t id = 0;
+    BoxCollider* collider = nullptr;  // alive while signed in: a collider signs out before it goes
+    std::uint64_t id = 0;             // its registration; 0 for a free slot
     Bounds box;
     const Rigidbody* body = nullptr;
     bool trigger = false;
     bool takesPart = false;
+    bool stale = false;  // listed in stale_, to be taken again at the next step
     bool isStatic() const { return takesPart && !body; }
+    bool isMover() const { return takesPart && body; }
   };
   // A static box of the grid, in the grid's order.
   struct Zone {
     std::uint64_t id = 0;
     bool trigger = false;
   };
-  // A pair by registration numbers, lo < hi: it stays valid while entries come and go.
+  // A pair by registration numbers, lo < hi, ordered by them; seen is the last step that found it.
   struct Contact {
     std::uint64_t lo = 0, hi = 0;
-    auto operator<=>(const Contact&) const = default;
+    std::uint32_t seen = 0;
+    bool operator<(const Contact& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+  };
+  struct SweepItem {
+    float minX = 0.0f;
+    std::uint32_t slot = 0;
   };
   enum class Kind { Enter, Stay, Exit };
 
   void Integrate();
+  void TakeChanges();
+  void MarkTree(const GameObject& object);
+  void MarkStale(std::uint32_t slot);
   void Refresh();
   void DropLapsedContacts();
   void RebuildGrid();
+  void ListMovers();
   void FindOverlaps();
   void PairMovers();
-  void Diff();
+  void Found(const Contact& contact);
+  void SortOut();
+  void RebuildIndex();
+  std::uint32_t IndexOf(const Contact& contact) const;
+  Entry* Find(std::uint64_t id);
   const Entry* Find(std::uint64_t id) const;
+  BoxCollider* Participant(std::uint64_t id);
+  std::uint64_t ChangeMark() const;
   void Deliver(Kind kind, const Contact& contact);
-  void Tell(Kind kind, const Ref<BoxCollider>& self, const Ref<BoxCollider>& other);
+  void Tell(Kind kind, std::uint64_t self, std::uint64_t other);
   static Contact MakeContact(std::uint64_t x, std::uint64_t y);
+  static std::uint64_t Hash(const Contact& contact);
   static const char* HookName(Kind kind);
 
-  std::vector<Entry> entries_;  // in sign-in order; removed ones stay empty until the next step
-  std::uint64_t nextId_ = 1;
+  std::vector<Entry> entries_;  // slot table; a registration's low bits are its slot
+  std::vector<std::uint32_t> freeSlots_;
+  std::vector<std::uint32_t> stale_;
+  std::uint64_t nextSequence_ = 1;
+  std::uint64_t signOuts_ = 0;
+  bool lapsed_ = false;  // some collider stopped taking part: its pairs go without a report
   std::vector<Ref<Rigidbody>> bodies_;
-  std::vector<Contact> contacts_;  // the last step's pairs, sorted
+  std::vector<std::uint32_t> movers_;  // slots of the colliders under a body
+  bool moversDirty_ = false;
   std::vector<Zone> zones_;
   std::vector<Bounds> zoneBoxes_;
   StaticGrid grid_;
   bool gridDirty_ = true;
+  // The last step's pairs, sorted, and an open-addressing table of their positions in it.
+  std::vector<Contact> contacts_;
+  std::vector<std::uint32_t> index_;
+  std::uint32_t step_ = 0;
   // Reused every step, so a steady step allocates nothing.
-  std::vector<std::uint32_t> movers_;  // entry indices
   std::vector<std::uint32_t> hits_;
-  std::vector<Contact> found_;
-  std::vector<Contact> exits_, enters_, stays_;
-  std::vector<std::shared_ptr<Component>> listeners_;
+  std::vector<SweepItem> sweep_;
+  std::vector<Contact> exits_, enters_, stays_, merged_;
+  std::vector<Component*> listeners_;
 };
 
 }  // namespace engine

@@ -131,7 +131,7 @@ void SimpleTrigger::RandomOnExit() {
 // taken off.
 void SimpleTrigger::SetColliderPosition(engine::GameObject* pos) {
   if (!pos) throw std::runtime_error("SetColliderPosition needs an object");
-  Zone().center = pos->transform().position();
+  Zone().SetCenter(pos->transform().position());
 }
 
 void SimpleTrigger::AddGrain(float f) {

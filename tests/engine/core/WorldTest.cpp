@@ -136,11 +136,11 @@ TEST_F(WorldTest, FindsActiveObjectsByNameTagTypeAndPath) {
 
 TEST_F(WorldTest, ReparentingKeepsTheWorldPose) {
   GameObject* parent = world.CreateObject("p");
-  parent->transform().localPosition = {10, 5, 0};
-  parent->transform().localScale = {2, 2, 1};
-  parent->transform().localRotation = engine::Transform::ZRotation(90);
+  parent->transform().SetLocalPosition({10, 5, 0});
+  parent->transform().SetLocalScale({2, 2, 1});
+  parent->transform().SetLocalRotation(engine::Transform::ZRotation(90));
   GameObject* o = world.CreateObject("o");
-  o->transform().localPosition = {1, 2, 3};
+  o->transform().SetLocalPosition({1, 2, 3});
   o->SetParent(parent);
   const glm::vec3 p = o->transform().position();
   EXPECT_NEAR(p.x, 1, 1e-5);
@@ -148,9 +148,9 @@ TEST_F(WorldTest, ReparentingKeepsTheWorldPose) {
   EXPECT_NEAR(p.z, 3, 1e-5);
   EXPECT_NEAR(o->transform().lossyScale().x, 1, 1e-5);
   // Local values now describe the same place seen from the turned, scaled parent.
-  EXPECT_NEAR(o->transform().localPosition.x, -1.5f, 1e-5);
-  EXPECT_NEAR(o->transform().localPosition.y, 4.5f, 1e-5);
-  parent->transform().localPosition.x += 1;
+  EXPECT_NEAR(o->transform().localPosition().x, -1.5f, 1e-5);
+  EXPECT_NEAR(o->transform().localPosition().y, 4.5f, 1e-5);
+  parent->transform().SetLocalPosition(parent->transform().localPosition() + glm::vec3(1, 0, 0));
   EXPECT_NEAR(o->transform().position().x, 2, 1e-5);
   o->SetParent(nullptr);
   EXPECT_NEAR(o->transform().position().x, 2, 1e-5);
@@ -169,7 +169,7 @@ TEST_F(WorldTest, InstantiateCopiesAndRemapsInternalReferences) {
   e.component = child->ref();
   e.op = root->type().FindOperation("Ping");
   root->events.Add(e);
-  root->gameObject().transform().localPosition = {1, 1, 1};
+  root->gameObject().transform().SetLocalPosition({1, 1, 1});
 
   GameObject* copy =
       world.Instantiate(root->gameObject(), {5, 6, 7}, engine::Transform::ZRotation(0));

@@ -61,8 +61,8 @@ class PlayerControllerTest : public ::testing::Test {
     BuildPlayer();
     probe = world.CreateObject("Probe")->AddComponent<Recorder>();
     templ = world.CreateObject("SkillcheckTemplate");
-    templ->transform().localPosition = {3.0f, 2.0f, -1.0f};
-    templ->transform().localRotation = engine::Transform::ZRotation(30.0f);
+    templ->transform().SetLocalPosition({3.0f, 2.0f, -1.0f});
+    templ->transform().SetLocalRotation(engine::Transform::ZRotation(30.0f));
     controller->skillcheck = templ->ref();
   }
 
@@ -189,8 +189,8 @@ class PlayerControllerWalkTest : public PlayerControllerTest,
 
 TEST_P(PlayerControllerWalkTest, WalksByTheAxisUnlessThatSideIsBlocked) {
   const WalkCase& c = GetParam();
-  player->transform().localScale = {1.0f, c.scaleY, 1.0f};
-  player->transform().localPosition = {1.0f, 0.5f, 0.0f};
+  player->transform().SetLocalScale({1.0f, c.scaleY, 1.0f});
+  player->transform().SetLocalPosition({1.0f, 0.5f, 0.0f});
   controller->blockLeftMovement = c.blockLeft;
   controller->blockRightMovement = c.blockRight;
   world.Frame(kDt);
