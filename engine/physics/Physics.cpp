@@ -82,6 +82,7 @@ void Physics::AfterFixedStep() {
   if (lapsed_) DropLapsedContacts();
   if (gridDirty_) RebuildGrid();
   if (moversDirty_) ListMovers();
+  UpdateMovers();
   FindOverlaps();
   SortOut();
   for (const Contact& c : exits_) Deliver(Kind::Exit, c);
@@ -102,10 +103,11 @@ void Physics::TakeChanges() {
 }
 
 void Physics::MarkTree(const GameObject& object) {
+  const TypeInfo& colliderType = *TypeOf<BoxCollider>::info;
   for (const auto& c : object.components()) {
-    if (auto* collider = dynamic_cast<const BoxCollider*>(c.get())) {
-      if (collider->registration() != 0) Changed(collider->registration());
-    }
+    if (!c->type().IsA(colliderType)) continue;
+    const auto& collider = static_cast<const BoxCollider&>(*c);
+    if (collider.registration() != 0) Changed(collider.registration());
   }
   for (const auto& child : object.children()) MarkTree(*child);
 }
@@ -139,6 +141,7 @@ void Physics::Refresh() {
     if (tookPart && !e.takesPart) lapsed_ = true;
   }
   stale_.clear();
+  refreshedAt_ = ChangeMark();
 }
 
 // A pair whose side was switched off, deactivated or destroyed goes without a report.
@@ -167,17 +170,33 @@ void Physics::RebuildGrid() {
 void Physics::ListMovers() {
   movers_.clear();
   for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-    if (entries_[slot].isMover()) movers_.push_back(slot);
+    if (!entries_[slot].isMover()) continue;
+    Mover m;
+    m.slot = slot;
+    movers_.push_back(m);
   }
   moversDirty_ = false;
+}
+
+// Copies this step's boxes and sorts the movers by their left edges again. They hardly change
+// order from one step to the next, so an insertion sort is close to one pass.
+void Physics::UpdateMovers() {
+  for (Mover& m : movers_) {
+    const Entry& e = entries_[m.slot];
+    m = {e.box, e.body, e.id, m.slot, e.trigger};
+  }
+  for (std::size_t i = 1; i < movers_.size(); ++i) {
+    for (std::size_t j = i; j > 0 && movers_[j].box.min.x < movers_[j - 1].box.min.x; --j) {
+      std::swap(movers_[j], movers_[j - 1]);
+    }
+  }
 }
 
 // Marks the last step's pairs found again with this step, and lists the new ones in enters_.
 void Physics::FindOverlaps() {
   ++step_;
   enters_.clear();
-  for (std::uint32_t m : movers_) {
-    const Entry& mover = entries_[m];
+  for (const Mover& mover : movers_) {
     grid_.Query(mover.box, hits_);
     for (std::uint32_t hit : hits_) {
       if (mover.trigger || zones_[hit].trigger) Found(MakeContact(mover.id, zones_[hit].id));
@@ -188,15 +207,11 @@ void Physics::FindOverlaps() {
 
 // Sweeps the movers along x: each is tested only against those whose span starts inside its own.
 void Physics::PairMovers() {
-  sweep_.clear();
-  for (std::uint32_t m : movers_) sweep_.push_back({entries_[m].box.min.x, m});
-  std::sort(sweep_.begin(), sweep_.end(),
-            [](const SweepItem& x, const SweepItem& y) { return x.minX < y.minX; });
-  for (std::size_t i = 0; i < sweep_.size(); ++i) {
-    const Entry& mover = entries_[sweep_[i].slot];
-    for (std::size_t j = i + 1; j < sweep_.size(); ++j) {
-      if (!(sweep_[j].minX < mover.box.max.x)) break;
-      const Entry& other = entries_[sweep_[j].slot];
+  for (std::size_t i = 0; i < movers_.size(); ++i) {
+    const Mover& mover = movers_[i];
+    for (std::size_t j = i + 1; j < movers_.size(); ++j) {
+      const Mover& other = movers_[j];
+      if (!(other.box.min.x < mover.box.max.x)) break;
       // Colliders of one body move together and never report each other.
       if (mover.body != other.body && (mover.trigger || other.trigger) &&
           mover.box.Overlaps(other.box)) {
@@ -271,10 +286,13 @@ const Physics::Entry* Physics::Find(std::uint64_t id) const {
   return const_cast<Physics*>(this)->Find(id);
 }
 
-// The collider of a registration that is still signed in and taking part, else nullptr.
+// The collider of a registration that is still signed in and taking part, else nullptr. Until
+// something changes after the step's refresh, the entries' own flags are still true.
 BoxCollider* Physics::Participant(std::uint64_t id) {
   const Entry* e = Find(id);
-  return e && TakesPart(e->collider) ? e->collider : nullptr;
+  if (!e) return nullptr;
+  const bool takesPart = ChangeMark() == refreshedAt_ ? e->takesPart : TakesPart(e->collider);
+  return takesPart ? e->collider : nullptr;
 }
 
 // Moves whenever a collider signs out or any object changes: until it does, whoever took part
@@ -283,38 +301,41 @@ std::uint64_t Physics::ChangeMark() const {
   return signOuts_ + world().changes().notes();
 }
 
-// Looked up afresh for each report: a handler may have added or removed colliders.
-void Physics::Deliver(Kind kind, const Contact& contact) {
-  Tell(kind, contact.lo, contact.hi);
-  Tell(kind, contact.hi, contact.lo);
+// A handler may switch off or destroy either side of the pair, or add and remove colliders:
+// both sides are looked up again whenever anything changed since the last look.
+bool Physics::StillThere(const Contact& contact, Sides& sides) {
+  const std::uint64_t mark = ChangeMark();
+  if (sides.lo && sides.hi && mark == sides.mark) return true;
+  sides = {Participant(contact.lo), Participant(contact.hi), mark};
+  return sides.lo && sides.hi;
 }
 
-// Every component of the collider's object hears it, enabled or not. A handler may switch off
-// or destroy either side; the remaining calls of that pair are then dropped.
-void Physics::Tell(Kind kind, std::uint64_t self, std::uint64_t other) {
-  BoxCollider* me = Participant(self);
-  BoxCollider* them = Participant(other);
-  if (!me || !them) return;
+void Physics::Deliver(Kind kind, const Contact& contact) {
+  Sides sides;
+  Tell(kind, contact, sides, true);
+  Tell(kind, contact, sides, false);
+}
+
+// Every component of the collider's object hears it, enabled or not. Once either side is gone,
+// the remaining calls of that pair are dropped.
+void Physics::Tell(Kind kind, const Contact& contact, Sides& sides, bool loHears) {
+  if (!StillThere(contact, sides)) return;
   listeners_.clear();  // copied: a handler may add components
-  for (const auto& c : me->gameObject().components()) listeners_.push_back(c.get());
-  std::uint64_t mark = ChangeMark();
+  const BoxCollider* self = loHears ? sides.lo : sides.hi;
+  for (const auto& c : self->gameObject().components()) listeners_.push_back(c.get());
   for (Component* c : listeners_) {
-    if (ChangeMark() != mark) {
-      me = Participant(self);
-      them = Participant(other);
-      if (!me || !them) break;
-      mark = ChangeMark();
-    }
+    if (!StillThere(contact, sides)) break;
+    BoxCollider& them = *(loHears ? sides.hi : sides.lo);
     try {
       switch (kind) {
         case Kind::Enter:
-          c->OnTriggerEnter(*them);
+          c->OnTriggerEnter(them);
           break;
         case Kind::Stay:
-          c->OnTriggerStay(*them);
+          c->OnTriggerStay(them);
           break;
         case Kind::Exit:
-          c->OnTriggerExit(*them);
+          c->OnTriggerExit(them);
           break;
       }
     } catch (const std::exception& e) {

@@ -70,9 +70,13 @@ class Physics : public WorldService {
     std::uint32_t seen = 0;
     bool operator<(const Contact& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
   };
-  struct SweepItem {
-    float minX = 0.0f;
+  // A moving collider's copy of its entry for the step, so the sweep reads one array.
+  struct Mover {
+    Bounds box;
+    const Rigidbody* body = nullptr;
+    std::uint64_t id = 0;
     std::uint32_t slot = 0;
+    bool trigger = false;
   };
   enum class Kind { Enter, Stay, Exit };
 
@@ -84,6 +88,7 @@ class Physics : public WorldService {
   void DropLapsedContacts();
   void RebuildGrid();
   void ListMovers();
+  void UpdateMovers();
   void FindOverlaps();
   void PairMovers();
   void Found(const Contact& contact);
@@ -94,8 +99,15 @@ class Physics : public WorldService {
   const Entry* Find(std::uint64_t id) const;
   BoxCollider* Participant(std::uint64_t id);
   std::uint64_t ChangeMark() const;
+  // Both sides of a report being delivered, looked up again only after something changed.
+  struct Sides {
+    BoxCollider* lo = nullptr;
+    BoxCollider* hi = nullptr;
+    std::uint64_t mark = 0;
+  };
+  bool StillThere(const Contact& contact, Sides& sides);
   void Deliver(Kind kind, const Contact& contact);
-  void Tell(Kind kind, std::uint64_t self, std::uint64_t other);
+  void Tell(Kind kind, const Contact& contact, Sides& sides, bool loHears);
   static Contact MakeContact(std::uint64_t x, std::uint64_t y);
   static std::uint64_t Hash(const Contact& contact);
   static const char* HookName(Kind kind);
@@ -105,9 +117,10 @@ class Physics : public WorldService {
   std::vector<std::uint32_t> stale_;
   std::uint64_t nextSequence_ = 1;
   std::uint64_t signOuts_ = 0;
+  std::uint64_t refreshedAt_ = 0;  // the change mark when the entries were last brought up to date
   bool lapsed_ = false;  // some collider stopped taking part: its pairs go without a report
   std::vector<Ref<Rigidbody>> bodies_;
-  std::vector<std::uint32_t> movers_;  // slots of the colliders under a body
+  std::vector<Mover> movers_;  // the colliders under a body, kept in the order of their left edges
   bool moversDirty_ = false;
   std::vector<Zone> zones_;
   std::vector<Bounds> zoneBoxes_;
@@ -119,7 +132,6 @@ class Physics : public WorldService {
   std::uint32_t step_ = 0;
   // Reused every step, so a steady step allocates nothing.
   std::vector<std::uint32_t> hits_;
-  std::vector<SweepItem> sweep_;
   std::vector<Contact> exits_, enters_, stays_, merged_;
   std::vector<Component*> listeners_;
 };

@@ -57,12 +57,12 @@ void StaticGrid::Build(const std::vector<Bounds>& boxes) {
   start_.assign(buckets + 1, 0);
   FillBuckets(true);
   for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
-  index_.assign(start_[buckets], 0);
+  items_.assign(start_[buckets], Item{});
   FillBuckets(false);
 }
 
 // Counts each bucket's boxes into start_[b + 1], or, after the counts are summed, writes them
-// into index_ while moving start_[b] to the end of its run and back again. A box is put in a
+// into items_ while moving start_[b] to the end of its run and back again. A box is put in a
 // bucket once even when two of its cells share it.
 void StaticGrid::FillBuckets(bool counting) {
   std::vector<std::uint32_t> last(start_.size() - 1, UINT32_MAX);
@@ -78,7 +78,9 @@ void StaticGrid::FillBuckets(bool counting) {
         if (counting) {
           ++start_[b + 1];
         } else {
-          index_[cursor[b]++] = i;
+          // Cells() keeps cell numbers well inside 32 bits.
+          items_[cursor[b]++] = {boxes_[i], static_cast<std::int32_t>(r.x0),
+                                 static_cast<std::int32_t>(r.y0), i};
         }
       }
     }
@@ -88,7 +90,7 @@ void StaticGrid::FillBuckets(bool counting) {
 void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) const {
   out.clear();
   const std::optional<CellRange> range = Cells(box);
-  if (!range || range->count() > static_cast<std::int64_t>(index_.size())) {
+  if (!range || range->count() > static_cast<std::int64_t>(items_.size())) {
     QueryAll(box, out);
     return;
   }
@@ -99,13 +101,12 @@ void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) const
     for (std::int64_t y = range->y0; y <= range->y1; ++y) {
       const std::uint32_t b = Bucket(x, y);
       for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
-        const std::uint32_t i = index_[k];
+        const Item& item = items_[k];
         // Counted only in the first cell the box and the query share, so each box comes once
         // and a box that only shares the bucket by hashing is skipped.
-        const CellRange& r = ranges_[i];
-        if (x == std::max(r.x0, range->x0) && y == std::max(r.y0, range->y0) &&
-            boxes_[i].Overlaps(box)) {
-          out.push_back(i);
+        if (x == std::max<std::int64_t>(item.x0, range->x0) &&
+            y == std::max<std::int64_t>(item.y0, range->y0) && item.box.Overlaps(box)) {
+          out.push_back(item.index);
         }
       }
     }
@@ -128,10 +129,12 @@ std::optional<StaticGrid::CellRange> StaticGrid::Cells(const Bounds& box) const 
   return CellRange{*x0, *y0, *x1, *y1};
 }
 
+// Rows start at scattered buckets and run on in x, so the cells of one row of a query sit side
+// by side in memory.
 std::uint32_t StaticGrid::Bucket(std::int64_t x, std::int64_t y) const {
   const auto ux = static_cast<std::uint32_t>(x);
   const auto uy = static_cast<std::uint32_t>(y);
-  return ((ux * 0x9E3779B1u) ^ (uy * 0x85EBCA77u)) & mask_;
+  return (uy * 0x9E3779B1u + ux) & mask_;
 }
 
 }  // namespace engine
