@@ -19,6 +19,7 @@ namespace {
 constexpr int kSlotBits = 24;
 constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
 constexpr std::uint32_t kNoContact = UINT32_MAX;
+constexpr std::size_t kHitsRoom = 64;
 
 // Destruction waits for the end of the frame; until then the object is already gone for physics.
 bool DestroyPending(const GameObject& object) {
@@ -243,6 +244,7 @@ void Physics::SortOut() {
              std::back_inserter(merged_));
   contacts_.swap(merged_);
   RebuildIndex();
+  KeepRoom();
 }
 
 // About four slots per pair keeps the probe runs short.
@@ -255,6 +257,19 @@ void Physics::RebuildIndex() {
     while (index_[b] != kNoContact) b = (b + 1) & mask;
     index_[b] = i;
   }
+}
+
+// Keeps a third or more of room over this step's pairs in every pair list and the index, so the
+// swing of the counts from step to step allocates nothing; the lists grow only when the level
+// gets busier. A mover in more zones than kHitsRoom at once grows the hit list once.
+void Physics::KeepRoom() {
+  const std::size_t needed = contacts_.size() * 3 / 2 + 16;
+  const std::size_t room = contacts_.size() * 2 + 16;
+  for (std::vector<Contact>* list : {&contacts_, &merged_, &exits_, &enters_, &stays_}) {
+    if (list->capacity() < needed) list->reserve(room);
+  }
+  if (index_.capacity() < std::bit_ceil(needed * 4)) index_.reserve(std::bit_ceil(room * 4));
+  if (hits_.capacity() < kHitsRoom) hits_.reserve(kHitsRoom);
 }
 
 std::uint32_t Physics::IndexOf(const Contact& contact) const {

@@ -94,6 +94,7 @@ class Physics : public WorldService {
   void Found(const Contact& contact);
   void SortOut();
   void RebuildIndex();
+  void KeepRoom();
   std::uint32_t IndexOf(const Contact& contact) const;
   Entry* Find(std::uint64_t id);
   const Entry* Find(std::uint64_t id) const;
