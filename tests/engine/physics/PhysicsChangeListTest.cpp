@@ -31,11 +31,13 @@ class PhysicsChangeListTest : public physics_testing::PhysicsFixture {
 };
 
 // A zone at x = 5 two levels down ("level/room/zone", the room at 7.5 and the zone at -2.5 in
-// it) and a mover at x = 10: apart until the change brings the zone's box over the mover.
+// it) and a mover at x = 10: apart until the change brings the zone's box over the mover. A
+// shelf at 12.5 stands by as another parent.
 struct Nest {
   GameObject* level;
   GameObject* room;
   GameObject* zone;
+  GameObject* shelf;
   World& world;
 };
 
@@ -55,7 +57,10 @@ TEST_P(PhysicsNestedChangeTest, ZoneBroughtOverTheMoverEnters) {
   GameObject* level = world.CreateObject("level");
   GameObject* room = world.CreateObject("room", level);
   room->transform().SetLocalPosition({7.5f, 0, 0});
-  Nest nest{level, room, Zone("zone", {-2.5f, 0, 0}, glm::vec3(2.0f), room), world};
+  GameObject* zone = Zone("zone", {-2.5f, 0, 0}, glm::vec3(2.0f), room);
+  GameObject* shelf = world.CreateObject("shelf");
+  shelf->transform().SetLocalPosition({12.5f, 0, 0});
+  Nest nest{level, room, zone, shelf, world};
   Mover("mover", {10, 0, 0});
   ASSERT_EQ(Step(), Journal{});
 
@@ -79,11 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  n.room->transform().SetLocalScale({-1, 1, 1});
                                }},
                       NestCase{"MovedUnderAnotherParentKeepingItsLocalPose",
-                               [](Nest& n) {
-                                 GameObject* shelf = n.world.CreateObject("shelf");
-                                 shelf->transform().SetLocalPosition({12.5f, 0, 0});
-                                 n.zone->SetParent(shelf, false);
-                               }},
+                               [](Nest& n) { n.zone->SetParent(n.shelf, false); }},
                       NestCase{"ResizedByName",
                                [](Nest& n) {
                                  auto* zone = n.zone->GetComponent<BoxCollider>();
