@@ -97,8 +97,9 @@ void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) const
   for (std::uint32_t i : loose_) {
     if (boxes_[i].Overlaps(box)) out.push_back(i);
   }
-  for (std::int64_t x = range->x0; x <= range->x1; ++x) {
-    for (std::int64_t y = range->y0; y <= range->y1; ++y) {
+  // Row by row, so each row's buckets are read in one run.
+  for (std::int64_t y = range->y0; y <= range->y1; ++y) {
+    for (std::int64_t x = range->x0; x <= range->x1; ++x) {
       const std::uint32_t b = Bucket(x, y);
       for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
         const Item& item = items_[k];
