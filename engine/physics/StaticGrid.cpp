@@ -37,39 +37,41 @@ std::optional<std::int64_t> CellOf(float v, float cellSize) {
 
 void StaticGrid::Build(const std::vector<Bounds>& boxes) {
   boxes_ = boxes;
-  ranges_.clear();
   loose_.clear();
+  seen_.assign(boxes_.size(), 0);
+  visit_ = 0;
   cellSize_ = TypicalSize(boxes_);
+  std::vector<CellRange> ranges;
+  ranges.reserve(boxes_.size());
   std::size_t entries = 0;
   for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
     const std::optional<CellRange> range = Cells(boxes_[i]);
     if (!range || range->count() > kMaxCellsPerBox) {
       loose_.push_back(i);
-      ranges_.push_back({0, 0, -1, -1});
+      ranges.push_back({0, 0, -1, -1});
       continue;
     }
-    ranges_.push_back(*range);
+    ranges.push_back(*range);
     entries += static_cast<std::size_t>(range->count());
   }
   // About one cell entry per bucket keeps the runs short without a sparse table.
   const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(entries, 16));
   mask_ = static_cast<std::uint32_t>(buckets - 1);
   start_.assign(buckets + 1, 0);
-  FillBuckets(true);
+  FillBuckets(ranges, true);
   for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
-  items_.assign(start_[buckets], Item{});
-  FillBuckets(false);
+  index_.assign(start_[buckets], 0);
+  FillBuckets(ranges, false);
 }
 
 // Counts each bucket's boxes into start_[b + 1], or, after the counts are summed, writes them
-// into items_ while moving start_[b] to the end of its run and back again. A box is put in a
-// bucket once even when two of its cells share it.
-void StaticGrid::FillBuckets(bool counting) {
+// into index_. A box is put in a bucket once even when two of its cells share it.
+void StaticGrid::FillBuckets(const std::vector<CellRange>& ranges, bool counting) {
   std::vector<std::uint32_t> last(start_.size() - 1, UINT32_MAX);
   std::vector<std::uint32_t> cursor;
   if (!counting) cursor.assign(start_.begin(), start_.end() - 1);
-  for (std::uint32_t i = 0; i < ranges_.size(); ++i) {
-    const CellRange& r = ranges_[i];
+  for (std::uint32_t i = 0; i < ranges.size(); ++i) {
+    const CellRange& r = ranges[i];
     for (std::int64_t x = r.x0; x <= r.x1; ++x) {
       for (std::int64_t y = r.y0; y <= r.y1; ++y) {
         const std::uint32_t b = Bucket(x, y);
@@ -78,47 +80,43 @@ void StaticGrid::FillBuckets(bool counting) {
         if (counting) {
           ++start_[b + 1];
         } else {
-          // Cells() keeps cell numbers well inside 32 bits.
-          items_[cursor[b]++] = {boxes_[i], static_cast<std::int32_t>(r.x0),
-                                 static_cast<std::int32_t>(r.y0), i};
+          index_[cursor[b]++] = i;
         }
       }
     }
   }
 }
 
-void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) const {
+void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) {
   out.clear();
+  NextVisit();
   const std::optional<CellRange> range = Cells(box);
-  if (!range || range->count() > static_cast<std::int64_t>(items_.size())) {
-    QueryAll(box, out);
+  if (!range || range->count() > static_cast<std::int64_t>(index_.size())) {
+    for (std::uint32_t i = 0; i < boxes_.size(); ++i) Test(i, box, out);
     return;
   }
-  for (std::uint32_t i : loose_) {
-    if (boxes_[i].Overlaps(box)) out.push_back(i);
-  }
+  for (std::uint32_t i : loose_) Test(i, box, out);
   // Row by row, so each row's buckets are read in one run.
   for (std::int64_t y = range->y0; y <= range->y1; ++y) {
     for (std::int64_t x = range->x0; x <= range->x1; ++x) {
       const std::uint32_t b = Bucket(x, y);
-      for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
-        const Item& item = items_[k];
-        // Counted only in the first cell the box and the query share, so each box comes once
-        // and a box that only shares the bucket by hashing is skipped.
-        if (x == std::max<std::int64_t>(item.x0, range->x0) &&
-            y == std::max<std::int64_t>(item.y0, range->y0) && item.box.Overlaps(box)) {
-          out.push_back(item.index);
-        }
-      }
+      for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) Test(index_[k], box, out);
     }
   }
   std::sort(out.begin(), out.end());
 }
 
-void StaticGrid::QueryAll(const Bounds& box, std::vector<std::uint32_t>& out) const {
-  for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
-    if (boxes_[i].Overlaps(box)) out.push_back(i);
-  }
+void StaticGrid::Test(std::uint32_t i, const Bounds& box, std::vector<std::uint32_t>& out) {
+  if (seen_[i] == visit_) return;
+  seen_[i] = visit_;
+  if (boxes_[i].Overlaps(box)) out.push_back(i);
+}
+
+// After four billion queries the marks start again from zero.
+void StaticGrid::NextVisit() {
+  if (++visit_ != 0) return;
+  std::fill(seen_.begin(), seen_.end(), 0);
+  visit_ = 1;
 }
 
 std::optional<StaticGrid::CellRange> StaticGrid::Cells(const Bounds& box) const {
