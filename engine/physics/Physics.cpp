@@ -20,6 +20,8 @@ constexpr int kSlotBits = 24;
 constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
 constexpr std::uint32_t kNoContact = UINT32_MAX;
 constexpr std::size_t kHitsRoom = 64;
+// Room for the nearby zones left behind over a few steps before they are dropped.
+constexpr std::size_t kNearbySlack = 256;
 
 // Destruction waits for the end of the frame; until then the object is already gone for physics.
 bool DestroyPending(const GameObject& object) {
@@ -48,6 +50,7 @@ std::uint64_t Physics::Add(BoxCollider& collider) {
   Entry& e = entries_[slot];
   e = Entry{};
   e.collider = &collider;
+  e.object = &collider.gameObject();
   e.id = (nextSequence_++ << kSlotBits) | slot;
   MarkStale(slot);
   return e.id;
@@ -166,6 +169,7 @@ void Physics::RebuildGrid() {
   }
   grid_.Build(zoneBoxes_);
   gridDirty_ = false;
+  ForgetNearby();
 }
 
 void Physics::ListMovers() {
@@ -177,6 +181,7 @@ void Physics::ListMovers() {
     movers_.push_back(m);
   }
   moversDirty_ = false;
+  ForgetNearby();
 }
 
 // Copies this step's boxes and sorts the movers by their left edges again. They hardly change
@@ -184,7 +189,10 @@ void Physics::ListMovers() {
 void Physics::UpdateMovers() {
   for (Mover& m : movers_) {
     const Entry& e = entries_[m.slot];
-    m = {e.box, e.body, e.id, m.slot, e.trigger};
+    m.box = e.box;
+    m.body = e.body;
+    m.id = e.id;
+    m.trigger = e.trigger;
   }
   for (std::size_t i = 1; i < movers_.size(); ++i) {
     for (std::size_t j = i; j > 0 && movers_[j].box.min.x < movers_[j - 1].box.min.x; --j) {
@@ -193,17 +201,65 @@ void Physics::UpdateMovers() {
   }
 }
 
+// The grid or the movers were listed again: every mover asks the grid afresh.
+void Physics::ForgetNearby() {
+  for (Mover& m : movers_) {
+    m.hasNearby = false;
+    m.nearBegin = m.nearEnd = 0;
+  }
+  nearby_.clear();
+  nearbyLive_ = 0;
+}
+
+// Once the runs left behind outweigh the live ones, the live runs are copied together again.
+// Both lists keep room for the next step's new runs on top of that, so a steady step allocates
+// nothing.
+void Physics::CompactNearby() {
+  const std::size_t room = 3 * nearbyLive_ + kNearbySlack;
+  for (std::vector<Nearby>* list : {&nearby_, &nearbySpare_}) {
+    if (list->capacity() < room) list->reserve(room + room / 2);
+  }
+  if (nearby_.size() <= 2 * nearbyLive_ + kNearbySlack) return;
+  nearbySpare_.clear();
+  for (Mover& m : movers_) {
+    const auto begin = static_cast<std::uint32_t>(nearbySpare_.size());
+    nearbySpare_.insert(nearbySpare_.end(), nearby_.begin() + m.nearBegin,
+                        nearby_.begin() + m.nearEnd);
+    m.nearBegin = begin;
+    m.nearEnd = static_cast<std::uint32_t>(nearbySpare_.size());
+  }
+  nearby_.swap(nearbySpare_);
+}
+
 // Marks the last step's pairs found again with this step, and lists the new ones in enters_.
+// A mover still in the cells it covered last step tests the zones it listed then.
 void Physics::FindOverlaps() {
   ++step_;
   enters_.clear();
-  for (const Mover& mover : movers_) {
-    grid_.Query(mover.box, hits_);
-    for (std::uint32_t hit : hits_) {
-      if (mover.trigger || zones_[hit].trigger) Found(MakeContact(mover.id, zones_[hit].id));
+  for (Mover& mover : movers_) {
+    const StaticGrid::Area area = grid_.AreaOf(mover.box);
+    if (!mover.hasNearby || !(area == mover.area)) FetchNearby(mover, area);
+    for (std::uint32_t k = mover.nearBegin; k < mover.nearEnd; ++k) {
+      const Nearby& near = nearby_[k];
+      if (!near.box.Overlaps(mover.box)) continue;
+      const Zone& zone = zones_[near.zone];
+      if (mover.trigger || zone.trigger) Found(MakeContact(mover.id, zone.id));
     }
   }
+  CompactNearby();
   PairMovers();
+}
+
+// The mover's old run stays behind until CompactNearby drops it.
+void Physics::FetchNearby(Mover& mover, const StaticGrid::Area& area) {
+  grid_.Near(area, hits_);
+  nearbyLive_ -= mover.nearEnd - mover.nearBegin;
+  mover.hasNearby = true;
+  mover.area = area;
+  mover.nearBegin = static_cast<std::uint32_t>(nearby_.size());
+  for (std::uint32_t hit : hits_) nearby_.push_back({zoneBoxes_[hit], hit});
+  mover.nearEnd = static_cast<std::uint32_t>(nearby_.size());
+  nearbyLive_ += hits_.size();
 }
 
 // Sweeps the movers along x: each is tested only against those whose span starts inside its own.
@@ -301,13 +357,13 @@ const Physics::Entry* Physics::Find(std::uint64_t id) const {
   return const_cast<Physics*>(this)->Find(id);
 }
 
-// The collider of a registration that is still signed in and taking part, else nullptr. Until
-// something changes after the step's refresh, the entries' own flags are still true.
-BoxCollider* Physics::Participant(std::uint64_t id) {
+// The side of a registration that is still signed in and taking part, else an empty side.
+// Until something changes after the step's refresh, the entries' own flags are still true.
+Physics::Side Physics::Participant(std::uint64_t id) {
   const Entry* e = Find(id);
-  if (!e) return nullptr;
+  if (!e) return {};
   const bool takesPart = ChangeMark() == refreshedAt_ ? e->takesPart : TakesPart(e->collider);
-  return takesPart ? e->collider : nullptr;
+  return takesPart ? Side{e->collider, e->object} : Side{};
 }
 
 // Moves whenever a collider signs out or any object changes: until it does, whoever took part
@@ -336,11 +392,11 @@ void Physics::Deliver(Kind kind, const Contact& contact) {
 void Physics::Tell(Kind kind, const Contact& contact, Sides& sides, bool loHears) {
   if (!StillThere(contact, sides)) return;
   listeners_.clear();  // copied: a handler may add components
-  const BoxCollider* self = loHears ? sides.lo : sides.hi;
-  for (const auto& c : self->gameObject().components()) listeners_.push_back(c.get());
+  const GameObject& self = *(loHears ? sides.lo : sides.hi).object;
+  for (const auto& c : self.components()) listeners_.push_back(c.get());
   for (Component* c : listeners_) {
     if (!StillThere(contact, sides)) break;
-    BoxCollider& them = *(loHears ? sides.hi : sides.lo);
+    BoxCollider& them = *(loHears ? sides.hi : sides.lo).collider;
     try {
       switch (kind) {
         case Kind::Enter:

@@ -50,6 +50,7 @@ class Physics : public WorldService {
   // own fields did) are taken again in a step: a zone that never moves costs nothing.
   struct Entry {
     BoxCollider* collider = nullptr;  // alive while signed in: a collider signs out before it goes
+    GameObject* object = nullptr;     // the collider's, kept here so reports skip a look-up
     std::uint64_t id = 0;             // its registration; 0 for a free slot
     Bounds box;
     const Rigidbody* body = nullptr;
@@ -70,13 +71,22 @@ class Physics : public WorldService {
     std::uint32_t seen = 0;
     bool operator<(const Contact& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
   };
-  // A moving collider's copy of its entry for the step, so the sweep reads one array.
+  // A static zone near a mover: a copy of its box, and its place in zones_.
+  struct Nearby {
+    Bounds box;
+    std::uint32_t zone = 0;
+  };
+  // A moving collider's copy of its entry for the step, so the sweep reads one array, and the
+  // zones of the grid cells it covered when it last asked the grid: nearby_[nearBegin, nearEnd).
   struct Mover {
     Bounds box;
     const Rigidbody* body = nullptr;
     std::uint64_t id = 0;
     std::uint32_t slot = 0;
     bool trigger = false;
+    bool hasNearby = false;
+    StaticGrid::Area area;
+    std::uint32_t nearBegin = 0, nearEnd = 0;
   };
   enum class Kind { Enter, Stay, Exit };
 
@@ -89,7 +99,10 @@ class Physics : public WorldService {
   void RebuildGrid();
   void ListMovers();
   void UpdateMovers();
+  void ForgetNearby();
+  void CompactNearby();
   void FindOverlaps();
+  void FetchNearby(Mover& mover, const StaticGrid::Area& area);
   void PairMovers();
   void Found(const Contact& contact);
   void SortOut();
@@ -98,12 +111,17 @@ class Physics : public WorldService {
   std::uint32_t IndexOf(const Contact& contact) const;
   Entry* Find(std::uint64_t id);
   const Entry* Find(std::uint64_t id) const;
-  BoxCollider* Participant(std::uint64_t id);
+  // One side of a report: the collider and the object whose components hear it.
+  struct Side {
+    BoxCollider* collider = nullptr;
+    GameObject* object = nullptr;
+    explicit operator bool() const { return collider; }
+  };
+  Side Participant(std::uint64_t id);
   std::uint64_t ChangeMark() const;
   // Both sides of a report being delivered, looked up again only after something changed.
   struct Sides {
-    BoxCollider* lo = nullptr;
-    BoxCollider* hi = nullptr;
+    Side lo, hi;
     std::uint64_t mark = 0;
   };
   bool StillThere(const Contact& contact, Sides& sides);
@@ -127,6 +145,10 @@ class Physics : public WorldService {
   std::vector<Bounds> zoneBoxes_;
   StaticGrid grid_;
   bool gridDirty_ = true;
+  // The movers' runs of nearby zones, with those left behind by movers that moved on; the
+  // spare is where the live runs are copied together again.
+  std::vector<Nearby> nearby_, nearbySpare_;
+  std::size_t nearbyLive_ = 0;
   // The last step's pairs, sorted, and an open-addressing table of their positions in it.
   std::vector<Contact> contacts_;
   std::vector<std::uint32_t> index_;

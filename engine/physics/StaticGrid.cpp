@@ -27,10 +27,8 @@ float TypicalSize(const std::vector<Bounds>& boxes) {
   return *middle;
 }
 
-std::optional<std::int64_t> CellOf(float v, float cellSize) {
-  const double c = std::floor(static_cast<double>(v) / cellSize);
-  if (!std::isfinite(c) || std::abs(c) > kMaxCell) return std::nullopt;
-  return static_cast<std::int64_t>(c);
+std::int64_t CellCount(const StaticGrid::Area& a) {
+  return (std::int64_t{a.x1} - a.x0 + 1) * (std::int64_t{a.y1} - a.y0 + 1);
 }
 
 }  // namespace
@@ -41,39 +39,40 @@ void StaticGrid::Build(const std::vector<Bounds>& boxes) {
   seen_.assign(boxes_.size(), 0);
   visit_ = 0;
   cellSize_ = TypicalSize(boxes_);
-  std::vector<CellRange> ranges;
-  ranges.reserve(boxes_.size());
+  perCell_ = 1.0 / cellSize_;
+  std::vector<Area> areas;
+  areas.reserve(boxes_.size());
   std::size_t entries = 0;
   for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
-    const std::optional<CellRange> range = Cells(boxes_[i]);
-    if (!range || range->count() > kMaxCellsPerBox) {
+    const Area area = AreaOf(boxes_[i]);
+    if (area.everywhere || CellCount(area) > kMaxCellsPerBox) {
       loose_.push_back(i);
-      ranges.push_back({0, 0, -1, -1});
+      areas.push_back({});
       continue;
     }
-    ranges.push_back(*range);
-    entries += static_cast<std::size_t>(range->count());
+    areas.push_back(area);
+    entries += static_cast<std::size_t>(CellCount(area));
   }
   // About one cell entry per bucket keeps the runs short without a sparse table.
   const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(entries, 16));
   mask_ = static_cast<std::uint32_t>(buckets - 1);
   start_.assign(buckets + 1, 0);
-  FillBuckets(ranges, true);
+  FillBuckets(areas, true);
   for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
   index_.assign(start_[buckets], 0);
-  FillBuckets(ranges, false);
+  FillBuckets(areas, false);
 }
 
 // Counts each bucket's boxes into start_[b + 1], or, after the counts are summed, writes them
 // into index_. A box is put in a bucket once even when two of its cells share it.
-void StaticGrid::FillBuckets(const std::vector<CellRange>& ranges, bool counting) {
+void StaticGrid::FillBuckets(const std::vector<Area>& areas, bool counting) {
   std::vector<std::uint32_t> last(start_.size() - 1, UINT32_MAX);
   std::vector<std::uint32_t> cursor;
   if (!counting) cursor.assign(start_.begin(), start_.end() - 1);
-  for (std::uint32_t i = 0; i < ranges.size(); ++i) {
-    const CellRange& r = ranges[i];
-    for (std::int64_t x = r.x0; x <= r.x1; ++x) {
-      for (std::int64_t y = r.y0; y <= r.y1; ++y) {
+  for (std::uint32_t i = 0; i < areas.size(); ++i) {
+    const Area& a = areas[i];
+    for (std::int64_t x = a.x0; x <= a.x1; ++x) {
+      for (std::int64_t y = a.y0; y <= a.y1; ++y) {
         const std::uint32_t b = Bucket(x, y);
         if (last[b] == i) continue;
         last[b] = i;
@@ -87,29 +86,44 @@ void StaticGrid::FillBuckets(const std::vector<CellRange>& ranges, bool counting
   }
 }
 
-void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) {
-  out.clear();
-  NextVisit();
-  const std::optional<CellRange> range = Cells(box);
-  if (!range || range->count() > static_cast<std::int64_t>(index_.size())) {
-    for (std::uint32_t i = 0; i < boxes_.size(); ++i) Test(i, box, out);
-    return;
+StaticGrid::Area StaticGrid::AreaOf(const Bounds& box) const {
+  const double x0 = std::floor(box.min.x * perCell_), y0 = std::floor(box.min.y * perCell_);
+  const double x1 = std::floor(box.max.x * perCell_), y1 = std::floor(box.max.y * perCell_);
+  // Written so that a NaN fails it too.
+  const auto inside = [](double c) { return c >= -kMaxCell && c <= kMaxCell; };
+  if (!(inside(x0) && inside(y0) && inside(x1) && inside(y1) && x0 <= x1 && y0 <= y1)) {
+    return Area{.everywhere = true};
   }
-  for (std::uint32_t i : loose_) Test(i, box, out);
-  // Row by row, so each row's buckets are read in one run.
-  for (std::int64_t y = range->y0; y <= range->y1; ++y) {
-    for (std::int64_t x = range->x0; x <= range->x1; ++x) {
-      const std::uint32_t b = Bucket(x, y);
-      for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) Test(index_[k], box, out);
-    }
-  }
-  std::sort(out.begin(), out.end());
+  return Area{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+              static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1)};
 }
 
-void StaticGrid::Test(std::uint32_t i, const Bounds& box, std::vector<std::uint32_t>& out) {
-  if (seen_[i] == visit_) return;
-  seen_[i] = visit_;
-  if (boxes_[i].Overlaps(box)) out.push_back(i);
+void StaticGrid::Near(const Area& area, std::vector<std::uint32_t>& out) {
+  out.clear();
+  if (area.everywhere || CellCount(area) > static_cast<std::int64_t>(index_.size())) {
+    for (std::uint32_t i = 0; i < boxes_.size(); ++i) out.push_back(i);
+    return;
+  }
+  NextVisit();
+  out.insert(out.end(), loose_.begin(), loose_.end());
+  // Row by row, so each row's buckets are read in one run.
+  for (std::int64_t y = area.y0; y <= area.y1; ++y) {
+    for (std::int64_t x = area.x0; x <= area.x1; ++x) {
+      const std::uint32_t b = Bucket(x, y);
+      for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
+        const std::uint32_t i = index_[k];
+        if (seen_[i] == visit_) continue;
+        seen_[i] = visit_;
+        out.push_back(i);
+      }
+    }
+  }
+}
+
+void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) {
+  Near(AreaOf(box), out);
+  std::erase_if(out, [&](std::uint32_t i) { return !boxes_[i].Overlaps(box); });
+  std::sort(out.begin(), out.end());
 }
 
 // After four billion queries the marks start again from zero.
@@ -117,15 +131,6 @@ void StaticGrid::NextVisit() {
   if (++visit_ != 0) return;
   std::fill(seen_.begin(), seen_.end(), 0);
   visit_ = 1;
-}
-
-std::optional<StaticGrid::CellRange> StaticGrid::Cells(const Bounds& box) const {
-  const auto x0 = CellOf(box.min.x, cellSize_);
-  const auto y0 = CellOf(box.min.y, cellSize_);
-  const auto x1 = CellOf(box.max.x, cellSize_);
-  const auto y1 = CellOf(box.max.y, cellSize_);
-  if (!x0 || !y0 || !x1 || !y1 || *x1 < *x0 || *y1 < *y0) return std::nullopt;
-  return CellRange{*x0, *y0, *x1, *y1};
 }
 
 // Rows start at scattered buckets and run on in x, so the cells of one row of a query sit side
