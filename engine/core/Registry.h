@@ -153,6 +153,7 @@ class Registry {
       info.create = [] { return std::make_shared<T>(); };
     }
     info.hooks = HooksOf<T>();
+    info.reports = ReportsOf<T>();
     TypeOf<T>::info = &info;
     return TypeBuilder<T>(info);
   }
@@ -177,6 +178,13 @@ class Registry {
     return FrameHooks{!std::is_same_v<decltype(&T::FixedUpdate), Hook>,
                       !std::is_same_v<decltype(&T::Update), Hook>,
                       !std::is_same_v<decltype(&T::LateUpdate), Hook>};
+  }
+  template <class T>
+  static ReportHooks ReportsOf() {
+    using Report = void (Component::*)(BoxCollider&);
+    return ReportHooks{!std::is_same_v<decltype(&T::OnTriggerEnter), Report> ||
+                       !std::is_same_v<decltype(&T::OnTriggerStay), Report> ||
+                       !std::is_same_v<decltype(&T::OnTriggerExit), Report>};
   }
 
   std::deque<TypeInfo> types_;

@@ -50,7 +50,6 @@ std::uint64_t Physics::Add(BoxCollider& collider) {
   Entry& e = entries_[slot];
   e = Entry{};
   e.collider = &collider;
-  e.object = &collider.gameObject();
   e.id = (nextSequence_++ << kSlotBits) | slot;
   MarkStale(slot);
   return e.id;
@@ -139,6 +138,7 @@ void Physics::Refresh() {
     e.body = c.attachedRigidbody();
     e.box = c.worldBounds();
     e.trigger = c.isTrigger();
+    KeepListeners(e);
     const bool changed = wasStatic != e.isStatic() || oldBox != e.box || oldTrigger != e.trigger;
     if ((wasStatic || e.isStatic()) && changed) gridDirty_ = true;
     if (wasMover != e.isMover()) moversDirty_ = true;
@@ -146,6 +146,19 @@ void Physics::Refresh() {
   }
   stale_.clear();
   refreshedAt_ = ChangeMark();
+}
+
+// Up to kKeptListeners of the object's components that handle reports, in their order.
+void Physics::KeepListeners(Entry& e) {
+  e.listenerCount = 0;
+  for (const auto& c : e.collider->gameObject().components()) {
+    if (!c->type().reports.triggers) continue;
+    if (e.listenerCount == Entry::kKeptListeners) {
+      e.listenerCount = Entry::kKeptListeners + 1;
+      return;
+    }
+    e.listeners[e.listenerCount++] = c.get();
+  }
 }
 
 // A pair whose side was switched off, deactivated or destroyed goes without a report.
@@ -357,13 +370,13 @@ const Physics::Entry* Physics::Find(std::uint64_t id) const {
   return const_cast<Physics*>(this)->Find(id);
 }
 
-// The side of a registration that is still signed in and taking part, else an empty side.
-// Until something changes after the step's refresh, the entries' own flags are still true.
-Physics::Side Physics::Participant(std::uint64_t id) {
+// The collider of a registration that is still signed in and taking part, else nullptr. Until
+// something changes after the step's refresh, the entries' own flags are still true.
+BoxCollider* Physics::Participant(std::uint64_t id) {
   const Entry* e = Find(id);
-  if (!e) return {};
+  if (!e) return nullptr;
   const bool takesPart = ChangeMark() == refreshedAt_ ? e->takesPart : TakesPart(e->collider);
-  return takesPart ? Side{e->collider, e->object} : Side{};
+  return takesPart ? e->collider : nullptr;
 }
 
 // Moves whenever a collider signs out or any object changes: until it does, whoever took part
@@ -387,16 +400,14 @@ void Physics::Deliver(Kind kind, const Contact& contact) {
   Tell(kind, contact, sides, false);
 }
 
-// Every component of the collider's object hears it, enabled or not. Once either side is gone,
-// the remaining calls of that pair are dropped.
+// Every component of the collider's object that handles reports hears it, enabled or not. Once
+// either side is gone, the remaining calls of that pair are dropped.
 void Physics::Tell(Kind kind, const Contact& contact, Sides& sides, bool loHears) {
   if (!StillThere(contact, sides)) return;
-  listeners_.clear();  // copied: a handler may add components
-  const GameObject& self = *(loHears ? sides.lo : sides.hi).object;
-  for (const auto& c : self.components()) listeners_.push_back(c.get());
+  ListListeners(loHears ? contact.lo : contact.hi, *(loHears ? sides.lo : sides.hi));
   for (Component* c : listeners_) {
     if (!StillThere(contact, sides)) break;
-    BoxCollider& them = *(loHears ? sides.hi : sides.lo).collider;
+    BoxCollider& them = *(loHears ? sides.hi : sides.lo);
     try {
       switch (kind) {
         case Kind::Enter:
@@ -412,6 +423,20 @@ void Physics::Tell(Kind kind, const Contact& contact, Sides& sides, bool loHears
     } catch (const std::exception& e) {
       world().ReportError(*c, HookName(kind), e.what());
     }
+  }
+}
+
+// Copied, since a handler may add components. The entry's list holds until something changes
+// after the step's refresh.
+void Physics::ListListeners(std::uint64_t id, const BoxCollider& collider) {
+  listeners_.clear();
+  const Entry* e = Find(id);
+  if (e && ChangeMark() == refreshedAt_ && e->listenerCount <= Entry::kKeptListeners) {
+    listeners_.assign(e->listeners.begin(), e->listeners.begin() + e->listenerCount);
+    return;
+  }
+  for (const auto& c : collider.gameObject().components()) {
+    if (c->type().reports.triggers) listeners_.push_back(c.get());
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -25,8 +26,8 @@ class Rigidbody;
 // pairs without exit reports; switched on again, its pairs are new and enter.
 //
 // Reports are delivered once detection is done: exits first, then enters, then stays, each
-// group ordered by the sign-in numbers of the pair. Every component of both objects hears a
-// report, enabled or not; the object of the earlier collider hears first.
+// group ordered by the sign-in numbers of the pair. Every component of both objects whose type
+// handles reports hears them, enabled or not; the object of the earlier collider hears first.
 class Physics : public WorldService {
  public:
   using WorldService::WorldService;
@@ -49,11 +50,15 @@ class Physics : public WorldService {
   // A slot of the collider table. Only colliders whose object changed (or a parent's, or whose
   // own fields did) are taken again in a step: a zone that never moves costs nothing.
   struct Entry {
+    static constexpr std::uint8_t kKeptListeners = 2;
     BoxCollider* collider = nullptr;  // alive while signed in: a collider signs out before it goes
-    GameObject* object = nullptr;     // the collider's, kept here so reports skip a look-up
     std::uint64_t id = 0;             // its registration; 0 for a free slot
     Bounds box;
     const Rigidbody* body = nullptr;
+    // The components of the collider's object that handle reports, as of the last refresh; an
+    // object with more of them than fit here is walked at each report instead.
+    std::array<Component*, kKeptListeners> listeners{};
+    std::uint8_t listenerCount = 0;  // kKeptListeners + 1 when they did not fit
     bool trigger = false;
     bool takesPart = false;
     bool stale = false;  // listed in stale_, to be taken again at the next step
@@ -95,6 +100,7 @@ class Physics : public WorldService {
   void MarkTree(const GameObject& object);
   void MarkStale(std::uint32_t slot);
   void Refresh();
+  static void KeepListeners(Entry& e);
   void DropLapsedContacts();
   void RebuildGrid();
   void ListMovers();
@@ -111,22 +117,18 @@ class Physics : public WorldService {
   std::uint32_t IndexOf(const Contact& contact) const;
   Entry* Find(std::uint64_t id);
   const Entry* Find(std::uint64_t id) const;
-  // One side of a report: the collider and the object whose components hear it.
-  struct Side {
-    BoxCollider* collider = nullptr;
-    GameObject* object = nullptr;
-    explicit operator bool() const { return collider; }
-  };
-  Side Participant(std::uint64_t id);
+  BoxCollider* Participant(std::uint64_t id);
   std::uint64_t ChangeMark() const;
   // Both sides of a report being delivered, looked up again only after something changed.
   struct Sides {
-    Side lo, hi;
+    BoxCollider* lo = nullptr;
+    BoxCollider* hi = nullptr;
     std::uint64_t mark = 0;
   };
   bool StillThere(const Contact& contact, Sides& sides);
   void Deliver(Kind kind, const Contact& contact);
   void Tell(Kind kind, const Contact& contact, Sides& sides, bool loHears);
+  void ListListeners(std::uint64_t id, const BoxCollider& collider);
   static Contact MakeContact(std::uint64_t x, std::uint64_t y);
   static std::uint64_t Hash(const Contact& contact);
   static const char* HookName(Kind kind);

@@ -171,6 +171,35 @@ TEST_F(PhysicsTest, ReportsReachEveryComponentOfBothObjectsEnabledOrNot) {
   EXPECT_EQ(Take(), (Journal{"zone.Enter(mover)", "zone2.Enter(mover)", "mover.Enter(zone)"}));
 }
 
+// The physics keeps a few listening components per collider between steps: more than fit, and
+// components added since, must hear all the same, in their order on the object.
+TEST_F(PhysicsTest, ReportsReachManyListenersAndThoseAddedBetweenSteps) {
+  GameObject* zone = Zone("zone", {0, 0, 0});
+  Probe(*zone, "zone2");
+  Probe(*zone, "zone3");
+  Mover("mover", {0, 0, 0});
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (Journal{"zone.Enter(mover)", "zone2.Enter(mover)", "zone3.Enter(mover)",
+                             "mover.Enter(zone)"}));
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (Journal{"zone.Stay(mover)", "zone2.Stay(mover)", "zone3.Stay(mover)",
+                             "mover.Stay(zone)"}));
+  Probe(*zone, "zone4");
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (Journal{"zone.Stay(mover)", "zone2.Stay(mover)", "zone3.Stay(mover)",
+                             "zone4.Stay(mover)", "mover.Stay(zone)"}));
+}
+
+TEST_F(PhysicsTest, AListenerAddedByAnEarlierReportHearsTheLaterOnes) {
+  GameObject* a = Zone("a", {0, 0, 0});
+  GameObject* b = Zone("b", {0, 0, 0});
+  Mover("mover", {0, 0, 0});
+  a->GetComponent<PhysicsProbe>()->onEnter = [&](BoxCollider&) { Probe(*b, "late"); };
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (Journal{"a.Enter(mover)", "mover.Enter(a)", "b.Enter(mover)",
+                             "late.Enter(mover)", "mover.Enter(b)"}));
+}
+
 TEST_F(PhysicsTest, ReportsFollowTheOrderCollidersWereSwitchedOnExitsFirst) {
   Zone("a", {0, 0, 0});
   Zone("b", {1, 0, 0});
