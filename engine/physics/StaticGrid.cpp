@@ -14,9 +14,8 @@ constexpr std::int64_t kMaxCellsPerBox = 64;
 constexpr double kMaxCell = 1e9;
 
 // About the size of a typical box, so most boxes sit in one to four cells.
-float TypicalSize(const std::vector<Bounds>& boxes) {
-  std::vector<float> sizes;
-  sizes.reserve(boxes.size());
+float TypicalSize(const std::vector<Bounds>& boxes, std::vector<float>& sizes) {
+  sizes.clear();
   for (const Bounds& b : boxes) {
     const float s = std::max(b.max.x - b.min.x, b.max.y - b.min.y);
     if (std::isfinite(s) && s > 0.0f) sizes.push_back(s);
@@ -38,48 +37,46 @@ void StaticGrid::Build(const std::vector<Bounds>& boxes) {
   loose_.clear();
   seen_.assign(boxes_.size(), 0);
   visit_ = 0;
-  cellSize_ = TypicalSize(boxes_);
+  cellSize_ = TypicalSize(boxes_, sizes_);
   perCell_ = 1.0 / cellSize_;
-  std::vector<Area> areas;
-  areas.reserve(boxes_.size());
+  areas_.clear();
   std::size_t entries = 0;
   for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
     const Area area = AreaOf(boxes_[i]);
     if (area.everywhere || CellCount(area) > kMaxCellsPerBox) {
       loose_.push_back(i);
-      areas.push_back({});
+      areas_.push_back({});
       continue;
     }
-    areas.push_back(area);
+    areas_.push_back(area);
     entries += static_cast<std::size_t>(CellCount(area));
   }
   // About one cell entry per bucket keeps the runs short without a sparse table.
   const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(entries, 16));
   mask_ = static_cast<std::uint32_t>(buckets - 1);
   start_.assign(buckets + 1, 0);
-  FillBuckets(areas, true);
+  FillBuckets(true);
   for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
   index_.assign(start_[buckets], 0);
-  FillBuckets(areas, false);
+  FillBuckets(false);
 }
 
 // Counts each bucket's boxes into start_[b + 1], or, after the counts are summed, writes them
 // into index_. A box is put in a bucket once even when two of its cells share it.
-void StaticGrid::FillBuckets(const std::vector<Area>& areas, bool counting) {
-  std::vector<std::uint32_t> last(start_.size() - 1, UINT32_MAX);
-  std::vector<std::uint32_t> cursor;
-  if (!counting) cursor.assign(start_.begin(), start_.end() - 1);
-  for (std::uint32_t i = 0; i < areas.size(); ++i) {
-    const Area& a = areas[i];
+void StaticGrid::FillBuckets(bool counting) {
+  last_.assign(start_.size() - 1, UINT32_MAX);
+  if (!counting) cursor_.assign(start_.begin(), start_.end() - 1);
+  for (std::uint32_t i = 0; i < areas_.size(); ++i) {
+    const Area& a = areas_[i];
     for (std::int64_t x = a.x0; x <= a.x1; ++x) {
       for (std::int64_t y = a.y0; y <= a.y1; ++y) {
         const std::uint32_t b = Bucket(x, y);
-        if (last[b] == i) continue;
-        last[b] = i;
+        if (last_[b] == i) continue;
+        last_[b] = i;
         if (counting) {
           ++start_[b + 1];
         } else {
-          index_[cursor[b]++] = i;
+          index_[cursor_[b]++] = i;
         }
       }
     }

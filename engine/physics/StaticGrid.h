@@ -34,7 +34,7 @@ class StaticGrid {
 
  private:
   std::uint32_t Bucket(std::int64_t x, std::int64_t y) const;
-  void FillBuckets(const std::vector<Area>& areas, bool counting);
+  void FillBuckets(bool counting);
   void NextVisit();
 
   float cellSize_ = 1.0f;
@@ -48,6 +48,10 @@ class StaticGrid {
   // Per box, the last query that listed it: a box in several of an area's cells comes once.
   std::vector<std::uint32_t> seen_;
   std::uint32_t visit_ = 0;
+  // Kept from one build to the next, so building again over as many boxes allocates nothing.
+  std::vector<float> sizes_;
+  std::vector<Area> areas_;  // per box; empty areas for the loose ones
+  std::vector<std::uint32_t> last_, cursor_;
 };
 
 }  // namespace engine
