@@ -21,7 +21,7 @@ void AddVoices(engine::World& world, long count) {
   auto clip = engine::AudioClip::Tone("tone", 2.0f, 440.0f, 22050);
   for (long i = 0; i < count; ++i) {
     engine::GameObject* object = world.CreateObject("source");
-    object->transform().localPosition = {static_cast<float>(i), 0.0f, 0.0f};
+    object->transform().SetLocalPosition({static_cast<float>(i), 0.0f, 0.0f});
     auto* source = object->AddComponent<engine::AudioSource>();
     source->clip = {"tone", clip};
     source->loop = true;

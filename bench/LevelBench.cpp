@@ -88,9 +88,10 @@ class Walker : public engine::Component {
   float speed = 3;
   float end = 0;
   void Update() override {
-    float& x = transform().localPosition.x;
-    x += speed * world().clock().deltaTime();
-    if ((x > end && speed > 0) || (x < 0 && speed < 0)) speed = -speed;
+    glm::vec3 p = transform().localPosition();
+    p.x += speed * world().clock().deltaTime();
+    transform().SetLocalPosition(p);
+    if ((p.x > end && speed > 0) || (p.x < 0 && speed < 0)) speed = -speed;
   }
 };
 
@@ -126,13 +127,13 @@ void BM_LevelFrameStress(benchmark::State& state) {
   std::uniform_real_distribution<float> along(0, 2 * kStressZones), across(0, 8), size(0.6f, 1.4f);
   for (int i = 0; i < kStressZones; ++i) {
     engine::GameObject* zone = world.CreateObject("zone");
-    zone->transform().localPosition = {along(random), across(random), 0};
-    zone->AddComponent<engine::BoxCollider>()->size = {size(random), size(random), 1};
+    zone->transform().SetLocalPosition({along(random), across(random), 0});
+    zone->AddComponent<engine::BoxCollider>()->SetSize({size(random), size(random), 1});
   }
   bench::StepCounts heard;
   for (int i = 0; i < kStressWalkers; ++i) {
     engine::GameObject* walker = world.CreateObject("walker");
-    walker->transform().localPosition = {along(random), across(random), 0};
+    walker->transform().SetLocalPosition({along(random), across(random), 0});
     walker->AddComponent<engine::BoxCollider>();
     walker->AddComponent<engine::Rigidbody>();
     walker->AddComponent<Walker>()->end = 2 * kStressZones;

@@ -20,17 +20,17 @@ void BM_BuildDrawList(benchmark::State& state) {
   engine::RegisterEngineTypes();
   engine::World world;
   engine::GameObject* eye = world.CreateObject("Camera");
-  eye->transform().localPosition = {0.0f, 0.0f, -10.0f};
+  eye->transform().SetLocalPosition({0.0f, 0.0f, -10.0f});
   eye->AddComponent<engine::Camera>()->orthographicSize = 10.8f;
   auto sprite = std::make_shared<engine::Sprite>(engine::Sprite{"tile", {200, 100}, 100.0f});
   engine::GameObject* group = world.CreateObject("Group");
   const auto count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) {
     engine::GameObject* object = world.CreateObject("S", i % 2 ? group : nullptr);
-    object->transform().localPosition = {static_cast<float>(i % 40) - 20.0f,
-                                         static_cast<float>(i / 40) - 10.0f,
-                                         static_cast<float>((i * 7) % 5)};
-    object->transform().localRotation = engine::Transform::ZRotation(static_cast<float>(i % 8));
+    object->transform().SetLocalPosition({static_cast<float>(i % 40) - 20.0f,
+                                          static_cast<float>(i / 40) - 10.0f,
+                                          static_cast<float>((i * 7) % 5)});
+    object->transform().SetLocalRotation(engine::Transform::ZRotation(static_cast<float>(i % 8)));
     auto* renderer = object->AddComponent<engine::SpriteRenderer>();
     renderer->sprite = {"tile", sprite};
     renderer->sortingOrder = i % 3;

@@ -93,14 +93,14 @@ struct Row {
     bench::RegisterTriggerTypes();
     for (int i = 0; i < kRowZones; ++i) {
       engine::GameObject* zone = world.CreateObject("zone" + std::to_string(i));
-      zone->transform().localPosition = {static_cast<float>(i) * kSpacing, 0, 0};
-      zone->AddComponent<engine::BoxCollider>()->size = {1.5f, 3, 1};
+      zone->transform().SetLocalPosition({static_cast<float>(i) * kSpacing, 0, 0});
+      zone->AddComponent<engine::BoxCollider>()->SetSize({1.5f, 3, 1});
       zone->AddComponent<bench::ReportCounter>()->counts = &heard;
       zones.push_back(zone);
     }
     for (int i = 0; i < 3; ++i) {
       engine::GameObject* walker = world.CreateObject("walker" + std::to_string(i));
-      walker->transform().localPosition = {static_cast<float>(i) * 100.0f, 0, 0};
+      walker->transform().SetLocalPosition({static_cast<float>(i) * 100.0f, 0, 0});
       walker->AddComponent<engine::BoxCollider>();
       walker->AddComponent<engine::Rigidbody>();
       walkers.push_back(&walker->transform());
@@ -109,9 +109,10 @@ struct Row {
 
   void Walk() {
     for (std::size_t i = 0; i < walkers.size(); ++i) {
-      float& x = walkers[i]->localPosition.x;
-      x += (5.0f + static_cast<float>(i)) * kFixedStep;
-      if (x > kLevelEnd) x = 0;
+      glm::vec3 p = walkers[i]->localPosition();
+      p.x += (5.0f + static_cast<float>(i)) * kFixedStep;
+      if (p.x > kLevelEnd) p.x = 0;
+      walkers[i]->SetLocalPosition(p);
     }
   }
 };
@@ -151,7 +152,7 @@ void BM_FixedStepWithAMovingStaticZone(benchmark::State& state) {
   auto* moved = row.zones.back()->GetComponent<engine::BoxCollider>();
   const bench::AllocationCounter allocs;
   for (auto _ : state) {
-    moved->center.y = moved->center.y == 0.0f ? 1.0f : 0.0f;
+    moved->SetCenter({0, moved->center().y == 0.0f ? 1.0f : 0.0f, 0});
     row.Walk();
     physics.AfterFixedStep();
   }

@@ -33,8 +33,8 @@ EngineTriggers::EngineTriggers(const TriggerLayout& layout) : layout_(layout) {
   std::uint32_t number = 0;
   const auto add = [&](const Box& box, const char* name) {
     engine::GameObject* object = world_.CreateObject(name + std::to_string(number));
-    object->transform().localPosition = {box.x, box.y, 0};
-    object->AddComponent<engine::BoxCollider>()->size = {2 * box.hx, 2 * box.hy, 1};
+    object->transform().SetLocalPosition({box.x, box.y, 0});
+    object->AddComponent<engine::BoxCollider>()->SetSize({2 * box.hx, 2 * box.hy, 1});
     auto* counter = object->AddComponent<ReportCounter>();
     counter->number = number++;
     counter->counts = &heard_;
@@ -61,8 +61,7 @@ void EngineTriggers::ListPairs(std::vector<Pair>* enters, std::vector<Pair>* sta
 StepCounts EngineTriggers::Step() {
   const auto& boxes = layout_.movers();
   for (std::size_t i = 0; i < movers_.size(); ++i) {
-    movers_[i]->localPosition.x = boxes[i].x;
-    movers_[i]->localPosition.y = boxes[i].y;
+    movers_[i]->SetLocalPosition({boxes[i].x, boxes[i].y, movers_[i]->localPosition().z});
   }
   heard_ = {};
   world_.Service<engine::Physics>().AfterFixedStep();

@@ -52,9 +52,9 @@ std::shared_ptr<GameObject> Cloner::CloneTree(GameObject& original) {
   copy->SetActive(original.activeSelf());
   const Transform& from = original.transform();
   Transform& to = copy->transform();
-  to.localPosition = from.localPosition;
-  to.localRotation = from.localRotation;
-  to.localScale = from.localScale;
+  to.SetLocalPosition(from.localPosition());
+  to.SetLocalRotation(from.localRotation());
+  to.SetLocalScale(from.localScale());
   pairs_.emplace_back(&original, copy.get());
   for (Component* c : Living(original)) copy->AddComponent(c->type())->SetEnabled(c->enabled());
   for (const auto& child : original.children()) {

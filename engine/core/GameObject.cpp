@@ -10,7 +10,13 @@ namespace engine {
 GameObject::GameObject(World& world, std::string name)
     : world_(world), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  world_.changes().Forget(*this);
+}
+
+void GameObject::NoteChanged() {
+  if (!staged_) world_.changes().Note(*this);
+}
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_) {
@@ -47,6 +53,7 @@ void GameObject::SetParent(GameObject* parent, KeepWorld keep) {
     transform_.SetRotation(rotation);
   }
   if (keep == KeepWorld::Pose) transform_.SetLossyScale(scale);
+  NoteChanged();  // the world pose and the moving body above may differ under the new parent
   world_.OnActiveChanged(*this, was);
 }
 
@@ -94,6 +101,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
   c->object_ = this;
   c->type_ = &type;
   components_.push_back(c);
+  NoteChanged();  // a body added here moves the colliders on and below this object
   if (!staged_) world_.OnComponentAdded(*c);
   return c.get();
 }

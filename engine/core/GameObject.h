@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Forward.h"
+#include "engine/core/ObjectChanges.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
@@ -70,6 +71,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
  private:
   friend class World;
   friend class Component;
+  friend class ObjectChanges;
+  friend class Transform;
+
+  // Lists this object in the world's changes (not while it is staged: its colliders sign in
+  // afresh when it is woken).
+  void NoteChanged();
 
   World& world_;
   std::string name_;
@@ -79,6 +86,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool destroyed_ = false;  // its OnDestroy hooks have run
   bool persistent_ = false;
   bool staged_ = false;  // built off-world (scene load, copy) and not yet woken
+  std::uint32_t changeSlot_ = ObjectChanges::kNotListed;
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;

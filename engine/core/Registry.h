@@ -132,6 +132,20 @@ class TypeBuilder {
                [fn](Component& c, const Value&) { c.StartRoutine((static_cast<T&>(c).*fn)()); });
   }
 
+  // A field behind a getter and a setter, for a type that must see every change.
+  template <class G, class S, class C>
+  TypeBuilder& Field(std::string name, G (C::*get)() const, void (C::*set)(S)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using M = std::remove_cvref_t<G>;
+    info_.fields.push_back(FieldInfo{
+        std::move(name),
+        [get](const Component& c) { return FieldTraits<M>::To((static_cast<const T&>(c).*get)()); },
+        [set](Component& c, const Value& v, const LoadContext& ctx) {
+          (static_cast<T&>(c).*set)(FieldTraits<M>::From(v, ctx));
+        }});
+    return *this;
+  }
+
   template <class C>
   TypeBuilder& Op(std::string name, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
@@ -210,6 +224,7 @@ class Registry {
       info.create = [] { return std::make_shared<T>(); };
     }
     info.hooks = HooksOf<T>();
+    info.reports = ReportsOf<T>();
     TypeOf<T>::info = &info;
     return TypeBuilder<T>(info);
   }
@@ -234,6 +249,13 @@ class Registry {
     return FrameHooks{!std::is_same_v<decltype(&T::FixedUpdate), Hook>,
                       !std::is_same_v<decltype(&T::Update), Hook>,
                       !std::is_same_v<decltype(&T::LateUpdate), Hook>};
+  }
+  template <class T>
+  static ReportHooks ReportsOf() {
+    using Report = void (Component::*)(BoxCollider&);
+    return ReportHooks{!std::is_same_v<decltype(&T::OnTriggerEnter), Report> ||
+                       !std::is_same_v<decltype(&T::OnTriggerStay), Report> ||
+                       !std::is_same_v<decltype(&T::OnTriggerExit), Report>};
   }
 
   std::deque<TypeInfo> types_;

@@ -173,13 +173,13 @@ class SceneBuilder {
     }
     Transform& t = object.transform();
     if (auto it = j.find("position"); it != j.end())
-      t.localPosition = Vec3(*it, path, "position", 0);
+      t.SetLocalPosition(Vec3(*it, path, "position", 0));
     if (auto it = j.find("rotation"); it != j.end()) {
       // A single number is a turn about the screen's z axis.
-      t.localRotation = it->is_number() ? Transform::ZRotation(Float(*it, path, "rotation"))
-                                        : Transform::Euler(Vec3(*it, path, "rotation", 0));
+      t.SetLocalRotation(it->is_number() ? Transform::ZRotation(Float(*it, path, "rotation"))
+                                         : Transform::Euler(Vec3(*it, path, "rotation", 0)));
     }
-    if (auto it = j.find("scale"); it != j.end()) t.localScale = Vec3(*it, path, "scale", 1);
+    if (auto it = j.find("scale"); it != j.end()) t.SetLocalScale(Vec3(*it, path, "scale", 1));
   }
 
   void AddComponent(const Json& j, GameObject& object, const std::string& path) {

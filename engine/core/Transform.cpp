@@ -18,6 +18,24 @@ glm::vec3 SafeDivide(const glm::vec3& a, const glm::vec3& b) {
 
 }  // namespace
 
+void Transform::SetLocalPosition(const glm::vec3& local) {
+  if (local == localPosition_) return;
+  localPosition_ = local;
+  owner_.NoteChanged();
+}
+
+void Transform::SetLocalRotation(const glm::quat& local) {
+  if (local == localRotation_) return;
+  localRotation_ = local;
+  owner_.NoteChanged();
+}
+
+void Transform::SetLocalScale(const glm::vec3& local) {
+  if (local == localScale_) return;
+  localScale_ = local;
+  owner_.NoteChanged();
+}
+
 const Transform* Transform::parent() const {
   GameObject* p = owner_.parent();
   return p ? &p->transform() : nullptr;
@@ -33,32 +51,32 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 
 glm::vec3 Transform::position() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
   const Transform* p = parent();
-  localPosition = p ? p->InverseTransformPoint(world) : world;
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::rotation() const {
   const Transform* p = parent();
-  return p ? p->rotation() * localRotation : localRotation;
+  return p ? p->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
   const Transform* p = parent();
-  localRotation = p ? glm::inverse(p->rotation()) * world : world;
+  SetLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
 glm::vec3 Transform::lossyScale() const {
   const Transform* p = parent();
-  return p ? p->lossyScale() * localScale : localScale;
+  return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
 void Transform::SetLossyScale(const glm::vec3& world) {
   const Transform* p = parent();
-  localScale = p ? SafeDivide(world, p->lossyScale()) : world;
+  SetLocalScale(p ? SafeDivide(world, p->lossyScale()) : world);
 }
 
 glm::quat Transform::ZRotation(float degrees) {

@@ -8,14 +8,19 @@ namespace engine {
 class GameObject;
 
 // Position, rotation and scale of one object, local to its parent. World values are derived
-// through the parent chain on each query, so they are never stale.
+// through the parent chain on each query, so they are never stale. Every change goes through a
+// setter, which notes the object in the world's change list: services that keep world-space
+// copies (the physics' boxes) look only at what changed.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
 
-  glm::vec3 localPosition{0.0f};
-  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale{1.0f};
+  const glm::vec3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(const glm::vec3& local);
+  const glm::quat& localRotation() const { return localRotation_; }
+  void SetLocalRotation(const glm::quat& local);
+  const glm::vec3& localScale() const { return localScale_; }
+  void SetLocalScale(const glm::vec3& local);
 
   glm::vec3 position() const;
   void SetPosition(const glm::vec3& world);
@@ -37,6 +42,9 @@ class Transform {
  private:
   const Transform* parent() const;
   GameObject& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
 };
 
 }  // namespace engine

@@ -49,10 +49,16 @@ struct FrameHooks {
   bool lateUpdate = true;
 };
 
+// The hooks that only some types handle; the physics calls a component only if its type does.
+struct ReportHooks {
+  bool triggers = true;  // OnTriggerEnter, OnTriggerStay or OnTriggerExit
+};
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
   FrameHooks hooks;
+  ReportHooks reports;
   std::function<std::shared_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;

@@ -369,12 +369,14 @@ GameObject* World::Instantiate(GameObject& original) {
 void World::Destroy(GameObject* object) {
   if (!object || object->destroyPending_) return;
   object->destroyPending_ = true;
+  object->NoteChanged();
   doomedObjects_.push_back(object->ref());
 }
 
 void World::Destroy(Component* component) {
   if (!component || component->destroyPending_) return;
   component->destroyPending_ = true;
+  component->gameObject().NoteChanged();
   doomedComponents_.push_back(component->ref());
 }
 
@@ -409,6 +411,7 @@ void World::DestroyComponentNow(Component& c) {
   if (it == list.end()) return;
   componentGraveyard_.push_back(std::move(*it));
   list.erase(it);
+  c.object_->NoteChanged();
 }
 
 void World::BuryDead() {

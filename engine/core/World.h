@@ -17,6 +17,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectChanges.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/WorldService.h"
@@ -98,6 +99,7 @@ class World {
   Random& random() { return random_; }
   Assets& assets() { return assets_; }
   DataFolders& folders() { return folders_; }
+  ObjectChanges& changes() { return changes_; }
 
   // Something every world is made with, such as a service whose assets scenes name before
   // anything asks for it. Called once per kind at program start.
@@ -185,6 +187,7 @@ class World {
   Random random_;
   Assets assets_;
   DataFolders folders_;
+  ObjectChanges changes_;  // before the objects: they leave it as they are freed
   std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
   struct ServiceEntry {
     WorldService* service;

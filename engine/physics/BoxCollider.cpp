@@ -6,11 +6,33 @@
 
 namespace engine {
 
+void BoxCollider::SetCenter(const glm::vec3& center) {
+  if (center == center_) return;
+  center_ = center;
+  Changed();
+}
+
+void BoxCollider::SetSize(const glm::vec3& size) {
+  if (size == size_) return;
+  size_ = size;
+  Changed();
+}
+
+void BoxCollider::SetTrigger(bool isTrigger) {
+  if (isTrigger == isTrigger_) return;
+  isTrigger_ = isTrigger;
+  Changed();
+}
+
+void BoxCollider::Changed() {
+  if (registration_ != 0) world().Service<Physics>().Changed(registration_);
+}
+
 Bounds BoxCollider::worldBounds() const {
   const Transform& t = transform();
   const glm::vec3 scale = t.lossyScale();
-  const glm::vec3 worldCenter = t.position() + t.rotation() * (scale * center);
-  return Bounds::FromCenter(worldCenter, scale * size * 0.5f);
+  const glm::vec3 worldCenter = t.position() + t.rotation() * (scale * center_);
+  return Bounds::FromCenter(worldCenter, scale * size_ * 0.5f);
 }
 
 Rigidbody* BoxCollider::attachedRigidbody() const {

@@ -14,10 +14,16 @@ class Rigidbody;
 // position, rotation and scale, but stays aligned with the world axes: only its centre turns.
 class BoxCollider : public Component {
  public:
-  glm::vec3 center{0.0f};
-  glm::vec3 size{1.0f};
+  const glm::vec3& center() const { return center_; }
+  void SetCenter(const glm::vec3& center);
+  const glm::vec3& size() const { return size_; }
+  void SetSize(const glm::vec3& size);
   // Solid collisions are not simulated: a pair reports only when one of its boxes is a trigger.
-  bool isTrigger = true;
+  bool isTrigger() const { return isTrigger_; }
+  void SetTrigger(bool isTrigger);
+
+  // The number the physics service knows this collider by; 0 while it is switched off.
+  std::uint64_t registration() const { return registration_; }
 
   Bounds worldBounds() const;
   // The body that moves this collider: on its own object or the nearest ancestor, else nullptr.
@@ -29,8 +35,13 @@ class BoxCollider : public Component {
 
  private:
   void Unregister();
+  // Tells the physics service to take this collider's box and flags again at the next step.
+  void Changed();
 
-  std::uint64_t registration_ = 0;  // 0 while the physics service does not know it
+  glm::vec3 center_{0.0f};
+  glm::vec3 size_{1.0f};
+  bool isTrigger_ = true;
+  std::uint64_t registration_ = 0;
 };
 
 }  // namespace engine

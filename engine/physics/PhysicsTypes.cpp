@@ -14,9 +14,9 @@ void RegisterPhysicsTypes() {
     // "BoxCollider.enabled" is the switch every component inherits from Behaviour.
     Registry::Get()
         .Register<BoxCollider>("BoxCollider")
-        .Field("center", &BoxCollider::center)
-        .Field("size", &BoxCollider::size)
-        .Field("isTrigger", &BoxCollider::isTrigger);
+        .Field("center", &BoxCollider::center, &BoxCollider::SetCenter)
+        .Field("size", &BoxCollider::size, &BoxCollider::SetSize)
+        .Field("isTrigger", &BoxCollider::isTrigger, &BoxCollider::SetTrigger);
     Registry::Get()
         .Register<Rigidbody>("Rigidbody")
         .Field("isKinematic", &Rigidbody::isKinematic)

@@ -14,9 +14,8 @@ constexpr std::int64_t kMaxCellsPerBox = 64;
 constexpr double kMaxCell = 1e9;
 
 // About the size of a typical box, so most boxes sit in one to four cells.
-float TypicalSize(const std::vector<Bounds>& boxes) {
-  std::vector<float> sizes;
-  sizes.reserve(boxes.size());
+float TypicalSize(const std::vector<Bounds>& boxes, std::vector<float>& sizes) {
+  sizes.clear();
   for (const Bounds& b : boxes) {
     const float s = std::max(b.max.x - b.min.x, b.max.y - b.min.y);
     if (std::isfinite(s) && s > 0.0f) sizes.push_back(s);
@@ -27,29 +26,30 @@ float TypicalSize(const std::vector<Bounds>& boxes) {
   return *middle;
 }
 
-std::optional<std::int64_t> CellOf(float v, float cellSize) {
-  const double c = std::floor(static_cast<double>(v) / cellSize);
-  if (!std::isfinite(c) || std::abs(c) > kMaxCell) return std::nullopt;
-  return static_cast<std::int64_t>(c);
+std::int64_t CellCount(const StaticGrid::Area& a) {
+  return (std::int64_t{a.x1} - a.x0 + 1) * (std::int64_t{a.y1} - a.y0 + 1);
 }
 
 }  // namespace
 
 void StaticGrid::Build(const std::vector<Bounds>& boxes) {
   boxes_ = boxes;
-  ranges_.clear();
   loose_.clear();
-  cellSize_ = TypicalSize(boxes_);
+  seen_.assign(boxes_.size(), 0);
+  visit_ = 0;
+  cellSize_ = TypicalSize(boxes_, sizes_);
+  perCell_ = 1.0 / cellSize_;
+  areas_.clear();
   std::size_t entries = 0;
   for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
-    const std::optional<CellRange> range = Cells(boxes_[i]);
-    if (!range || range->count() > kMaxCellsPerBox) {
+    const Area area = AreaOf(boxes_[i]);
+    if (area.everywhere || CellCount(area) > kMaxCellsPerBox) {
       loose_.push_back(i);
-      ranges_.push_back({0, 0, -1, -1});
+      areas_.push_back({});
       continue;
     }
-    ranges_.push_back(*range);
-    entries += static_cast<std::size_t>(range->count());
+    areas_.push_back(area);
+    entries += static_cast<std::size_t>(CellCount(area));
   }
   // About one cell entry per bucket keeps the runs short without a sparse table.
   const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(entries, 16));
@@ -62,76 +62,80 @@ void StaticGrid::Build(const std::vector<Bounds>& boxes) {
 }
 
 // Counts each bucket's boxes into start_[b + 1], or, after the counts are summed, writes them
-// into index_ while moving start_[b] to the end of its run and back again. A box is put in a
-// bucket once even when two of its cells share it.
+// into index_. A box is put in a bucket once even when two of its cells share it.
 void StaticGrid::FillBuckets(bool counting) {
-  std::vector<std::uint32_t> last(start_.size() - 1, UINT32_MAX);
-  std::vector<std::uint32_t> cursor;
-  if (!counting) cursor.assign(start_.begin(), start_.end() - 1);
-  for (std::uint32_t i = 0; i < ranges_.size(); ++i) {
-    const CellRange& r = ranges_[i];
-    for (std::int64_t x = r.x0; x <= r.x1; ++x) {
-      for (std::int64_t y = r.y0; y <= r.y1; ++y) {
+  last_.assign(start_.size() - 1, UINT32_MAX);
+  if (!counting) cursor_.assign(start_.begin(), start_.end() - 1);
+  for (std::uint32_t i = 0; i < areas_.size(); ++i) {
+    const Area& a = areas_[i];
+    for (std::int64_t x = a.x0; x <= a.x1; ++x) {
+      for (std::int64_t y = a.y0; y <= a.y1; ++y) {
         const std::uint32_t b = Bucket(x, y);
-        if (last[b] == i) continue;
-        last[b] = i;
+        if (last_[b] == i) continue;
+        last_[b] = i;
         if (counting) {
           ++start_[b + 1];
         } else {
-          index_[cursor[b]++] = i;
+          index_[cursor_[b]++] = i;
         }
       }
     }
   }
 }
 
-void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) const {
+StaticGrid::Area StaticGrid::AreaOf(const Bounds& box) const {
+  const double x0 = std::floor(box.min.x * perCell_), y0 = std::floor(box.min.y * perCell_);
+  const double x1 = std::floor(box.max.x * perCell_), y1 = std::floor(box.max.y * perCell_);
+  // Written so that a NaN fails it too.
+  const auto inside = [](double c) { return c >= -kMaxCell && c <= kMaxCell; };
+  if (!(inside(x0) && inside(y0) && inside(x1) && inside(y1) && x0 <= x1 && y0 <= y1)) {
+    return Area{.everywhere = true};
+  }
+  return Area{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+              static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1)};
+}
+
+void StaticGrid::Near(const Area& area, std::vector<std::uint32_t>& out) {
   out.clear();
-  const std::optional<CellRange> range = Cells(box);
-  if (!range || range->count() > static_cast<std::int64_t>(index_.size())) {
-    QueryAll(box, out);
+  if (area.everywhere || CellCount(area) > static_cast<std::int64_t>(index_.size())) {
+    for (std::uint32_t i = 0; i < boxes_.size(); ++i) out.push_back(i);
     return;
   }
-  for (std::uint32_t i : loose_) {
-    if (boxes_[i].Overlaps(box)) out.push_back(i);
-  }
-  for (std::int64_t x = range->x0; x <= range->x1; ++x) {
-    for (std::int64_t y = range->y0; y <= range->y1; ++y) {
+  NextVisit();
+  out.insert(out.end(), loose_.begin(), loose_.end());
+  // Row by row, so each row's buckets are read in one run.
+  for (std::int64_t y = area.y0; y <= area.y1; ++y) {
+    for (std::int64_t x = area.x0; x <= area.x1; ++x) {
       const std::uint32_t b = Bucket(x, y);
       for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
         const std::uint32_t i = index_[k];
-        // Counted only in the first cell the box and the query share, so each box comes once
-        // and a box that only shares the bucket by hashing is skipped.
-        const CellRange& r = ranges_[i];
-        if (x == std::max(r.x0, range->x0) && y == std::max(r.y0, range->y0) &&
-            boxes_[i].Overlaps(box)) {
-          out.push_back(i);
-        }
+        if (seen_[i] == visit_) continue;
+        seen_[i] = visit_;
+        out.push_back(i);
       }
     }
   }
+}
+
+void StaticGrid::Query(const Bounds& box, std::vector<std::uint32_t>& out) {
+  Near(AreaOf(box), out);
+  std::erase_if(out, [&](std::uint32_t i) { return !boxes_[i].Overlaps(box); });
   std::sort(out.begin(), out.end());
 }
 
-void StaticGrid::QueryAll(const Bounds& box, std::vector<std::uint32_t>& out) const {
-  for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
-    if (boxes_[i].Overlaps(box)) out.push_back(i);
-  }
+// After four billion queries the marks start again from zero.
+void StaticGrid::NextVisit() {
+  if (++visit_ != 0) return;
+  std::fill(seen_.begin(), seen_.end(), 0);
+  visit_ = 1;
 }
 
-std::optional<StaticGrid::CellRange> StaticGrid::Cells(const Bounds& box) const {
-  const auto x0 = CellOf(box.min.x, cellSize_);
-  const auto y0 = CellOf(box.min.y, cellSize_);
-  const auto x1 = CellOf(box.max.x, cellSize_);
-  const auto y1 = CellOf(box.max.y, cellSize_);
-  if (!x0 || !y0 || !x1 || !y1 || *x1 < *x0 || *y1 < *y0) return std::nullopt;
-  return CellRange{*x0, *y0, *x1, *y1};
-}
-
+// Rows start at scattered buckets and run on in x, so the cells of one row of a query sit side
+// by side in memory.
 std::uint32_t StaticGrid::Bucket(std::int64_t x, std::int64_t y) const {
   const auto ux = static_cast<std::uint32_t>(x);
   const auto uy = static_cast<std::uint32_t>(y);
-  return ((ux * 0x9E3779B1u) ^ (uy * 0x85EBCA77u)) & mask_;
+  return (uy * 0x9E3779B1u + ux) & mask_;
 }
 
 }  // namespace engine

@@ -94,9 +94,17 @@ void ClipPlayer::Apply(const Binding& binding) {
     GameObject* object = binding.object.get();
     if (!object) return;
     Transform& t = object->transform();
-    if (binding.part == Part::Position) t.localPosition[binding.element] = value;
-    if (binding.part == Part::Scale) t.localScale[binding.element] = value;
-    if (binding.part == Part::RotationZ) t.localRotation = Transform::ZRotation(value);
+    if (binding.part == Part::Position) {
+      glm::vec3 position = t.localPosition();
+      position[binding.element] = value;
+      t.SetLocalPosition(position);
+    }
+    if (binding.part == Part::Scale) {
+      glm::vec3 scale = t.localScale();
+      scale[binding.element] = value;
+      t.SetLocalScale(scale);
+    }
+    if (binding.part == Part::RotationZ) t.SetLocalRotation(Transform::ZRotation(value));
     return;
   }
   Component* component = binding.component.get();

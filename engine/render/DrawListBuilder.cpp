@@ -84,9 +84,9 @@ void DrawListBuilder::Collect(const GameObject& object, const Pose& parent) {
   if (!Shown(object)) return;
   const Transform& t = object.transform();
   Pose pose;
-  pose.position = parent.position + parent.rotation * (parent.scale * t.localPosition);
-  pose.rotation = parent.rotation * t.localRotation;
-  pose.scale = parent.scale * t.localScale;
+  pose.position = parent.position + parent.rotation * (parent.scale * t.localPosition());
+  pose.rotation = parent.rotation * t.localRotation();
+  pose.scale = parent.scale * t.localScale();
   CollectComponents(object, pose);
   for (const auto& child : object.children()) Collect(*child, pose);
 }

@@ -74,7 +74,7 @@ void AudioSystem::PlaySound(const engine::Asset<AudioClip>& clip, const glm::vec
   const engine::AudioMixerGroup& sfx = SfxGroup();
   RequireClip(clip);
   GameObject* object = world().CreateObject(kPositionalName);
-  object->transform().localPosition = position;
+  object->transform().SetLocalPosition(position);
   AudioSource* source = object->AddComponent<AudioSource>();
   object->AddComponent<ControlSpatial>();
   PlayOneOff(*source, clip, sfx);

@@ -57,7 +57,7 @@ void Bird::Start() {
   // Birds do not flap in step.
   anim->SetFloat("offset", random.Range(0.0f, 1.0f));
   const int facing = random.Range(0, 2);
-  transform().localScale = {(static_cast<float>(facing) - 0.5f) * 2.0f * kScale, kScale, kScale};
+  transform().SetLocalScale({(static_cast<float>(facing) - 0.5f) * 2.0f * kScale, kScale, kScale});
   speed = random.Range(kMinSpeed, kMaxSpeed);
   ChooseClip();
 }
@@ -75,7 +75,7 @@ void Bird::FlyAway() {
   const float y = random.Range(0.5f, 1.0f);
   const glm::vec3 direction = glm::normalize(glm::vec3(x, y, 0.0f));
   // The sprite faces left; flying to the right mirrors it.
-  transform().localScale = {direction.x > 0.0f ? -kScale : kScale, kScale, kScale};
+  transform().SetLocalScale({direction.x > 0.0f ? -kScale : kScale, kScale, kScale});
   StartRoutine(Moving(direction));
   Invoke("DestroyObject", kReplaceDelay);
 }

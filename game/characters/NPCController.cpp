@@ -112,7 +112,7 @@ void NPCController::Update() {
 void NPCController::OnDisable() {
   StopFollowPath();
   StopAllRoutines();
-  transform().localScale = glm::vec3(1.0f);
+  transform().SetLocalScale(glm::vec3(1.0f));
 }
 
 // ---- walking -------------------------------------------------------------------------------
@@ -183,7 +183,7 @@ engine::Routine NPCController::MoveTo(int point, bool isPath,
 
   const engine::GameObject* control = scaleController.get();
   const engine::GameObject* parent = gameObject().parent();
-  const float curLocalScale = control ? control->transform().localScale.y : 1.0f;
+  const float curLocalScale = control ? control->transform().localScale().y : 1.0f;
   const float a = control  ? control->transform().lossyScale().y
                   : parent ? parent->transform().lossyScale().y
                            : 1.0f;
@@ -296,7 +296,7 @@ void NPCController::SetScale(float s) {
       world().CreateObject(self.name() + kScaleControlSuffix, self.parent());
   control->transform().SetPosition(transform().position());
   self.SetParent(control, engine::KeepWorld::PositionAndRotation);
-  control->transform().localScale = glm::vec3(s);
+  control->transform().SetLocalScale(glm::vec3(s));
   scaleController = control->ref();
 }
 

@@ -139,7 +139,7 @@ engine::GameObject& RatSpawnSystem::BuildRat(const Place& place, engine::GameObj
   AddZone(body, player);
   // Mirrored when it stands left of its hole, so that it faces the hole.
   const bool leftOfHole = place.position.x - Hole(place.hole).transform().position().x < 0.0f;
-  body.transform().localScale = {leftOfHole ? -kRatScale : kRatScale, kRatScale, kRatScale};
+  body.transform().SetLocalScale({leftOfHole ? -kRatScale : kRatScale, kRatScale, kRatScale});
   Carry(body, *item);
   return body;
 }
@@ -150,8 +150,8 @@ void RatSpawnSystem::AddZone(engine::GameObject& body, engine::GameObject& playe
   const auto* sprite = body.GetComponent<engine::SpriteRenderer>();
   const glm::vec2 size = sprite->DrawnSize();
   const glm::vec2 pivot = ratSprite ? ratSprite->pivot : glm::vec2(0.5f);
-  zone->size = {size.x, size.y, kZoneDepth};
-  zone->center = {(glm::vec2(0.5f) - pivot) * size, 0.0f};
+  zone->SetSize({size.x, size.y, kZoneDepth});
+  zone->SetCenter({(glm::vec2(0.5f) - pivot) * size, 0.0f});
   auto* trigger = body.AddComponent<SimpleTrigger>();
   trigger->targets = {player.ref()};
   trigger->Notify.Add([self = ref<RatSpawnSystem>()](const std::string& message) {
@@ -162,8 +162,8 @@ void RatSpawnSystem::AddZone(engine::GameObject& body, engine::GameObject& playe
 void RatSpawnSystem::Carry(engine::GameObject& body, engine::GameObject& original) {
   engine::GameObject* copy = world().Instantiate(original);
   copy->SetParent(&body, true);
-  copy->transform().localPosition = kItemPosition;
-  copy->transform().localScale = kItemScale;
+  copy->transform().SetLocalPosition(kItemPosition);
+  copy->transform().SetLocalScale(kItemScale);
 }
 
 // ---- escape --------------------------------------------------------------------------------

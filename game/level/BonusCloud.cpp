@@ -60,7 +60,7 @@ engine::Routine BonusCloud::Disappearing() {
   float i = time > 0.0f ? 0.0f : 1.0f;
   while (i < 1.0f) {
     const float k = std::clamp(curve.Evaluate(i), 0.0f, 1.0f);
-    transform().localScale = glm::mix(glm::vec3(1.0f), glm::vec3(finalSize), k);
+    transform().SetLocalScale(glm::mix(glm::vec3(1.0f), glm::vec3(finalSize), k));
     if (!text) throw std::runtime_error("the bonus cloud's text is gone");
     text->color = glm::mix(from, to, k);
     i += world().clock().deltaTime() / time;

@@ -156,7 +156,7 @@ void InteractObject::ReloadCollider() {
 
 void InteractObject::SetColliderPosition(engine::GameObject* pos) {
   if (!pos) throw std::runtime_error("SetColliderPosition needs an object to move the zone to");
-  RequireZone().center = pos->transform().position() - transform().position();
+  RequireZone().SetCenter(pos->transform().position() - transform().position());
 }
 
 void InteractObject::SetIconPosition(engine::GameObject* pos) {
@@ -285,7 +285,7 @@ void InteractObject::ShowIcon() {
       world().Instantiate(*icon, at.position(), icon->transform().rotation());
   iconInstance = copy->ref();
   // Upright even on a mirrored object.
-  copy->transform().localScale = glm::abs(transform().lossyScale()) * at.localScale.y;
+  copy->transform().SetLocalScale(glm::abs(transform().lossyScale()) * at.localScale().y);
 }
 
 engine::Routine InteractObject::EnableColliderAfter(float time) {

@@ -57,7 +57,7 @@ void MovingObject::SetPositionIndex(int i) {
 void MovingObject::Teleport(engine::GameObject* dest) {
   if (!dest) throw std::runtime_error("Teleport needs an object to jump to");
   StopAllRoutines();
-  transform().localScale = dest->transform().localScale;
+  transform().SetLocalScale(dest->transform().localScale());
   transform().SetPosition(dest->transform().position());
   transform().SetRotation(dest->transform().rotation());
 }
@@ -77,19 +77,19 @@ engine::GameObject& MovingObject::Pose() const {
 engine::Routine MovingObject::Move() {
   if (!HasPose(curPos)) co_return;
   const glm::vec3 startPosition = transform().position();
-  const glm::vec3 startScale = transform().localScale;
+  const glm::vec3 startScale = transform().localScale();
   const glm::quat startRotation = transform().rotation();
   for (float u = 0.0f; u < 1.0f; u += world().clock().deltaTime() / speed) {
     const engine::Transform& to = Pose().transform();
     const float c = std::clamp(curve.Evaluate(u), 0.0f, 1.0f);
     transform().SetPosition(glm::mix(startPosition, to.position(), c));
-    transform().localScale = glm::mix(startScale, to.localScale, c);
+    transform().SetLocalScale(glm::mix(startScale, to.localScale(), c));
     transform().SetRotation(engine::Transform::Nlerp(startRotation, to.rotation(), c));
     co_await engine::NextFrame{};
   }
   const engine::Transform& to = Pose().transform();
   transform().SetPosition(to.position());
-  transform().localScale = to.localScale;
+  transform().SetLocalScale(to.localScale());
   transform().SetRotation(to.rotation());
 }
 

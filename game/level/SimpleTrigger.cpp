@@ -133,7 +133,7 @@ void SimpleTrigger::RandomOnExit() {
 // taken off.
 void SimpleTrigger::SetColliderPosition(engine::GameObject* pos) {
   if (!pos) throw std::runtime_error("SetColliderPosition needs an object");
-  Zone().center = pos->transform().position();
+  Zone().SetCenter(pos->transform().position());
 }
 
 // Only the targets that are characters step in depth.

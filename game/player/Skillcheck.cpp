@@ -59,7 +59,7 @@ void Skillcheck::Register() {
 void Skillcheck::Start() {
   SaturatingIncrement(GameManager::Get(world()).data.totalSkill);
   player = Require(world().Find("Player"), "object \"Player\"").ref();
-  transform().localScale *= player->transform().lossyScale().y;
+  transform().SetLocalScale(transform().localScale() * player->transform().lossyScale().y);
   bar = Require(gameObject().FindChild("Скиллчек_1"), "child \"Скиллчек_1\"").ref();
   cursor = Require(gameObject().FindChild("Скиллчек_2"), "child \"Скиллчек_2\"").ref();
   GameObject& camera = PlaceByCamera();

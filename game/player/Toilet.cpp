@@ -33,7 +33,7 @@ engine::GameObject& MakeCameraStand(engine::World& world, Follow& follow,
                                     const engine::Transform& character) {
   engine::GameObject* stand = world.CreateObject(kCameraStandName);
   follow.SetTarget(stand);
-  stand->transform().localScale = character.lossyScale();
+  stand->transform().SetLocalScale(character.lossyScale());
   stand->transform().SetPosition(character.position());
   return *stand;
 }

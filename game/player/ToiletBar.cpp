@@ -74,7 +74,7 @@ void ToiletBar::Start() {
   player = Require(world().Find("Player"), "object \"Player\"").ref();
 
   const engine::Transform& character = player->transform();
-  transform().localScale = character.lossyScale();
+  transform().SetLocalScale(character.lossyScale());
   transform().SetPosition(character.position() + offset * transform().lossyScale().y);
   OnPlayer<PlayerController>(player, "PlayerController").freeze = true;
   StartRoutine(PlayPoopSounds());
@@ -93,13 +93,13 @@ void ToiletBar::Update() {
   }
   mark.SetPosition(mark.position() + up * (world().clock().deltaTime() * speed * h));
 
-  if (mark.localPosition.y > border) {
-    mark.localPosition = glm::vec3(0.0f, border, kCursorDepth);
-  } else if (mark.localPosition.y < -border) {
+  if (mark.localPosition().y > border) {
+    mark.SetLocalPosition(glm::vec3(0.0f, border, kCursorDepth));
+  } else if (mark.localPosition().y < -border) {
     End();
   }
 
-  const float y = mark.localPosition.y;
+  const float y = mark.localPosition().y;
   OnPlayer<engine::Animator>(player, "Animator").SetFloat("speed", (y + border) / (2.0f * border));
   AddValue(EmptyingRate(y, border, poopEfficiency));
 }

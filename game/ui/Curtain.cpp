@@ -38,9 +38,9 @@ void Curtain::OnEnable() {
   if (!(f > 0.0f)) throw std::runtime_error("the curtain's camera has no positive size");
   engine::Transform& left = Plane(plane_L, "plane_L");
   engine::Transform& right = Plane(plane_R, "plane_R");
-  transform().localScale *= f;
-  left.localPosition /= f;
-  right.localPosition /= f;
+  transform().SetLocalScale(transform().localScale() * f);
+  left.SetLocalPosition(left.localPosition() / f);
+  right.SetLocalPosition(right.localPosition() / f);
   scaled_ = true;
 }
 
@@ -49,17 +49,17 @@ void Curtain::Start() {
   const float h = cam->orthographicSize * cam->aspect;
   engine::Transform& left = Plane(plane_L, "plane_L");
   engine::Transform& right = Plane(plane_R, "plane_R");
-  left.localPosition = {-h, 0.0f, 0.5f};
-  right.localPosition = {h, 0.0f, -0.5f};
+  left.SetLocalPosition({-h, 0.0f, 0.5f});
+  right.SetLocalPosition({h, 0.0f, -0.5f});
 }
 
 void Curtain::Update() {
   engine::Transform& left = Plane(plane_L, "plane_L");
   engine::Transform& right = Plane(plane_R, "plane_R");
   const float d = speed * world().clock().deltaTime();
-  left.localPosition.x += d;
-  right.localPosition.x -= d;
-  if (left.localPosition.x >= -kClosedX || right.localPosition.x <= kClosedX) speed = 0.0f;
+  left.SetLocalPosition(left.localPosition() + glm::vec3(d, 0.0f, 0.0f));
+  right.SetLocalPosition(right.localPosition() - glm::vec3(d, 0.0f, 0.0f));
+  if (left.localPosition().x >= -kClosedX || right.localPosition().x <= kClosedX) speed = 0.0f;
 }
 
 }  // namespace game

@@ -72,7 +72,7 @@ void Fading::Update() {
     }
   }
   SetOpaque(Opacity(lifeTime, T));
-  SetScale(glm::mix(transform().localScale.x, endSize, Share(dt, 2.0f * T)));
+  SetScale(glm::mix(transform().localScale().x, endSize, Share(dt, 2.0f * T)));
   lifeTime += dt;
   if (lifeTime > T && !anyKeyPressed) lifeTime = T;
   if (lifeTime > 2.0f * T) next.Invoke();
@@ -98,7 +98,7 @@ void Fading::SetOpaque(float f) {
 
 void Fading::SetScale(float f) {
   scale = glm::vec3(f);
-  transform().localScale = scale;
+  transform().SetLocalScale(scale);
 }
 
 }  // namespace game

@@ -54,8 +54,8 @@ void MoveTo::Register() {
 MoveTo& MoveTo::SlideIn(engine::GameObject& screenTemplate, engine::GameObject& parent) {
   engine::GameObject* screen = parent.world().Instantiate(screenTemplate);
   screen->SetParent(&parent, false);
-  screen->transform().localScale = glm::vec3(1.0f);
-  screen->transform().localPosition = {kOffScreenRightX, 0.0f, 0.0f};
+  screen->transform().SetLocalScale(glm::vec3(1.0f));
+  screen->transform().SetLocalPosition({kOffScreenRightX, 0.0f, 0.0f});
   // Set before the screen starts, which rescales the speed and schedules its removal.
   MoveTo* move = screen->AddComponent<MoveTo>();
   move->direction = Direction::Left;
@@ -66,8 +66,8 @@ MoveTo& MoveTo::SlideIn(engine::GameObject& screenTemplate, engine::GameObject& 
 
 void MoveTo::Start() {
   if (!isLoadingScreen) {
-    transform().localPosition = glm::vec3(0.0f);
-    transform().localScale = glm::vec3(1.0f);
+    transform().SetLocalPosition(glm::vec3(0.0f));
+    transform().SetLocalScale(glm::vec3(1.0f));
     AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::Transition);
   }
   Invoke("Destroy", kLifetime);
@@ -80,7 +80,9 @@ void MoveTo::Start() {
 void MoveTo::Update() {
   engine::Transform& t = transform();
   t.SetPosition(t.position() + Unit(direction) * (world().clock().deltaTime() * speed));
-  if (isLoadingScreen && t.localPosition.x < 0.0f) t.localPosition.x = 0.0f;
+  if (isLoadingScreen && t.localPosition().x < 0.0f) {
+    t.SetLocalPosition({0.0f, t.localPosition().y, t.localPosition().z});
+  }
 }
 
 void MoveTo::Destroy() {

@@ -47,7 +47,7 @@ class FrameLoopTest : public ::testing::Test {
   void SetUp() override {
     testing_support::RegisterTestTypes();
     Recorder::journal = &journal;
-    world.CreateObject("R")->AddComponent<Recorder>()->label = "r";
+    world.CreateObject("R")->AddComponent<Recorder>();  // journals as "r.<hook>"
   }
   void TearDown() override { Recorder::journal = nullptr; }
 

@@ -95,7 +95,7 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
   ASSERT_TRUE(StepUntil(
       [&] {
         if (engine::GameObject* screen = world.Find("LoadingScreen(Clone)")) {
-          lastX = screen->transform().localPosition.x;
+          lastX = screen->transform().localPosition().x;
         }
         return world.activeSceneName() == "MainMenu";
       },

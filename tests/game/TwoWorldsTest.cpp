@@ -25,17 +25,17 @@ using engine::GameObject;
 void BuildLevel(engine::World& world, float iconDegrees) {
   for (const char* name : {"Иконка_дверь", "Иконка_диалоги", "Иконка_рука", "Иконка_туалет"}) {
     GameObject* icon = world.CreateObject(name);
-    icon->transform().localRotation = engine::Transform::ZRotation(iconDegrees);
+    icon->transform().SetLocalRotation(engine::Transform::ZRotation(iconDegrees));
     icon->AddComponent<engine::SpriteRenderer>();
   }
   GameObject* player = world.CreateObject("Player");
   player->AddComponent<game::PlayerController>()->SetEnabled(false);
-  player->AddComponent<engine::BoxCollider>()->size = glm::vec3(0.5f);
+  player->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(0.5f));
   player->AddComponent<engine::Rigidbody>();
   player->transform().SetPosition({-50.0f, 0.0f, 0.0f});
 
   GameObject* door = world.CreateObject("Door");
-  door->AddComponent<engine::BoxCollider>()->size = glm::vec3(2.0f);
+  door->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(2.0f));
   GameObject* point = world.CreateObject("IconPoint", door);
   auto* item = door->AddComponent<game::InteractObject>();
   item->iconPosition = point->ref();

@@ -75,7 +75,7 @@ TEST_F(AudioServiceTest, LinearRolloffByDistanceAndSpatialBlend) {
   };
   // The listener sits under a moved parent, and the sources lie off every axis.
   engine::GameObject* rig = world.CreateObject("rig");
-  rig->transform().localPosition = {10.0f, -4.0f, 2.0f};
+  rig->transform().SetLocalPosition({10.0f, -4.0f, 2.0f});
   MakeListener("ear", {0.0f, 0.0f, 0.0f})->gameObject().SetParent(rig, false);
   const glm::vec3 ear = rig->transform().position();
   const glm::vec3 direction = glm::vec3(1.0f, 2.0f, 2.0f) / 3.0f;
@@ -98,7 +98,7 @@ TEST_F(AudioServiceTest, LogarithmicRolloffFallsAsOneOverDistance) {
   source->minDistance = 2.0f;
   for (auto [distance, gain] : {std::pair{1.0f, 1.0f}, std::pair{2.0f, 1.0f}, std::pair{4.0f, 0.5f},
                                 std::pair{8.0f, 0.25f}}) {
-    source->transform().localPosition = {0.0f, 0.0f, distance};
+    source->transform().SetLocalPosition({0.0f, 0.0f, distance});
     EXPECT_FLOAT_EQ(audio().EffectiveGain(*source), gain) << distance;
   }
 }

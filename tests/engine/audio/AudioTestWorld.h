@@ -34,7 +34,7 @@ class AudioTestWorld : public ::testing::Test {
                                   glm::vec3 position = glm::vec3(0.0f),
                                   engine::GameObject* parent = nullptr) {
     engine::GameObject* object = world.CreateObject(name, parent);
-    object->transform().localPosition = position;
+    object->transform().SetLocalPosition(position);
     auto* source = object->AddComponent<engine::AudioSource>();
     source->clip = {clip ? clip->name() : "", clip};
     return source;
@@ -42,7 +42,7 @@ class AudioTestWorld : public ::testing::Test {
 
   engine::AudioListener* MakeListener(const std::string& name, glm::vec3 position) {
     engine::GameObject* object = world.CreateObject(name);
-    object->transform().localPosition = position;
+    object->transform().SetLocalPosition(position);
     return object->AddComponent<engine::AudioListener>();
   }
 

@@ -138,11 +138,11 @@ TEST_F(WorldTest, FindsActiveObjectsByNameTagTypeAndPath) {
 
 TEST_F(WorldTest, ReparentingKeepsTheWorldPose) {
   GameObject* parent = world.CreateObject("p");
-  parent->transform().localPosition = {10, 5, 0};
-  parent->transform().localScale = {2, 2, 1};
-  parent->transform().localRotation = engine::Transform::ZRotation(90);
+  parent->transform().SetLocalPosition({10, 5, 0});
+  parent->transform().SetLocalScale({2, 2, 1});
+  parent->transform().SetLocalRotation(engine::Transform::ZRotation(90));
   GameObject* o = world.CreateObject("o");
-  o->transform().localPosition = {1, 2, 3};
+  o->transform().SetLocalPosition({1, 2, 3});
   o->SetParent(parent);
   const glm::vec3 p = o->transform().position();
   EXPECT_NEAR(p.x, 1, 1e-5);
@@ -150,9 +150,9 @@ TEST_F(WorldTest, ReparentingKeepsTheWorldPose) {
   EXPECT_NEAR(p.z, 3, 1e-5);
   EXPECT_NEAR(o->transform().lossyScale().x, 1, 1e-5);
   // Local values now describe the same place seen from the turned, scaled parent.
-  EXPECT_NEAR(o->transform().localPosition.x, -1.5f, 1e-5);
-  EXPECT_NEAR(o->transform().localPosition.y, 4.5f, 1e-5);
-  parent->transform().localPosition.x += 1;
+  EXPECT_NEAR(o->transform().localPosition().x, -1.5f, 1e-5);
+  EXPECT_NEAR(o->transform().localPosition().y, 4.5f, 1e-5);
+  parent->transform().SetLocalPosition(parent->transform().localPosition() + glm::vec3(1, 0, 0));
   EXPECT_NEAR(o->transform().position().x, 2, 1e-5);
   o->SetParent(nullptr);
   EXPECT_NEAR(o->transform().position().x, 2, 1e-5);
@@ -171,15 +171,15 @@ TEST_F(WorldTest, ReparentingKeepsWhatItIsAskedToInTheWorldAndLeavesTheRestLocal
       {engine::KeepWorld::Nothing, {10 - 4, 5 + 2, 6}, 120, 6},
   };
   GameObject* parent = world.CreateObject("p");
-  parent->transform().localPosition = {10, 5, 0};
-  parent->transform().localScale = {2, 2, 2};
-  parent->transform().localRotation = engine::Transform::ZRotation(90);
+  parent->transform().SetLocalPosition({10, 5, 0});
+  parent->transform().SetLocalScale({2, 2, 2});
+  parent->transform().SetLocalRotation(engine::Transform::ZRotation(90));
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.keep));
     GameObject* o = world.CreateObject("o");
-    o->transform().localPosition = {1, 2, 3};
-    o->transform().localRotation = engine::Transform::ZRotation(30);
-    o->transform().localScale = glm::vec3(3);
+    o->transform().SetLocalPosition({1, 2, 3});
+    o->transform().SetLocalRotation(engine::Transform::ZRotation(30));
+    o->transform().SetLocalScale(glm::vec3(3));
     o->SetParent(parent, c.keep);
     const engine::Transform& t = o->transform();
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(t.position()[i], c.position[i], 1e-5);
@@ -203,7 +203,7 @@ TEST_F(WorldTest, InstantiateCopiesAndRemapsInternalReferences) {
   e.component = child->ref();
   e.op = root->type().FindOperation("Ping");
   root->events.Add(e);
-  root->gameObject().transform().localPosition = {1, 1, 1};
+  root->gameObject().transform().SetLocalPosition({1, 1, 1});
 
   GameObject* copy =
       world.Instantiate(root->gameObject(), {5, 6, 7}, engine::Transform::ZRotation(0));

@@ -42,15 +42,15 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
 TEST_P(BoxColliderTest, WorldBoundsFollowTheTransformButStayAxisAligned) {
   const BoundsCase& c = GetParam();
   GameObject* parent = world.CreateObject("parent");
-  parent->transform().localPosition = c.parentPosition;
-  parent->transform().localScale = c.parentScale;
+  parent->transform().SetLocalPosition(c.parentPosition);
+  parent->transform().SetLocalScale(c.parentScale);
   GameObject* o = world.CreateObject("box", parent);
-  o->transform().localPosition = c.position;
-  o->transform().localScale = c.scale;
-  o->transform().localRotation = engine::Transform::ZRotation(c.degrees);
+  o->transform().SetLocalPosition(c.position);
+  o->transform().SetLocalScale(c.scale);
+  o->transform().SetLocalRotation(engine::Transform::ZRotation(c.degrees));
   auto* box = o->AddComponent<BoxCollider>();
-  box->center = c.center;
-  box->size = c.size;
+  box->SetCenter(c.center);
+  box->SetSize(c.size);
   const engine::Bounds bounds = box->worldBounds();
   ExpectNear(bounds.min, c.expectedMin);
   ExpectNear(bounds.max, c.expectedMax);
@@ -132,9 +132,9 @@ constexpr const char* kScene = R"({
 TEST_F(BoxColliderSceneTest, FieldsAndTheSwitchAreReachableByName) {
   ASSERT_EQ(world.LoadSceneText("Test", kScene, "Test.json"), std::nullopt);
   auto* zone = world.Find("Zone")->GetComponent<BoxCollider>();
-  EXPECT_EQ(zone->center, glm::vec3(0, 1, 0));
-  EXPECT_EQ(zone->size, glm::vec3(2, 4, 6));
-  EXPECT_FALSE(zone->isTrigger);
+  EXPECT_EQ(zone->center(), glm::vec3(0, 1, 0));
+  EXPECT_EQ(zone->size(), glm::vec3(2, 4, 6));
+  EXPECT_FALSE(zone->isTrigger());
   auto* body = world.Find("Player")->GetComponent<engine::Rigidbody>();
   EXPECT_FALSE(body->isKinematic);
   EXPECT_EQ(body->velocity, glm::vec3(1, 2, 0));

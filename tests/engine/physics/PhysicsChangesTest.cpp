@@ -41,9 +41,9 @@ TEST_F(PhysicsChangesTest, ZoneResizedAfterTheFirstStepIsSeen) {
   GameObject* zone = Zone("zone", {0, 0, 0});
   Mover("mover", {3, 0, 0});
   EXPECT_EQ(Step(), Journal{});
-  zone->GetComponent<BoxCollider>()->size = glm::vec3(8.0f);
+  zone->GetComponent<BoxCollider>()->SetSize(glm::vec3(8.0f));
   EXPECT_EQ(Step(), (Journal{"zone.Enter(mover)", "mover.Enter(zone)"}));
-  zone->GetComponent<BoxCollider>()->size = glm::vec3(2.0f);
+  zone->GetComponent<BoxCollider>()->SetSize(glm::vec3(2.0f));
   EXPECT_EQ(Step(), (Journal{"zone.Exit(mover)", "mover.Exit(zone)"}));
 }
 
@@ -52,16 +52,16 @@ TEST_F(PhysicsChangesTest, ZoneMovedWithItsParentIsSeen) {
   Zone("zone", {0, 0, 0}, glm::vec3(2.0f), room);
   Mover("mover", {10, 0, 0});
   EXPECT_EQ(Step(), Journal{});
-  room->transform().localPosition = {10, 0, 0};
+  room->transform().SetLocalPosition({10, 0, 0});
   EXPECT_EQ(Step(), (Journal{"zone.Enter(mover)", "mover.Enter(zone)"}));
 }
 
 TEST_F(PhysicsChangesTest, ZoneTurnedIntoATriggerIsSeen) {
   GameObject* zone = Zone("zone", {0, 0, 0});
-  zone->GetComponent<BoxCollider>()->isTrigger = false;
-  Mover("mover", {0, 0, 0})->GetComponent<BoxCollider>()->isTrigger = false;
+  zone->GetComponent<BoxCollider>()->SetTrigger(false);
+  Mover("mover", {0, 0, 0})->GetComponent<BoxCollider>()->SetTrigger(false);
   EXPECT_EQ(Step(), Journal{});
-  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  zone->GetComponent<BoxCollider>()->SetTrigger(true);
   EXPECT_EQ(Step(), (Journal{"zone.Enter(mover)", "mover.Enter(zone)"}));
 }
 
@@ -70,24 +70,24 @@ TEST_F(PhysicsChangesTest, ZoneSwitchedOffWhileAMoverArrivesEntersOnceSwitchedOn
   GameObject* mover = Mover("mover", {10, 0, 0});
   EXPECT_EQ(Step(), Journal{});
   zone->GetComponent<BoxCollider>()->SetEnabled(false);
-  mover->transform().localPosition = {0, 0, 0};
+  mover->transform().SetLocalPosition({0, 0, 0});
   EXPECT_EQ(Step(), Journal{});
   zone->GetComponent<BoxCollider>()->SetEnabled(true);
   EXPECT_EQ(Step(), (Journal{"mover.Enter(zone)", "zone.Enter(mover)"}));
-  mover->transform().localPosition = {10, 0, 0};
+  mover->transform().SetLocalPosition({10, 0, 0});
   EXPECT_EQ(Step(), (Journal{"mover.Exit(zone)", "zone.Exit(mover)"}));
 }
 
 TEST_F(PhysicsChangesTest, MoversMeetAndPartWithoutAnyZone) {
   GameObject* left = Mover("left", {-5, 0, 0});
   GameObject* right = Mover("right", {5, 0, 0});
-  right->GetComponent<BoxCollider>()->isTrigger = false;
+  right->GetComponent<BoxCollider>()->SetTrigger(false);
   EXPECT_EQ(Step(), Journal{});
-  left->transform().localPosition = {-0.2f, 0, 0};
-  right->transform().localPosition = {0.2f, 0, 0};
+  left->transform().SetLocalPosition({-0.2f, 0, 0});
+  right->transform().SetLocalPosition({0.2f, 0, 0});
   EXPECT_EQ(Step(), (Journal{"left.Enter(right)", "right.Enter(left)"}));
   EXPECT_EQ(Step(), (Journal{"left.Stay(right)", "right.Stay(left)"}));
-  left->transform().localPosition = {-5, 0, 0};
+  left->transform().SetLocalPosition({-5, 0, 0});
   EXPECT_EQ(Step(), (Journal{"left.Exit(right)", "right.Exit(left)"}));
 }
 
@@ -104,7 +104,8 @@ class PhysicsFieldTest : public PhysicsChangesTest {
         const BoxCollider& a = *colliders[i];
         const BoxCollider& b = *colliders[j];
         const bool moving = a.attachedRigidbody() || b.attachedRigidbody();
-        if (moving && (a.isTrigger || b.isTrigger) && a.worldBounds().Overlaps(b.worldBounds())) {
+        if (moving && (a.isTrigger() || b.isTrigger()) &&
+            a.worldBounds().Overlaps(b.worldBounds())) {
           pairs.insert({i, j});
         }
       }
@@ -141,13 +142,13 @@ TEST_F(PhysicsFieldTest, ReportsMatchTestingEveryPairStepAfterStep) {
   std::uniform_real_distribution<float> at(0.0f, 12.0f), size(0.6f, 1.4f), dir(-0.3f, 0.3f);
   for (int i = 0; i < 80; ++i) {
     GameObject* zone = Zone(Name('z', i), {at(rng), at(rng), 0}, {size(rng), size(rng), 1.0f});
-    zone->GetComponent<BoxCollider>()->isTrigger = i % 5 != 0;
+    zone->GetComponent<BoxCollider>()->SetTrigger(i % 5 != 0);
     colliders.push_back(zone->GetComponent<BoxCollider>());
   }
   std::vector<glm::vec3> velocity;
   for (int i = 0; i < 25; ++i) {
     GameObject* mover = Mover(Name('m', i), {at(rng), at(rng), 0});
-    mover->GetComponent<BoxCollider>()->isTrigger = i % 3 != 0;
+    mover->GetComponent<BoxCollider>()->SetTrigger(i % 3 != 0);
     colliders.push_back(mover->GetComponent<BoxCollider>());
     velocity.push_back({dir(rng), dir(rng), 0});
   }
@@ -156,13 +157,14 @@ TEST_F(PhysicsFieldTest, ReportsMatchTestingEveryPairStepAfterStep) {
   std::size_t reports = 0;
   for (int step = 0; step < 120; ++step) {
     for (std::size_t m = 0; m < velocity.size(); ++m) {
-      colliders[80 + m]->transform().localPosition += velocity[m];
-      glm::vec3& p = colliders[80 + m]->transform().localPosition;
+      engine::Transform& t = colliders[80 + m]->transform();
+      t.SetLocalPosition(t.localPosition() + velocity[m]);
+      const glm::vec3& p = t.localPosition();
       if (p.x < 0 || p.x > 12) velocity[m].x = -velocity[m].x;
       if (p.y < 0 || p.y > 12) velocity[m].y = -velocity[m].y;
     }
-    if (step % 10 == 3) colliders[step % 80]->center = {at(rng) - 6.0f, 0, 0};
-    if (step % 10 == 7) colliders[(step * 7) % 80]->size = {size(rng) * 2, size(rng) * 2, 1};
+    if (step % 10 == 3) colliders[step % 80]->SetCenter({at(rng) - 6.0f, 0, 0});
+    if (step % 10 == 7) colliders[(step * 7) % 80]->SetSize({size(rng) * 2, size(rng) * 2, 1});
     const std::set<Pair> now = EveryOverlap();
     const Journal heard = Step();
     ASSERT_EQ(heard, Expected(before, now)) << "step " << step;

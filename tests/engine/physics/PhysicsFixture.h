@@ -29,8 +29,8 @@ class PhysicsFixture : public ::testing::Test {
   engine::GameObject* Zone(const std::string& name, glm::vec3 position,
                            glm::vec3 size = glm::vec3(2.0f), engine::GameObject* parent = nullptr) {
     engine::GameObject* o = world.CreateObject(name, parent);
-    o->transform().localPosition = position;
-    o->AddComponent<engine::BoxCollider>()->size = size;
+    o->transform().SetLocalPosition(position);
+    o->AddComponent<engine::BoxCollider>()->SetSize(size);
     Probe(*o, name);
     return o;
   }

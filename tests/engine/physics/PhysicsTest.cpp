@@ -32,7 +32,7 @@ TEST_F(PhysicsTest, EntersOnceStaysEachStepAndExitsOnLeaving) {
   world.Frame(0.02f);
   EXPECT_EQ(Take(), Journal{});
 
-  mover->transform().localPosition = {0.5f, 0, 0};
+  mover->transform().SetLocalPosition({0.5f, 0, 0});
   world.Frame(0.02f);
   EXPECT_EQ(Take(), (Journal{"zone.Enter(mover)", "mover.Enter(zone)"}));
   world.Frame(0.02f);
@@ -40,7 +40,7 @@ TEST_F(PhysicsTest, EntersOnceStaysEachStepAndExitsOnLeaving) {
   EXPECT_EQ(Take(), (Journal{"zone.Stay(mover)", "mover.Stay(zone)", "zone.Stay(mover)",
                              "mover.Stay(zone)"}));
 
-  mover->transform().localPosition = {5, 0, 0};
+  mover->transform().SetLocalPosition({5, 0, 0});
   world.Frame(0.02f);
   EXPECT_EQ(Take(), (Journal{"zone.Exit(mover)", "mover.Exit(zone)"}));
   world.Frame(0.02f);
@@ -67,8 +67,8 @@ TEST_P(PhysicsOverlapTest, EntersOnlyWhenBoxesOverlapOnEveryAxis) {
   GameObject* zone = Zone("zone", {0, 0, 0});
   GameObject* mover =
       c.moverMoves ? Mover("mover", c.moverAt) : Zone("mover", c.moverAt, glm::vec3(1.0f));
-  zone->GetComponent<BoxCollider>()->isTrigger = c.zoneIsTrigger;
-  mover->GetComponent<BoxCollider>()->isTrigger = c.moverIsTrigger;
+  zone->GetComponent<BoxCollider>()->SetTrigger(c.zoneIsTrigger);
+  mover->GetComponent<BoxCollider>()->SetTrigger(c.moverIsTrigger);
   world.Frame(0.02f);
   const Journal entered{"zone.Enter(mover)", "mover.Enter(zone)"};
   EXPECT_EQ(Take(), c.enters ? entered : Journal{});
@@ -171,6 +171,35 @@ TEST_F(PhysicsTest, ReportsReachEveryComponentOfBothObjectsEnabledOrNot) {
   EXPECT_EQ(Take(), (Journal{"zone.Enter(mover)", "zone2.Enter(mover)", "mover.Enter(zone)"}));
 }
 
+// The physics keeps a few listening components per collider between steps: more than fit, and
+// components added since, must hear all the same, in their order on the object.
+TEST_F(PhysicsTest, ReportsReachManyListenersAndThoseAddedBetweenSteps) {
+  GameObject* zone = Zone("zone", {0, 0, 0});
+  Probe(*zone, "zone2");
+  Probe(*zone, "zone3");
+  Mover("mover", {0, 0, 0});
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (Journal{"zone.Enter(mover)", "zone2.Enter(mover)", "zone3.Enter(mover)",
+                             "mover.Enter(zone)"}));
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (Journal{"zone.Stay(mover)", "zone2.Stay(mover)", "zone3.Stay(mover)",
+                             "mover.Stay(zone)"}));
+  Probe(*zone, "zone4");
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (Journal{"zone.Stay(mover)", "zone2.Stay(mover)", "zone3.Stay(mover)",
+                             "zone4.Stay(mover)", "mover.Stay(zone)"}));
+}
+
+TEST_F(PhysicsTest, AListenerAddedByAnEarlierReportHearsTheLaterOnes) {
+  GameObject* a = Zone("a", {0, 0, 0});
+  GameObject* b = Zone("b", {0, 0, 0});
+  Mover("mover", {0, 0, 0});
+  a->GetComponent<PhysicsProbe>()->onEnter = [&](BoxCollider&) { Probe(*b, "late"); };
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (Journal{"a.Enter(mover)", "mover.Enter(a)", "b.Enter(mover)",
+                             "late.Enter(mover)", "mover.Enter(b)"}));
+}
+
 TEST_F(PhysicsTest, ReportsFollowTheOrderCollidersWereSwitchedOnExitsFirst) {
   Zone("a", {0, 0, 0});
   Zone("b", {1, 0, 0});
@@ -179,7 +208,7 @@ TEST_F(PhysicsTest, ReportsFollowTheOrderCollidersWereSwitchedOnExitsFirst) {
   EXPECT_EQ(Take(),
             (Journal{"a.Enter(mover)", "mover.Enter(a)", "b.Enter(mover)", "mover.Enter(b)"}));
 
-  mover->transform().localPosition = {1.6f, 0, 0};  // out of a, still in b
+  mover->transform().SetLocalPosition({1.6f, 0, 0});  // out of a, still in b
   world.Frame(0.02f);
   EXPECT_EQ(Take(), (Journal{"a.Exit(mover)", "mover.Exit(a)", "b.Stay(mover)", "mover.Stay(b)"}));
 }
@@ -249,7 +278,7 @@ TEST_F(PhysicsTest, CollidersUnderABodyMoveWithItAndIgnoreEachOther) {
   world.Frame(0.02f);
   EXPECT_EQ(Take(), Journal{});
 
-  player->transform().localPosition = {10, 0, 0};
+  player->transform().SetLocalPosition({10, 0, 0});
   world.Frame(0.02f);
   EXPECT_EQ(Take(), (Journal{"zone.Enter(feet)", "feet.Enter(zone)", "zone.Enter(body)",
                              "body.Enter(zone)"}));
@@ -260,11 +289,11 @@ TEST_F(PhysicsTest, StaticZonesMovedOrAddedByGameCodeAreSeen) {
   Mover("mover", {20, 0, 0});
   world.Frame(0.02f);
 
-  zone->GetComponent<BoxCollider>()->center = {20, 0, 0};
+  zone->GetComponent<BoxCollider>()->SetCenter({20, 0, 0});
   world.Frame(0.02f);
   EXPECT_EQ(Take(), (Journal{"zone.Enter(mover)", "mover.Enter(zone)"}));
 
-  zone->GetComponent<BoxCollider>()->center = {0, 0, 0};
+  zone->GetComponent<BoxCollider>()->SetCenter({0, 0, 0});
   Zone("late", {20, 0, 0});
   world.Frame(0.02f);
   EXPECT_EQ(Take(), (Journal{"zone.Exit(mover)", "mover.Exit(zone)", "mover.Enter(late)",

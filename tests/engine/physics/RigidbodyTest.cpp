@@ -26,7 +26,7 @@ class RigidbodyTest : public ::testing::Test {
 
   Rigidbody* Body(glm::vec3 position) {
     GameObject* o = world.CreateObject("body");
-    o->transform().localPosition = position;
+    o->transform().SetLocalPosition(position);
     auto* body = o->AddComponent<Rigidbody>();
     body->isKinematic = false;
     return body;
@@ -71,8 +71,8 @@ TEST_P(RigidbodyStillTest, BodyStaysWhereGameCodePutIt) {
   body->angularVelocity = 45;
   GetParam().hold(*body);
   for (int i = 0; i < 5; ++i) world.Frame(0.02f);
-  EXPECT_EQ(body->transform().localPosition, glm::vec3(1, 2, 0));
-  EXPECT_EQ(body->transform().localRotation, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(body->transform().localPosition(), glm::vec3(1, 2, 0));
+  EXPECT_EQ(body->transform().localRotation(), glm::quat(1, 0, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +119,7 @@ TEST_F(RigidbodyTest, FallingBodyEntersInTheStepItArrives) {
   zone->AddComponent<engine::BoxCollider>();  // top face at y = 0.5
   zone->AddComponent<PhysicsProbe>()->label = "zone";
   Rigidbody* body = Body({0, 1.03f, 0});
-  body->gameObject().AddComponent<engine::BoxCollider>()->size = glm::vec3(0.2f);
+  body->gameObject().AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(0.2f));
   body->velocity = {0, -5, 0};  // 0.1 a step: the bottom face passes 0.5 in the fifth step
 
   for (int i = 0; i < 4; ++i) world.Frame(0.02f);

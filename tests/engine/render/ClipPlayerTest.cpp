@@ -44,7 +44,7 @@ class ClipPlayerTest : public ::testing::Test {
     player = root->GetComponent<ClipPlayer>();
   }
   void Step(int frames, float dt = 0.02f) { testing_support::Step(world, frames, dt); }
-  float PanelX() const { return panel->transform().localPosition.x; }
+  float PanelX() const { return panel->transform().localPosition().x; }
 
   engine::World world;
   GameObject* root = nullptr;
@@ -60,15 +60,16 @@ TEST_F(ClipPlayerTest, MovesAChildOverTimeAndStopsAtTheEnd) {
   EXPECT_FALSE(player->IsPlaying("Fade"));
   Step(25);
   EXPECT_NEAR(PanelX(), 5.0f, 1e-4f);
-  EXPECT_NEAR(root->transform().localScale.y, 2.0f, 1e-4f);
-  EXPECT_EQ(panel->transform().localPosition.y, 2.0f);  // other axes are left alone
+  EXPECT_NEAR(root->transform().localScale().y, 2.0f, 1e-4f);
+  EXPECT_EQ(panel->transform().localPosition().y, 2.0f);  // other axes are left alone
   Step(30);
   EXPECT_FALSE(player->isPlaying());
   EXPECT_EQ(PanelX(), 10.0f);
-  EXPECT_EQ(root->transform().localScale.y, 3.0f);
+  EXPECT_EQ(root->transform().localScale().y, 3.0f);
   const glm::quat turned = engine::Transform::ZRotation(90.0f);
-  EXPECT_NEAR(glm::dot(panel->transform().localRotation, turned), 1.0f, 1e-5f);
-  panel->transform().localPosition.x = 3.0f;
+  EXPECT_NEAR(glm::dot(panel->transform().localRotation(), turned), 1.0f, 1e-5f);
+  const glm::vec3 moved = panel->transform().localPosition();
+  panel->transform().SetLocalPosition({3.0f, moved.y, moved.z});
   Step(5);
   EXPECT_EQ(PanelX(), 3.0f);  // a finished clip no longer holds its values
 }

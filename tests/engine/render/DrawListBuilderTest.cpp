@@ -174,8 +174,8 @@ TEST_P(SpritePoseTest, ThePictureFollowsPivotRotationFlipAndScale) {
   r->flipX = c.flipX;
   r->flipY = c.flipY;
   r->color = {1, 0.5f, 0.25f, 0.5f};
-  r->transform().localRotation = engine::Transform::ZRotation(c.degrees);
-  r->transform().localScale = c.scale;
+  r->transform().SetLocalRotation(engine::Transform::ZRotation(c.degrees));
+  r->transform().SetLocalScale(c.scale);
   Build({1000, 1000});
   ASSERT_EQ(list.items.size(), 1u);
   const DrawList::Quad& q = QuadOf(list, 0);
@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawListBuilderTest, AChildTakesItsParentsTurnAndScale) {
   AddCamera({0, 0, -10}, 5.0f);
   engine::GameObject* parent = Object("parent", {1, 0, 0});
-  parent->transform().localRotation = engine::Transform::ZRotation(90);
-  parent->transform().localScale = {2, 2, 1};
+  parent->transform().SetLocalRotation(engine::Transform::ZRotation(90));
+  parent->transform().SetLocalScale({2, 2, 1});
   AddSprite("S", {1, 0, 0}, parent);
   Build({1000, 1000});
   const DrawList::Quad& q = QuadOf(list, 0);
@@ -261,7 +261,7 @@ TEST_F(DrawListBuilderTest, OnlyShownRenderersWithASpriteDraw) {
     SCOPED_TRACE(c.name);
     engine::World fresh;
     engine::GameObject* parent = fresh.CreateObject("parent");
-    fresh.CreateObject("Camera")->transform().localPosition = {0, 0, -10};
+    fresh.CreateObject("Camera")->transform().SetLocalPosition({0, 0, -10});
     fresh.Find("Camera")->AddComponent<engine::Camera>();
     auto* r = fresh.CreateObject("S", parent)->AddComponent<engine::SpriteRenderer>();
     r->sprite = {"square", square};

@@ -349,7 +349,7 @@ TEST_F(DrawListCanvasTest, ATextItemCarriesItsBoxSizeColourAlignmentAndString) {
   auto* small =
       AddElement("Small", canvas->gameObject(), {0, 0, 0}, {100, 50})->AddComponent<engine::Text>();
   small->text = "x";
-  small->transform().localScale = {2, 2, 1};
+  small->transform().SetLocalScale({2, 2, 1});
   Build({960, 540});
   ASSERT_EQ(list.items.size(), 2u);
   ASSERT_EQ(list.items[0].kind, DrawList::Item::Kind::Text);

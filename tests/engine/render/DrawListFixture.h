@@ -25,7 +25,7 @@ class DrawListFixture : public ::testing::Test {
   engine::GameObject* Object(const std::string& name, glm::vec3 at,
                              engine::GameObject* parent = nullptr) {
     engine::GameObject* object = world.CreateObject(name, parent);
-    object->transform().localPosition = at;
+    object->transform().SetLocalPosition(at);
     return object;
   }
 

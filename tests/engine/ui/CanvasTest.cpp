@@ -92,9 +92,9 @@ TEST_F(CanvasTest, RectSitsAtThePositionByItsPivotAndScale) {
   auto* rect = world.CreateObject("Element", parent)->AddComponent<RectTransform>();
   rect->size = {100, 50};
   for (const Case& c : cases) {
-    parent->transform().localPosition = c.parentPosition;
-    rect->transform().localPosition = c.position;
-    rect->transform().localScale = c.scale;
+    parent->transform().SetLocalPosition(c.parentPosition);
+    rect->transform().SetLocalPosition(c.position);
+    rect->transform().SetLocalScale(c.scale);
     rect->pivot = c.pivot;
     const engine::UiRect r = rect->Rect();
     EXPECT_EQ(r.min, c.min) << c.position.x << " pivot " << c.pivot.x;

@@ -21,7 +21,7 @@ class ControlSpatialTest : public sound_test::SoundTestWorld {
   // A playing source with a ControlSpatial, under a parent scaled by scale.
   ControlSpatial& MakeSpatial(glm::vec3 position, float scale = 1.0f) {
     GameObject* holder = world.CreateObject("Holder");
-    holder->transform().localScale = glm::vec3(scale);
+    holder->transform().SetLocalScale(glm::vec3(scale));
     GameObject* object = world.CreateObject("Radio", holder);
     object->transform().SetPosition(position);
     source = object->AddComponent<AudioSource>();
@@ -135,7 +135,7 @@ TEST_F(ControlSpatialTest, TheScaleOfEachFrameSetsTheSourceDistances) {
   world.Frame(0.02f);
   EXPECT_FLOAT_EQ(spatial.coef, 0.6f);
 
-  spatial.gameObject().parent()->transform().localScale = glm::vec3(2.0f);
+  spatial.gameObject().parent()->transform().SetLocalScale(glm::vec3(2.0f));
   spatial.transform().SetPosition({16.0f, 0.0f, 0.0f});
   world.Frame(0.02f);
   EXPECT_FLOAT_EQ(source->minDistance, 5.0f);
@@ -168,7 +168,7 @@ TEST_F(ControlSpatialTest, ACollapsedObjectIsHeardFlatWithItsLastDistances) {
   world.Frame(0.02f);
   ASSERT_FLOAT_EQ(spatial.coef, 1.0f);
 
-  spatial.gameObject().parent()->transform().localScale = glm::vec3(1.0f, 0.0f, 1.0f);
+  spatial.gameObject().parent()->transform().SetLocalScale(glm::vec3(1.0f, 0.0f, 1.0f));
   world.Frame(0.02f);
   EXPECT_EQ(spatial.coef, 0.0f);
   EXPECT_EQ(source->spatialBlend, 0.0f);
@@ -182,7 +182,7 @@ TEST_F(ControlSpatialTest, SetTargetMovesTheListeningPoint) {
   ASSERT_FLOAT_EQ(spatial.coef, 1.0f);
 
   GameObject* npc = world.CreateObject("Speaker");
-  npc->transform().localPosition = {10.0f, 0.0f, 0.0f};
+  npc->transform().SetLocalPosition({10.0f, 0.0f, 0.0f});
   spatial.SetTarget(npc);
   world.Frame(0.02f);
   EXPECT_EQ(spatial.player.get(), npc);

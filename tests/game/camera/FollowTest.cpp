@@ -26,7 +26,7 @@ class FollowTest : public ::testing::Test {
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir.path());
     target = world.CreateObject("Player");
-    target->transform().localPosition = {3.0f, 2.0f, 0.0f};
+    target->transform().SetLocalPosition({3.0f, 2.0f, 0.0f});
     cameraObject = world.CreateObject("Main Camera");
     camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographicSize = 5.0f;
@@ -49,7 +49,7 @@ class FollowTest : public ::testing::Test {
 };
 
 TEST_F(FollowTest, StartJumpsToTheScaledOffsetAndKeepsItAsTheOriginal) {
-  target->transform().localScale = {1.0f, 2.0f, 1.0f};
+  target->transform().SetLocalScale({1.0f, 2.0f, 1.0f});
   follow->inertion = 0.0f;
   world.Frame(kDt);
   EXPECT_EQ(CameraAt(), glm::vec3(5.0f, 10.0f, -20.0f));
@@ -73,8 +73,8 @@ TEST_P(FollowRate, EachLateStepCoversTheCappedShareOfTheWay) {
   world.Frame(kDt);
   const glm::vec3 from = CameraAt();
   const float sizeFrom = camera->orthographicSize;
-  target->transform().localPosition = {-7.0f, 6.0f, 1.0f};
-  target->transform().localScale = {0.5f, 0.5f, 1.0f};
+  target->transform().SetLocalPosition({-7.0f, 6.0f, 1.0f});
+  target->transform().SetLocalScale({0.5f, 0.5f, 1.0f});
   world.Frame(kDt);
 
   const float f = GetParam().factor;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(FollowRates, FollowRate,
 TEST_F(FollowTest, ADeeperTargetZoomsInAndShrinksTheOffset) {
   follow->inertion = 1.0f;
   world.Frame(kDt);
-  target->transform().localScale = {0.5f, 0.5f, 1.0f};
+  target->transform().SetLocalScale({0.5f, 0.5f, 1.0f});
   Step(world, 200, kDt);
   EXPECT_NEAR(camera->orthographicSize, 5.4f, 1e-4f);
   EXPECT_NEAR(CameraAt().x, 3.5f, 1e-4f);
@@ -119,7 +119,7 @@ TEST_F(FollowTest, AnObjectWithoutCameraOnlyMoves) {
   glide->offset = {0.0f, 3.0f, 0.0f};
   glide->inertion = 100.0f;
   world.Frame(kDt);
-  target->transform().localPosition = {8.0f, 1.0f, 0.0f};
+  target->transform().SetLocalPosition({8.0f, 1.0f, 0.0f});
   world.Frame(kDt);
   EXPECT_EQ(cloud->transform().position(), glm::vec3(8.0f, 4.0f, 0.0f));
   EXPECT_EQ(cloud->GetComponent<engine::Camera>(), nullptr);
@@ -129,14 +129,14 @@ TEST_F(FollowTest, TheCeilingHoldsYWhileXStillFollows) {
   follow->inertion = 100.0f;
   world.Frame(kDt);
   follow->TopBorder(3.0f);
-  target->transform().localPosition = {11.0f, 20.0f, 0.0f};
+  target->transform().SetLocalPosition({11.0f, 20.0f, 0.0f});
   world.Frame(kDt);
   EXPECT_EQ(CameraAt(), glm::vec3(12.0f, 3.0f, -10.0f));
 }
 
 TEST_F(FollowTest, SetTargetSwitchesAndAnEmptyTargetHoldsStill) {
   engine::GameObject* other = world.CreateObject("Other");
-  other->transform().localPosition = {-4.0f, 0.0f, 0.0f};
+  other->transform().SetLocalPosition({-4.0f, 0.0f, 0.0f});
   follow->inertion = 2.0f;
   world.Frame(kDt);
   follow->SetTarget(other);

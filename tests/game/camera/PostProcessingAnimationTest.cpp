@@ -52,7 +52,7 @@ class PostProcessingAnimationTest : public ::testing::Test {
   // "Main Camera" at (2, 3, -10) with size 10 and 16:9, and an inactive sign with its buttons.
   void Build(bool withStack = true, bool withPlayer = true, bool withClip = true) {
     cameraObject = world.CreateObject("Main Camera");
-    cameraObject->transform().localPosition = {2.0f, 3.0f, -10.0f};
+    cameraObject->transform().SetLocalPosition({2.0f, 3.0f, -10.0f});
     camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographicSize = 10.0f;
     camera->aspect = 16.0f / 9.0f;

@@ -115,7 +115,7 @@ TEST_F(BirdTest, StartsWithARandomFacingSpeedClipAndFlapOffset) {
     world.random().Seed(static_cast<std::uint64_t>(seed));
     Load(Level(Strip{}, R"(["chirp1", "chirp2"])", R"(, "speed": 5)"));
     Bird& bird = OnlyBird();
-    const glm::vec3 scale = bird.transform().localScale;
+    const glm::vec3 scale = bird.transform().localScale();
     facings.insert(scale.x);
     EXPECT_EQ(scale.y, 1.5f);
     EXPECT_EQ(scale.z, 1.5f);
@@ -168,7 +168,7 @@ TEST_F(BirdTest, TheFrightenedBirdChirpsCountsAndFliesUpAndAway) {
   // At least 26.6 degrees above the horizontal, to either side.
   EXPECT_GE(step.y / glm::length(step), 0.5f / std::sqrt(1.25f) - 1e-4f);
   EXPECT_EQ(step.z, 0.0f);
-  EXPECT_EQ(bird.transform().localScale, glm::vec3(step.x > 0.0f ? -1.5f : 1.5f, 1.5f, 1.5f));
+  EXPECT_EQ(bird.transform().localScale(), glm::vec3(step.x > 0.0f ? -1.5f : 1.5f, 1.5f, 1.5f));
 }
 
 // The replacement is the first place drawn at least 40 units from the player; when none of the

@@ -64,7 +64,7 @@ class NPCControllerTest : public ::testing::Test {
 
   GameObject* Room(const std::string& name, float scale) {
     GameObject* room = world.CreateObject(name);
-    room->transform().localScale = glm::vec3(scale);
+    room->transform().SetLocalScale(glm::vec3(scale));
     return room;
   }
 
@@ -636,7 +636,7 @@ class NPCSwitchedOff : public NPCPlayerTest, public ::testing::WithParamInterfac
 TEST_P(NPCSwitchedOff, SwitchingOffStopsTheWalkAndOnStartsThePathAgain) {
   npc->points = {Point("P0", {2, 0, 0})->ref()};
   Wake();
-  walker->transform().localScale = glm::vec3(1.5f);
+  walker->transform().SetLocalScale(glm::vec3(1.5f));
   npc->FollowPoint(0);
   Step(1);
   npc->followOnEnable = true;
@@ -644,7 +644,7 @@ TEST_P(NPCSwitchedOff, SwitchingOffStopsTheWalkAndOnStartsThePathAgain) {
   EXPECT_FALSE(Walking());
   EXPECT_FALSE(player->freeze);
   EXPECT_EQ(Speed(), 0.0f);
-  EXPECT_EQ(walker->transform().localScale, glm::vec3(1.0f));
+  EXPECT_EQ(walker->transform().localScale(), glm::vec3(1.0f));
   const glm::vec3 stoppedAt = Position();
   Step(4);
   EXPECT_EQ(Position(), stoppedAt);
@@ -768,7 +768,7 @@ TEST_F(NPCControllerTest, TheCharactersOwnObjectAsTargetClearsIt) {
 TEST_F(NPCControllerTest, SetScaleReplacesTheFactorAndOneRemovesIt) {
   GameObject* room = Room("Room", 2.0f);
   MakeWalker({3, 1, 2}, room);
-  walker->transform().localScale = glm::vec3(1.5f);
+  walker->transform().SetLocalScale(glm::vec3(1.5f));
   Step();
 
   npc->SetScale(0.8f);
@@ -781,7 +781,7 @@ TEST_F(NPCControllerTest, SetScaleReplacesTheFactorAndOneRemovesIt) {
   npc->SetScale(0.5f);
   EXPECT_NEAR(Size(), 1.5f, 1e-5f);
   EXPECT_EQ(walker->parent()->parent(), room);
-  EXPECT_EQ(walker->parent()->transform().localScale, glm::vec3(0.5f));
+  EXPECT_EQ(walker->parent()->transform().localScale(), glm::vec3(0.5f));
   ExpectNear(Position(), {3, 1, 2});
   Step();
   EXPECT_EQ(ScaleControls(), 1);
@@ -790,7 +790,7 @@ TEST_F(NPCControllerTest, SetScaleReplacesTheFactorAndOneRemovesIt) {
   EXPECT_EQ(walker->parent(), room);
   EXPECT_FALSE(npc->scaleController);
   EXPECT_NEAR(Size(), 3.0f, 1e-5f);
-  EXPECT_EQ(walker->transform().localScale, glm::vec3(1.5f));
+  EXPECT_EQ(walker->transform().localScale(), glm::vec3(1.5f));
   ExpectNear(Position(), {3, 1, 2});
   Step();
   EXPECT_EQ(ScaleControls(), 0);

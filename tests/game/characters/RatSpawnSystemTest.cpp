@@ -202,7 +202,7 @@ TEST_P(RatBuildTest, TheRatIsBuiltInItsRoomWithPictureZoneTriggerFacingAndItem) 
   EXPECT_FLOAT_EQ(RatPosition().x, c.spotX);
   EXPECT_GE(RatPosition().y, 0.0f);
   EXPECT_LE(RatPosition().y, 1.0f);
-  EXPECT_EQ(rat->transform().localScale, glm::vec3(c.scaleX, 1.5f, 1.5f));
+  EXPECT_EQ(rat->transform().localScale(), glm::vec3(c.scaleX, 1.5f, 1.5f));
 
   auto* sprite = rat->GetComponent<engine::SpriteRenderer>();
   ASSERT_NE(sprite, nullptr);
@@ -210,9 +210,9 @@ TEST_P(RatBuildTest, TheRatIsBuiltInItsRoomWithPictureZoneTriggerFacingAndItem) 
   // The picture's width and height, two units deep, centred on the picture about its pivot.
   auto* zone = rat->GetComponent<engine::BoxCollider>();
   ASSERT_NE(zone, nullptr);
-  EXPECT_TRUE(zone->isTrigger);
-  EXPECT_EQ(zone->size, glm::vec3(1.0f, 0.5f, 2.0f));
-  EXPECT_EQ(zone->center, glm::vec3(0.0f, 0.125f, 0.0f));
+  EXPECT_TRUE(zone->isTrigger());
+  EXPECT_EQ(zone->size(), glm::vec3(1.0f, 0.5f, 2.0f));
+  EXPECT_EQ(zone->center(), glm::vec3(0.0f, 0.125f, 0.0f));
   auto* trigger = rat->GetComponent<game::SimpleTrigger>();
   ASSERT_NE(trigger, nullptr);
   EXPECT_EQ(trigger->type, game::SimpleTrigger::TriggerType::reaction);
@@ -223,8 +223,8 @@ TEST_P(RatBuildTest, TheRatIsBuiltInItsRoomWithPictureZoneTriggerFacingAndItem) 
   ASSERT_EQ(rat->children().size(), 1u);
   const GameObject& cheese = *rat->children()[0];
   EXPECT_EQ(cheese.name(), "Cheese(Clone)");
-  EXPECT_EQ(cheese.transform().localPosition, glm::vec3(0.0f, 0.0f, -0.01f));
-  EXPECT_EQ(cheese.transform().localScale, glm::vec3(0.5f));
+  EXPECT_EQ(cheese.transform().localPosition(), glm::vec3(0.0f, 0.0f, -0.01f));
+  EXPECT_EQ(cheese.transform().localScale(), glm::vec3(0.5f));
   auto* cheeseSprite = cheese.GetComponent<engine::SpriteRenderer>();
   ASSERT_NE(cheeseSprite, nullptr);
   EXPECT_EQ(cheeseSprite->sprite.name, "cheese");

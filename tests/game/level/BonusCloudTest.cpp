@@ -45,7 +45,7 @@ class BonusCloudTest : public ::testing::Test {
   }
 
   bool Gone() const { return !world.Find("Cloud"); }
-  float Scale() const { return cloud->transform().localScale.x; }
+  float Scale() const { return cloud->transform().localScale().x; }
 
   testing_support::TempDir dir;
   engine::World world;
@@ -76,7 +76,7 @@ TEST_P(BonusCloudFade, GrowsAndFadesByTheClampedCurveThenGoes) {
     if (k > 0) world.Frame(kDt);
     ASSERT_FALSE(Gone()) << "frame " << k;
     EXPECT_FLOAT_EQ(Scale(), c.scales[k]) << "frame " << k;
-    EXPECT_EQ(cloud->transform().localScale, glm::vec3(Scale()));
+    EXPECT_EQ(cloud->transform().localScale(), glm::vec3(Scale()));
     EXPECT_FLOAT_EQ(label->color.a, c.alphas[k]) << "frame " << k;
     EXPECT_EQ(glm::vec3(label->color), glm::vec3(kGreen));
   }

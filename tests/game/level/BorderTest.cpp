@@ -31,14 +31,14 @@ class BorderTest : public ::testing::Test {
     // Only its block flags take part here.
     controller->SetEnabled(false);
     GameObject* wall = world.CreateObject("Border");
-    wall->AddComponent<BoxCollider>()->size = glm::vec3(2.0f);
+    wall->AddComponent<BoxCollider>()->SetSize(glm::vec3(2.0f));
     border = wall->AddComponent<Border>();
     Step();
   }
 
   GameObject* MakeWalker(const std::string& name) {
     GameObject* o = world.CreateObject(name);
-    o->AddComponent<BoxCollider>()->size = glm::vec3(0.5f);
+    o->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.5f));
     o->AddComponent<engine::Rigidbody>();
     MoveTo(o, kFar);
     return o;

@@ -44,7 +44,7 @@ class InteractObjectTest : public ::testing::Test {
     controller = player->AddComponent<PlayerController>();
     // Only its fields take part here; its own frame step is somebody else's behaviour.
     controller->SetEnabled(false);
-    player->AddComponent<BoxCollider>()->size = glm::vec3(0.5f);
+    player->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.5f));
     player->AddComponent<engine::Rigidbody>();
     MovePlayer(-50.0f);
     recorder = world.CreateObject("Journal")->AddComponent<Recorder>();
@@ -56,8 +56,8 @@ class InteractObjectTest : public ::testing::Test {
   void MakeIcons(float degrees) {
     for (const std::string& name : kIconNames) {
       GameObject* icon = world.CreateObject(name);
-      icon->transform().localPosition = {100.0f, 100.0f, 0.0f};
-      icon->transform().localRotation = engine::Transform::ZRotation(degrees);
+      icon->transform().SetLocalPosition({100.0f, 100.0f, 0.0f});
+      icon->transform().SetLocalRotation(engine::Transform::ZRotation(degrees));
       icon->AddComponent<SpriteRenderer>();
     }
   }
@@ -67,10 +67,10 @@ class InteractObjectTest : public ::testing::Test {
   InteractObject& MakeItem(const std::string& name, float x, Type type = Type::Door,
                            int lists = 1) {
     GameObject* o = world.CreateObject(name);
-    o->transform().localPosition = {x, 0.0f, 0.0f};
-    o->AddComponent<BoxCollider>()->size = glm::vec3(2.0f);
+    o->transform().SetLocalPosition({x, 0.0f, 0.0f});
+    o->AddComponent<BoxCollider>()->SetSize(glm::vec3(2.0f));
     GameObject* point = world.CreateObject("IconPoint", o);
-    point->transform().localPosition = {0.0f, 1.5f, 0.0f};
+    point->transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
     auto* glow = world.CreateObject("Outline", o)->AddComponent<SpriteRenderer>();
     glow->SetEnabled(false);
     auto* item = o->AddComponent<InteractObject>();
@@ -391,8 +391,8 @@ TEST_F(InteractObjectTest, EachTypeShowsItsIconUprightAtTheIconPoint) {
   for (int t = 0; t < 4; ++t) {
     SCOPED_TRACE(kIconNames[t]);
     InteractObject& item = MakeItem("Item", 0.0f, static_cast<Type>(t));
-    item.transform().localScale = {-2.0f, 2.0f, 1.0f};  // mirrored
-    item.iconPosition->transform().localScale = {3.0f, 0.5f, 1.0f};
+    item.transform().SetLocalScale({-2.0f, 2.0f, 1.0f});  // mirrored
+    item.iconPosition->transform().SetLocalScale({3.0f, 0.5f, 1.0f});
     Step();
     MovePlayer(0.0f);
     Step();
@@ -403,7 +403,7 @@ TEST_F(InteractObjectTest, EachTypeShowsItsIconUprightAtTheIconPoint) {
     EXPECT_EQ(icon.parent(), nullptr);
     EXPECT_EQ(icon.transform().position(), item.iconPosition->transform().position());
     EXPECT_EQ(icon.transform().rotation(), original.transform().rotation());
-    EXPECT_EQ(icon.transform().localScale, glm::vec3(1.0f, 1.0f, 0.5f));
+    EXPECT_EQ(icon.transform().localScale(), glm::vec3(1.0f, 1.0f, 0.5f));
 
     item.DestroyObject();
     MovePlayer(-50.0f);
@@ -525,11 +525,11 @@ TEST_F(InteractObjectTest, ObjectWithoutAZoneSkipsTheZoneSteps) {
 
 TEST_F(InteractObjectTest, SetColliderPositionWritesTheWorldOffsetAsTheCentre) {
   InteractObject& door = MakeItem("Door", 1.0f);
-  door.transform().localScale = glm::vec3(2.0f);
+  door.transform().SetLocalScale(glm::vec3(2.0f));
   GameObject* mark = world.CreateObject("Mark");
-  mark->transform().localPosition = {3.0f, 1.0f, 0.0f};
+  mark->transform().SetLocalPosition({3.0f, 1.0f, 0.0f});
   door.SetColliderPosition(mark);
-  EXPECT_EQ(door.GetComponent<BoxCollider>()->center, glm::vec3(2.0f, 1.0f, 0.0f));
+  EXPECT_EQ(door.GetComponent<BoxCollider>()->center(), glm::vec3(2.0f, 1.0f, 0.0f));
 }
 
 TEST_F(InteractObjectTest, ApplicationQuitAsksTheAppToQuit) {

@@ -67,7 +67,7 @@ class MovingObjectTest : public ::testing::Test {
   }
   void ExpectExactlyAtPose(int i) const {
     EXPECT_EQ(Crate().position(), Pose(i).position());
-    EXPECT_EQ(Crate().localScale, Pose(i).localScale);
+    EXPECT_EQ(Crate().localScale(), Pose(i).localScale());
     EXPECT_EQ(Crate().rotation(), Pose(i).rotation());
   }
   void Step(int frames) { testing_support::Step(world, frames, kDt); }
@@ -113,7 +113,7 @@ TEST_P(MovingObjectGlideTest, GlidesAlongItsCurveForSpeedSeconds) {
     SCOPED_TRACE(quarters);
     Step(c.frames / 4);
     ExpectAt(glm::vec3(4, 4, 0) + glm::vec3(4, -4, 0) * share);
-    EXPECT_NEAR(Crate().localScale.x, 1.0f + share, 1e-5f);
+    EXPECT_NEAR(Crate().localScale().x, 1.0f + share, 1e-5f);
     const glm::quat turn = engine::Transform::Nlerp({1, 0, 0, 0}, Pose(1).rotation(), share);
     EXPECT_NEAR(std::abs(glm::dot(Crate().rotation(), turn)), 1.0f, 1e-6f);
   }
@@ -151,7 +151,7 @@ TEST_F(MovingObjectTest, ReTargetedMidMoveItTurnsFromWhereItIsAndTakesAWholeMove
   ExpectAt({6, 2, 0});
   Step(8);
   ExpectAt({3, 5, 0});
-  EXPECT_NEAR(Crate().localScale.y, (1.5f + 3.0f) / 2.0f, 1e-5f);
+  EXPECT_NEAR(Crate().localScale().y, (1.5f + 3.0f) / 2.0f, 1e-5f);
   EXPECT_NEAR(Turn(Crate()), -22.5f, 1e-3f);
   Step(7);
   EXPECT_NE(Crate().position(), Pose(2).position());
@@ -163,7 +163,7 @@ TEST_F(MovingObjectTest, APoseThatMovesIsFollowedToItsNewPlace) {
   Load();
   CallByName(*crate, "SetPositionIndex", 1);
   Step(8);
-  Pose(1).localPosition = {8, 4, 0};
+  Pose(1).SetLocalPosition({8, 4, 0});
   Step(4);
   ExpectAt({7, 4, 0});  // three quarters of the way from (4, 4) to (8, 4)
   Step(4);
@@ -214,7 +214,7 @@ TEST_F(MovingObjectTest, AnIndexWithoutAPoseChangesNothing) {
 
 TEST_F(MovingObjectTest, OneMadeWithoutPosesStandsStill) {
   GameObject* o = world.CreateObject("Cart");
-  o->transform().localPosition = {1, 2, 3};
+  o->transform().SetLocalPosition({1, 2, 3});
   o->AddComponent<MovingObject>();
   Step(4);
   EXPECT_EQ(o->transform().position(), glm::vec3(1, 2, 3));

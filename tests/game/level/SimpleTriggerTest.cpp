@@ -44,7 +44,7 @@ constexpr float kFar = -50.0f;
 GameObject* MakeWalker(engine::World& world, const std::string& name, const std::string& tag = "") {
   GameObject* o = world.CreateObject(name);
   o->SetTag(tag);
-  o->AddComponent<BoxCollider>()->size = glm::vec3(0.5f);
+  o->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.5f));
   o->AddComponent<engine::Rigidbody>();
   o->transform().SetPosition({kFar, 0.0f, 0.0f});
   return o;
@@ -57,7 +57,7 @@ void MoveTo(GameObject* o, float x) {
 // A 2x2 zone at x = 0. The collider comes first: the trigger switches it when it is enabled.
 SimpleTrigger& MakeZone(engine::World& world, const std::string& name = "Zone") {
   GameObject* o = world.CreateObject(name);
-  o->AddComponent<BoxCollider>()->size = glm::vec3(2.0f);
+  o->AddComponent<BoxCollider>()->SetSize(glm::vec3(2.0f));
   return *o->AddComponent<SimpleTrigger>();
 }
 
@@ -123,8 +123,8 @@ TEST_F(SimpleTriggerTest, OthersAndChildrenOfTargetsDoNotCount) {
   GameObject* stranger = MakeWalker(world, "Stranger");
   // The hand reaches 3 units ahead of A: it stands in the zone while A does not.
   GameObject* hand = world.CreateObject("Hand", a);
-  hand->transform().localPosition = {3.0f, 0.0f, 0.0f};
-  hand->AddComponent<BoxCollider>()->size = glm::vec3(0.5f);
+  hand->transform().SetLocalPosition({3.0f, 0.0f, 0.0f});
+  hand->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.5f));
   Step();
   MoveTo(stranger, 0.0f);
   MoveTo(a, -3.0f);
@@ -293,7 +293,7 @@ TEST_F(SimpleTriggerTest, ColliderCentreTakesTheWorldPositionUnchanged) {
   GameObject* spot = world.CreateObject("Spot");
   spot->transform().SetPosition({3.0f, 4.0f, 1.0f});
   zone->SetColliderPosition(spot);
-  EXPECT_EQ(zone->GetComponent<BoxCollider>()->center, glm::vec3(3.0f, 4.0f, 1.0f));
+  EXPECT_EQ(zone->GetComponent<BoxCollider>()->center(), glm::vec3(3.0f, 4.0f, 1.0f));
 }
 
 TEST_F(SimpleTriggerTest, TargetCounterStepsEveryCounterOfEveryTarget) {
@@ -309,8 +309,8 @@ TEST_F(SimpleTriggerTest, TargetCounterStepsEveryCounterOfEveryTarget) {
 
 TEST_F(SimpleTriggerTest, DashZAxeStepsTheTargetsThatAreCharactersInWorldDepth) {
   GameObject* room = world.CreateObject("Room");
-  room->transform().localPosition = {0.0f, 0.0f, 1.0f};
-  room->transform().localScale = glm::vec3(2.0f);
+  room->transform().SetLocalPosition({0.0f, 0.0f, 1.0f});
+  room->transform().SetLocalScale(glm::vec3(2.0f));
   a->SetParent(room);
   a->AddComponent<game::NPCController>();
   const glm::vec3 aBefore = a->transform().position();

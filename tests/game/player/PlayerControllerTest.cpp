@@ -64,8 +64,8 @@ class PlayerControllerTest : public ::testing::Test {
     BuildPlayer();
     probe = world.CreateObject("Probe")->AddComponent<Recorder>();
     templ = world.CreateObject("SkillcheckTemplate");
-    templ->transform().localPosition = {3.0f, 2.0f, -1.0f};
-    templ->transform().localRotation = engine::Transform::ZRotation(30.0f);
+    templ->transform().SetLocalPosition({3.0f, 2.0f, -1.0f});
+    templ->transform().SetLocalRotation(engine::Transform::ZRotation(30.0f));
     controller->skillcheck = templ->ref();
   }
 
@@ -192,8 +192,8 @@ class PlayerControllerWalkTest : public PlayerControllerTest,
 
 TEST_P(PlayerControllerWalkTest, WalksByTheAxisUnlessThatSideIsBlocked) {
   const WalkCase& c = GetParam();
-  player->transform().localScale = {1.0f, c.scaleY, 1.0f};
-  player->transform().localPosition = {1.0f, 0.5f, 0.0f};
+  player->transform().SetLocalScale({1.0f, c.scaleY, 1.0f});
+  player->transform().SetLocalPosition({1.0f, 0.5f, 0.0f});
   controller->blockLeftMovement = c.blockLeft;
   controller->blockRightMovement = c.blockRight;
   world.Frame(kDt);
@@ -270,7 +270,9 @@ TEST_F(PlayerControllerTest, FrozenCharacterStandsAndKeepsItsLastSpeed) {
 // The input's 1 would read as walking; left alone, the standing 0.25 turns into the character
 // controller's standing facing towards the target on the right.
 TEST_F(PlayerControllerTest, LookingAtATargetWalksWithoutWritingSpeed) {
-  camera->transform().localPosition.x = 5.0f;
+  glm::vec3 at = camera->transform().localPosition();
+  at.x = 5.0f;
+  camera->transform().SetLocalPosition(at);
   npc->lookAt = camera->ref();
   world.Frame(kDt);
   controller->AnimatorSetSpeed(0.25f);

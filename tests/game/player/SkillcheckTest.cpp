@@ -70,9 +70,10 @@ class SkillcheckTest : public ::testing::Test {
   // Made the way the spawner copies the template: a dial, a hand and a switched-off follow.
   Skillcheck& Spawn(const Settings& s = {}) {
     GameObject* object = world.CreateObject("Skillcheck");
-    object->transform().localScale = {2.0f, 2.0f, 1.0f};
-    world.CreateObject("Скиллчек_1", object)->transform().localRotation =
-        engine::Transform::ZRotation(30.0f);
+    object->transform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    world.CreateObject("Скиллчек_1", object)
+        ->transform()
+        .SetLocalRotation(engine::Transform::ZRotation(30.0f));
     world.CreateObject("Скиллчек_2", object);
     auto* follow = object->AddComponent<game::Follow>();
     follow->inertion = 5.0f;
@@ -129,8 +130,8 @@ TEST_F(SkillcheckTest, StartCountsItPlacesItOverTheCameraAndTurnsTheDial) {
   EXPECT_LE(std::abs(x), 5.0f);
   EXPECT_LE(std::abs(y), 2.5f);
   EXPECT_EQ(check.transform().position(), glm::vec3(10.0f + x, 5.0f + y, -9.0f));
-  EXPECT_FLOAT_EQ(check.transform().localScale.x, 1.6f);
-  EXPECT_FLOAT_EQ(check.transform().localScale.y, 1.6f);
+  EXPECT_FLOAT_EQ(check.transform().localScale().x, 1.6f);
+  EXPECT_FLOAT_EQ(check.transform().localScale().y, 1.6f);
   EXPECT_EQ(check.idealAngle, ideal);
   EXPECT_EQ(check.bar->name(), "Скиллчек_1");
   EXPECT_EQ(check.cursor->name(), "Скиллчек_2");
@@ -143,7 +144,7 @@ TEST_F(SkillcheckTest, StartCountsItPlacesItOverTheCameraAndTurnsTheDial) {
   EXPECT_EQ(follow->player.get(), world.Find("Main Camera"));
 
   // The camera moves on; the dial glides after it at the follow's rate.
-  world.Find("Main Camera")->transform().localPosition = {20.0f, 5.0f, -10.0f};
+  world.Find("Main Camera")->transform().SetLocalPosition({20.0f, 5.0f, -10.0f});
   Step(world, 100, kDt);
   EXPECT_NEAR(check.transform().position().x, 20.0f + x, 1e-4f);
   EXPECT_EQ(record().greatSkill + record().goodSkill, 0);

@@ -64,7 +64,9 @@ class StepperTest : public ::testing::Test {
   // back and forth.
   void Walk(int frames, float step = 0.01f, bool tremble = false) {
     for (int i = 0; i < frames; ++i) {
-      stepper->transform().localPosition.x += tremble && i % 2 == 1 ? -step : step;
+      glm::vec3 at = stepper->transform().localPosition();
+      at.x += tremble && i % 2 == 1 ? -step : step;
+      stepper->transform().SetLocalPosition(at);
       world.Frame(kDt);
     }
   }
@@ -88,7 +90,7 @@ TEST_F(StepperTest, StartMakesAStepSourceThatFadesWithTheCharactersDepth) {
   GameObject* child = stepper->gameObject().FindChild("Stepper");
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->transform().position(), stepper->transform().position());
-  EXPECT_EQ(child->transform().localScale, glm::vec3(1.0f));
+  EXPECT_EQ(child->transform().localScale(), glm::vec3(1.0f));
   EXPECT_EQ(child->transform().lossyScale(), glm::vec3(0.5f, 0.5f, 1.0f));
   auto* source = child->GetComponent<engine::AudioSource>();
   ASSERT_NE(source, nullptr);

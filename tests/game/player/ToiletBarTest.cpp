@@ -40,7 +40,7 @@ TEST_F(ToiletBarTest, StartPlacesTheBarBesideTheCharacterAndFreezesIt) {
   EXPECT_EQ(bar.player.get(), player);
   EXPECT_EQ(bar.bar.get(), bar.gameObject().FindChild("Шкала_1"));
   EXPECT_EQ(bar.cursor.get(), bar.gameObject().FindChild("Шкала_2"));
-  EXPECT_EQ(bar.transform().localScale, glm::vec3(0.5f));
+  EXPECT_EQ(bar.transform().localScale(), glm::vec3(0.5f));
   // The offset counts in the bar's own scale.
   EXPECT_EQ(bar.transform().position(), seat + glm::vec3(0.0f, 1.0f, 0.0f));
   EXPECT_TRUE(controller->freeze);
@@ -90,13 +90,14 @@ TEST_F(ToiletBarTest, EmptyingRateFollowsTheCursorHeight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    bar.cursor->transform().localPosition = {0.0f, c.height, 0.0f};
+    bar.cursor->transform().SetLocalPosition({0.0f, c.height, 0.0f});
     const float before = Gut();
 
     world.Frame(kDt);
 
     EXPECT_FLOAT_EQ(before - Gut(), c.factor * 2.0f * kDt);
-    EXPECT_EQ(bar.cursor->transform().localPosition, glm::vec3(0.0f, c.heightAfter, c.depthAfter));
+    EXPECT_EQ(bar.cursor->transform().localPosition(),
+              glm::vec3(0.0f, c.heightAfter, c.depthAfter));
     EXPECT_FLOAT_EQ(SpeedShown(), (c.heightAfter + border) / (2.0f * border));
     EXPECT_TRUE(animator->GetBool("poop"));
   }

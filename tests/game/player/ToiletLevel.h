@@ -58,11 +58,11 @@ class ToiletLevel : public ::testing::Test {
   // A toilet at the position, its seat a little below and in front of it.
   game::Toilet* MakeToilet(const std::string& name, const glm::vec3& at, int goal) {
     engine::GameObject* object = world.CreateObject(name);
-    object->transform().localPosition = at;
+    object->transform().SetLocalPosition(at);
     object->AddComponent<engine::SpriteRenderer>();
     engine::GameObject* seat = world.CreateObject("Anchor", object);
     // The bar then stands at height 0, where its cursor's heights carry over exactly.
-    seat->transform().localPosition = {0.25f, -1.0f, -0.5f};
+    seat->transform().SetLocalPosition({0.25f, -1.0f, -0.5f});
 
     engine::GameObject* zone = world.CreateObject(name + " zone");
     zone->SetActive(false);
@@ -97,7 +97,7 @@ class ToiletLevel : public ::testing::Test {
   bool ToiletErrors() { return world.log().Contains("error in Toilet"); }
 
   static float CursorY(const game::ToiletBar& bar) {
-    return bar.cursor->transform().localPosition.y;
+    return bar.cursor->transform().localPosition().y;
   }
 
   // Objects that play the named clip now.
@@ -128,8 +128,8 @@ class ToiletLevel : public ::testing::Test {
     // Built inactive so that the sound system wakes with its mixer set.
     player = world.CreateObject("Player");
     player->SetActive(false);
-    player->transform().localPosition = standing;
-    player->transform().localScale = glm::vec3(0.5f);
+    player->transform().SetLocalPosition(standing);
+    player->transform().SetLocalScale(glm::vec3(0.5f));
     controller = player->AddComponent<game::PlayerController>();
     controller->curPoopValue = kStartGut;
     // Only its fields take part here; its own frame step belongs to the controller's tests.
@@ -151,9 +151,9 @@ class ToiletLevel : public ::testing::Test {
   void MakeBarTemplate() {
     barTemplate = world.CreateObject(kBarTemplate);
     barTemplate->SetActive(false);
-    barTemplate->transform().localPosition = {100.0f, 100.0f, 0.0f};
+    barTemplate->transform().SetLocalPosition({100.0f, 100.0f, 0.0f});
     world.CreateObject("Шкала_1", barTemplate);
-    world.CreateObject("Шкала_2", barTemplate)->transform().localPosition = {0.0f, 1.0f, 0.0f};
+    world.CreateObject("Шкала_2", barTemplate)->transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
     templateBar = barTemplate->AddComponent<game::ToiletBar>();
     templateBar->offset = {0.0f, 2.0f, 0.0f};
     templateBar->speed = -1.0f;

@@ -31,7 +31,7 @@ class ToiletTest : public toilet_test::ToiletLevel {
 };
 
 TEST_F(ToiletTest, UseSeatsTheCharacterMarksTheGoalAndShowsTheBar) {
-  barTemplate->transform().localRotation = engine::Transform::ZRotation(15.0f);
+  barTemplate->transform().SetLocalRotation(engine::Transform::ZRotation(15.0f));
   const glm::vec3 seat = toilet->anchor->transform().position();
 
   ToiletBar& bar = Sit(*toilet);
@@ -54,7 +54,7 @@ TEST_F(ToiletTest, UseSeatsTheCharacterMarksTheGoalAndShowsTheBar) {
   engine::GameObject* stand = follow->player.get();
   ASSERT_NE(stand, nullptr);
   EXPECT_NE(stand, player);
-  EXPECT_EQ(stand->transform().localScale, glm::vec3(0.5f));
+  EXPECT_EQ(stand->transform().localScale(), glm::vec3(0.5f));
   EXPECT_EQ(stand->transform().position(), glm::vec3(seat.x, standing.y, standing.z));
   EXPECT_FALSE(ToiletErrors());
 }

@@ -274,18 +274,18 @@ TEST_F(ButtonTest, LoadSceneSlidesTheLoadingScreenInAndLoadsOneSecondLater) {
   EXPECT_EQ(manager().data.curScore, 0);
   engine::GameObject* screen = canvas->FindChild("Loading(Clone)");
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->transform().localPosition, glm::vec3(5800.0f, 0.0f, 0.0f));
-  EXPECT_EQ(screen->transform().localScale, glm::vec3(1.0f));
+  EXPECT_EQ(screen->transform().localPosition(), glm::vec3(5800.0f, 0.0f, 0.0f));
+  EXPECT_EQ(screen->transform().localScale(), glm::vec3(1.0f));
   auto* move = screen->GetComponent<game::MoveTo>();
   ASSERT_NE(move, nullptr);
   EXPECT_EQ(move->direction, game::MoveTo::Direction::Left);
   EXPECT_TRUE(move->isLoadingScreen);
 
   Step(world, 10, 0.05f);
-  EXPECT_LT(screen->transform().localPosition.x, 5800.0f);
-  EXPECT_GT(screen->transform().localPosition.x, 0.0f);
+  EXPECT_LT(screen->transform().localPosition().x, 5800.0f);
+  EXPECT_GT(screen->transform().localPosition().x, 0.0f);
   Step(world, 8, 0.05f);  // 0.9 s: centred and waiting
-  EXPECT_EQ(screen->transform().localPosition.x, 0.0f);
+  EXPECT_EQ(screen->transform().localPosition().x, 0.0f);
   EXPECT_TRUE(canvas);
   EXPECT_EQ(world.activeSceneName(), "Menu");
 
@@ -301,7 +301,7 @@ TEST_F(ButtonTest, LoadSceneWaitsWhileTheClockStands) {
   ASSERT_NE(screen, nullptr);
   world.clock().timeScale = 0.0f;
   Step(world, 100, 0.05f);
-  EXPECT_EQ(screen->transform().localPosition.x, 5800.0f);
+  EXPECT_EQ(screen->transform().localPosition().x, 5800.0f);
   EXPECT_EQ(world.activeSceneName(), "Menu");
 
   world.clock().timeScale = 1.0f;

@@ -26,11 +26,11 @@ class CurtainTest : public ::testing::Test {
     cam.aspect = 16.0f / 9.0f;
     engine::GameObject* object = world.CreateObject("Curtain", camera);
     object->SetActive(false);
-    object->transform().localScale = {2.0f, 2.0f, 1.0f};
+    object->transform().SetLocalScale({2.0f, 2.0f, 1.0f});
     left = world.CreateObject("L", object);
     right = world.CreateObject("R", object);
-    left->transform().localPosition = {-10.8f, 1.0f, 0.0f};
-    right->transform().localPosition = {10.8f, 1.0f, 0.0f};
+    left->transform().SetLocalPosition({-10.8f, 1.0f, 0.0f});
+    right->transform().SetLocalPosition({10.8f, 1.0f, 0.0f});
     Curtain& curtain = *object->AddComponent<Curtain>();
     curtain.speed = speed;
     curtain.plane_L = left->ref();
@@ -39,8 +39,8 @@ class CurtainTest : public ::testing::Test {
     return curtain;
   }
 
-  glm::vec3 Left() const { return left->transform().localPosition; }
-  glm::vec3 Right() const { return right->transform().localPosition; }
+  glm::vec3 Left() const { return left->transform().localPosition(); }
+  glm::vec3 Right() const { return right->transform().localPosition(); }
 
   testing_support::TempDir dir;
   engine::World world;
@@ -57,14 +57,14 @@ TEST_F(CurtainTest, FirstActivationFitsTheCurtainToTheCamera) {
     SCOPED_TRACE(c.cameraSize);
     Curtain& curtain = Build(c.cameraSize, 0.0f);
     curtain.gameObject().SetActive(true);
-    EXPECT_EQ(curtain.transform().localScale,
+    EXPECT_EQ(curtain.transform().localScale(),
               glm::vec3(2.0f * c.factor, 2.0f * c.factor, c.factor));
     EXPECT_FLOAT_EQ(Left().x, -10.8f / c.factor);
     EXPECT_FLOAT_EQ(Right().y, 1.0f / c.factor);
 
     curtain.gameObject().SetActive(false);
     curtain.gameObject().SetActive(true);
-    EXPECT_EQ(curtain.transform().localScale,
+    EXPECT_EQ(curtain.transform().localScale(),
               glm::vec3(2.0f * c.factor, 2.0f * c.factor, c.factor));
     world.Destroy(curtain.gameObject().parent());
     world.Frame(0.02f);
@@ -112,7 +112,7 @@ TEST_F(CurtainTest, ACameraWithoutSizeLeavesTheCurtainAsItIs) {
   Curtain& curtain = Build(0.0f, 0.0f);
   curtain.gameObject().SetActive(true);
   EXPECT_TRUE(world.log().Contains("no positive size"));
-  EXPECT_EQ(curtain.transform().localScale, glm::vec3(2.0f, 2.0f, 1.0f));
+  EXPECT_EQ(curtain.transform().localScale(), glm::vec3(2.0f, 2.0f, 1.0f));
   EXPECT_EQ(Left(), glm::vec3(-10.8f, 1.0f, 0.0f));
 }
 

@@ -89,15 +89,15 @@ TEST_F(FadingTest, WithoutAKeyItFadesInGrowsAndStaysVisible) {
   Fading& fading = ImageCard();
   Step(world, 5, kDt);  // the last frame showed t = 0.5
   EXPECT_NEAR(Alpha(fading), 0.5f, 1e-5f);
-  float size = fading.transform().localScale.x;
+  float size = fading.transform().localScale().x;
   EXPECT_GT(size, 1.0f);
   EXPECT_EQ(fading.scale, glm::vec3(size));
 
   Step(world, 40, kDt);
   EXPECT_EQ(Alpha(fading), 1.0f);
   EXPECT_EQ(fading.lifeTime, 1.0f);
-  EXPECT_GT(fading.transform().localScale.x, size);
-  EXPECT_LT(fading.transform().localScale.x, 1.2f);
+  EXPECT_GT(fading.transform().localScale().x, size);
+  EXPECT_LT(fading.transform().localScale().x, 1.2f);
   EXPECT_EQ(Runs(), 0u);
 }
 
@@ -138,11 +138,11 @@ TEST_F(FadingTest, StandsStillWhileTheClockStands) {
   world.clock().timeScale = 0.0f;
   world.Frame(kDt);  // shows the time the last running frame reached
   const float alpha = Alpha(fading);
-  const float size = fading.transform().localScale.x;
+  const float size = fading.transform().localScale().x;
   EXPECT_GT(alpha, 0.0f);
   Step(world, 20, kDt);
   EXPECT_EQ(Alpha(fading), alpha);
-  EXPECT_EQ(fading.transform().localScale.x, size);
+  EXPECT_EQ(fading.transform().localScale().x, size);
   EXPECT_EQ(fading.lifeTime, 3.0f * kDt);
 }
 
@@ -152,7 +152,7 @@ TEST_F(FadingTest, ATimeOfZeroOrLessShowsAtOnceAndEndsAtTheKey) {
     Fading& fading = ImageCard(realiseTime);
     Step(world, 10, kDt);
     EXPECT_EQ(Alpha(fading), 1.0f);
-    EXPECT_EQ(fading.transform().localScale, glm::vec3(1.2f));
+    EXPECT_EQ(fading.transform().localScale(), glm::vec3(1.2f));
     EXPECT_EQ(Runs(), 0u);
 
     Tap();

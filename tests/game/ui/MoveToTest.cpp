@@ -41,8 +41,8 @@ class MoveToTest : public ::testing::Test {
   // A screen on the canvas (or outside any with parent nullptr), its move added but not started.
   MoveTo& Screen(Direction direction, float speed, bool loading, engine::GameObject* parent) {
     engine::GameObject* screen = world.CreateObject("Screen", parent);
-    screen->transform().localPosition = {300.0f, 50.0f, 1.0f};
-    screen->transform().localScale = glm::vec3(2.0f);
+    screen->transform().SetLocalPosition({300.0f, 50.0f, 1.0f});
+    screen->transform().SetLocalScale(glm::vec3(2.0f));
     MoveTo& move = *screen->AddComponent<MoveTo>();
     move.direction = direction;
     move.speed = speed;
@@ -69,15 +69,15 @@ TEST_F(MoveToTest, DesignerScreenStartsCentredWithSoundSlidesAwayAndGoesAfterTwo
   world.Frame(0.1f);
   EXPECT_EQ(Sounds(), std::vector<std::string>{"fx13"});
   EXPECT_FLOAT_EQ(move.speed, 135.0f);
-  EXPECT_EQ(screen->transform().localScale, glm::vec3(1.0f));
+  EXPECT_EQ(screen->transform().localScale(), glm::vec3(1.0f));
   // Centred at the start, then the first frame's step.
-  EXPECT_FLOAT_EQ(screen->transform().localPosition.x, 13.5f);
-  EXPECT_EQ(screen->transform().localPosition.y, 0.0f);
-  EXPECT_EQ(screen->transform().localPosition.z, 0.0f);
+  EXPECT_FLOAT_EQ(screen->transform().localPosition().x, 13.5f);
+  EXPECT_EQ(screen->transform().localPosition().y, 0.0f);
+  EXPECT_EQ(screen->transform().localPosition().z, 0.0f);
 
   Step(world, 19, 0.1f);  // 1.9 s after the start
   ASSERT_TRUE(screen);
-  EXPECT_NEAR(screen->transform().localPosition.x, 270.0f, 1e-3f);
+  EXPECT_NEAR(screen->transform().localPosition().x, 270.0f, 1e-3f);
   Step(world, 2, 0.1f);
   EXPECT_FALSE(screen);
   EXPECT_EQ(Sounds().size(), 1u);
@@ -106,18 +106,18 @@ TEST_F(MoveToTest, EachDirectionMovesTheWorldPositionWithoutACanvasAtTheGivenSpe
 TEST_F(MoveToTest, LoadingScreenKeepsItsPlaceAndStopsExactlyAtZero) {
   MoveTo& move = Screen(Direction::Left, 3000.0f, true, canvas);
   engine::Transform& t = move.transform();
-  t.localPosition = {5800.0f, 20.0f, 1.0f};
+  t.SetLocalPosition({5800.0f, 20.0f, 1.0f});
   world.Frame(0.1f);
   EXPECT_TRUE(Sounds().empty());
-  EXPECT_EQ(t.localScale, glm::vec3(2.0f));
-  EXPECT_FLOAT_EQ(t.localPosition.x, 5800.0f - 405.0f);
+  EXPECT_EQ(t.localScale(), glm::vec3(2.0f));
+  EXPECT_FLOAT_EQ(t.localPosition().x, 5800.0f - 405.0f);
 
   Step(world, 14, 0.1f);  // 1.5 s: it would be far left of the middle
-  EXPECT_EQ(t.localPosition, glm::vec3(0.0f, 20.0f, 1.0f));
+  EXPECT_EQ(t.localPosition(), glm::vec3(0.0f, 20.0f, 1.0f));
 
   move.isLoadingScreen = false;  // cleared: it moves on
   world.Frame(0.1f);
-  EXPECT_FLOAT_EQ(t.localPosition.x, -405.0f);
+  EXPECT_FLOAT_EQ(t.localPosition().x, -405.0f);
 }
 
 TEST_F(MoveToTest, StandsStillAndStaysWhileTheClockStands) {
@@ -126,12 +126,12 @@ TEST_F(MoveToTest, StandsStillAndStaysWhileTheClockStands) {
   world.clock().timeScale = 0.0f;
   Step(world, 50, 0.1f);
   ASSERT_TRUE(screen);
-  EXPECT_EQ(screen->transform().localPosition, glm::vec3(0.0f));
+  EXPECT_EQ(screen->transform().localPosition(), glm::vec3(0.0f));
 
   world.clock().timeScale = 1.0f;
   Step(world, 19, 0.1f);
   ASSERT_TRUE(screen);
-  EXPECT_NEAR(screen->transform().localPosition.x, -256.5f, 1e-3f);
+  EXPECT_NEAR(screen->transform().localPosition().x, -256.5f, 1e-3f);
   Step(world, 2, 0.1f);
   EXPECT_FALSE(screen);
 }

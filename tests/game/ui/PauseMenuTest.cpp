@@ -387,18 +387,18 @@ TEST_F(PauseMenuTest, FadeSlidesACopyInHoldsItAndSlidesItOut) {
   EXPECT_EQ(world.Service<engine::Audio>().soundStarts().back().clip, "whoosh");
   engine::GameObject* screen = hud->FindChild("Wipe(Clone)");
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->transform().localPosition, glm::vec3(5800.0f, 0.0f, 0.0f));
-  EXPECT_EQ(screen->transform().localScale, glm::vec3(1.0f));
+  EXPECT_EQ(screen->transform().localPosition(), glm::vec3(5800.0f, 0.0f, 0.0f));
+  EXPECT_EQ(screen->transform().localScale(), glm::vec3(1.0f));
   auto* move = screen->GetComponent<game::MoveTo>();
   ASSERT_NE(move, nullptr);
   EXPECT_EQ(move->direction, game::MoveTo::Direction::Left);
   EXPECT_TRUE(move->isLoadingScreen);
 
   Step(1.2f);
-  EXPECT_EQ(screen->transform().localPosition, glm::vec3(0.0f));
+  EXPECT_EQ(screen->transform().localPosition(), glm::vec3(0.0f));
   Step(0.4f);
   EXPECT_FALSE(move->isLoadingScreen);
-  EXPECT_LT(screen->transform().localPosition.x, 0.0f);
+  EXPECT_LT(screen->transform().localPosition().x, 0.0f);
   Step(0.5f);
   EXPECT_EQ(hud->FindChild("Wipe(Clone)"), nullptr);
 }
