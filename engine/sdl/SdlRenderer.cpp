@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/common.hpp>
 #include <vector>
 
@@ -27,6 +28,14 @@ Uint8 Channel(float v) {
 
 SDL_Color Color(const glm::vec4& c) {
   return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+// SDL cuts a rectangle's position and size to whole pixels each on its own, which opens
+// one-pixel gaps between the pieces of a sliced sprite; rounding both edges closes them.
+SDL_FRect Snapped(const glm::vec4& r) {
+  const float x0 = std::round(r.x);
+  const float y0 = std::round(r.y);
+  return {x0, y0, std::round(r.x + r.z) - x0, std::round(r.y + r.w) - y0};
 }
 
 bool Grades(const DrawList::Effects& e) {
@@ -115,7 +124,8 @@ void SdlRenderer::DrawQuad(const DrawList::Quad& q) {
   const SDL_Color c = picture.missing ? SDL_Color{255, 255, 255, 255} : Color(q.color);
   SDL_SetTextureColorMod(picture.texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(picture.texture, c.a);
-  const SDL_FRect dest{q.dest.x, q.dest.y, q.dest.z, q.dest.w};
+  const SDL_FRect dest =
+      q.angle == 0.0f ? Snapped(q.dest) : SDL_FRect{q.dest.x, q.dest.y, q.dest.z, q.dest.w};
   const SDL_FPoint pivot{q.pivot.x, q.pivot.y};
   const int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
   quadsDrawn_ += SDL_RenderCopyExF(renderer_, picture.texture, &src, &dest, q.angle, &pivot,

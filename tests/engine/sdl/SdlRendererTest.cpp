@@ -112,6 +112,16 @@ TEST(SdlRendererTest, ColourAndAlphaMultiplyThePicture) {
   EXPECT_EQ(frame.Pixel(48, 48), kBlue);
 }
 
+// The pieces of a sliced sprite meet at fractional pixels.
+TEST(SdlRendererTest, QuadsMeetingAtAFractionalEdgeLeaveNoGap) {
+  SoftwareFrame frame;
+  const engine::Sprite* white = frame.Sprite("white", "sprites/white.png");
+  frame.AddQuad(white, {3.6f, 0.0f, 20.8f, 64.0f});
+  frame.AddQuad(white, {24.4f, 0.0f, 20.8f, 64.0f});
+  frame.Draw();
+  for (int x = 5; x < 44; ++x) EXPECT_EQ(frame.Pixel(x, 32), (glm::u8vec4{255})) << x;
+}
+
 TEST(SdlRendererTest, ClearsToTheBackgroundEveryFrame) {
   SoftwareFrame frame;
   frame.AddQuad(frame.Sprite("white", "sprites/white.png"), {0, 0, 32, 32});
