@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/sdl/SdlRenderer.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/SoftwareFrame.h"
 #include "tests/support/TempDir.h"
@@ -297,6 +298,30 @@ TEST(SdlRendererTest, GameOverLookIsDrainedDarkAtTheEdgesAndGrainy) {
   }
   EXPECT_LT(corners, centre * 6 / 10);  // the corners hold as many pixels as the centre
   EXPECT_GT(speckles, 320 * 180 / 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SdlRendererTest, SteadyFrameWithEverythingAllocatesNothing) {
+  if (!testing_support::AllocationCount::available()) GTEST_SKIP() << "a sanitizer counts";
+  SoftwareFrame frame({160, 90});
+  frame.AddQuad(frame.Sprite("halves", "sprites/halves.svg", {40, 20}), {0, 0, 80, 40});
+  frame.AddQuad(frame.Sprite("ball", "sprites/ball.png"), {80, 0, 40, 40}).angle = 20.0f;
+  frame.AddQuad(nullptr, {120, 0, 20, 20});
+  AddTriangle(frame, nullptr,
+              {{{{0, 90}, glm::vec4(1.0f), {}},
+                {{40, 50}, glm::vec4(1.0f), {}},
+                {{80, 90}, glm::vec4(1.0f), {}}}});
+  frame.AddText("Беги! 急げ!", {0, 40, 160, 50});
+  frame.list.effects = {-50.0f, 20.0f, 10.0f, 0.4f, 0.3f, 1.0f, 0.0};
+  frame.Draw();
+  frame.Draw();
+  frame.list.effects.time = 2.0;
+  const testing_support::AllocationCount count;
+  frame.Draw();
+  EXPECT_EQ(count.allocations(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/io/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/sdl/SdlSoftwareTarget.h"
+#include "engine/sdl/SdlSpriteTextures.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/SoftwareFrame.h"
+
+namespace {
+
+using engine::SdlSpriteTextures;
+
+struct BucketCase {
+  std::string name;
+  float scale;
+  float bucket;
+};
+
+class SdlSpriteBucketTest : public ::testing::TestWithParam<BucketCase> {};
+
+TEST_P(SdlSpriteBucketTest, RoundsUpToTheNextStepOfAQuarter) {
+  EXPECT_NEAR(SdlSpriteTextures::Bucket(GetParam().scale), GetParam().bucket, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SdlSpriteBucketTest,
+    ::testing::Values(BucketCase{"One", 1.0f, 1.0f}, BucketCase{"JustOverOne", 1.01f, 1.25f},
+                      BucketCase{"OnAStep", 1.5625f, 1.5625f},
+                      BucketCase{"Twice", 2.0f, 2.44140625f}, BucketCase{"Half", 0.5f, 0.512f},
+                      BucketCase{"Zero", 0.0f, 1.0f}, BucketCase{"NotANumber", NAN, 1.0f}),
+    testing_support::CaseName{});
+
+class SdlSpriteTexturesTest : public ::testing::Test {
+ protected:
+  engine::Sprite Named(const std::string& name, const std::string& file, glm::ivec2 size = {}) {
+    engine::Sprite s;
+    s.name = name;
+    s.file = file;
+    s.size = size;
+    return s;
+  }
+
+  testing_support::HeadlessSdl pinned;
+  engine::SdlSoftwareTarget target{{16, 16}};
+  engine::Log log;
+  SdlSpriteTextures textures{target.renderer(), log, GUTRUN_FIXTURES_DIR};
+};
+
+TEST_F(SdlSpriteTexturesTest, SvgIsRasterisedAgainOnlyWhenANeedOutgrowsItsStep) {
+  const engine::Sprite halves = Named("halves", "sprites/halves.svg", {40, 20});
+  const auto first = textures.For(&halves, {40, 20});
+  EXPECT_EQ(first.size, glm::vec2(40, 20));
+  // 2.5 times its size: the step above is 1.25^5 = 3.05.
+  const auto grown = textures.For(&halves, {100, 50});
+  EXPECT_EQ(grown.size, glm::vec2(122, 61));
+  EXPECT_EQ(textures.For(&halves, {120, 60}).texture, grown.texture);
+  EXPECT_EQ(textures.For(&halves, {40, 20}).texture, grown.texture);  // smaller keeps the big one
+  // A window made bigger: the next need past the step gets a finer picture, 1.25^6 = 3.81 its
+  // size (SDL_image keeps the aspect of 153 x 76 by the smaller scale).
+  EXPECT_EQ(textures.For(&halves, {130, 65}).size, glm::vec2(152, 76));
+  EXPECT_TRUE(log.recent().empty());
+}
+
+TEST_F(SdlSpriteTexturesTest, SvgIsNeverRasterisedPastTheLargestTexture) {
+  const engine::Sprite halves = Named("halves", "sprites/halves.svg", {40, 20});
+  EXPECT_EQ(textures.For(&halves, {100000, 50000}).size, glm::vec2(4096, 2048));
+}
+
+TEST_F(SdlSpriteTexturesTest, SvgWithoutASizeTakesItsOwn) {
+  const engine::Sprite halves = Named("halves", "sprites/halves.svg");
+  EXPECT_EQ(textures.For(&halves, {40, 20}).size, glm::vec2(40, 20));
+  EXPECT_EQ(textures.For(&halves, {80, 40}).size, glm::vec2(98, 49));
+}
+
+TEST_F(SdlSpriteTexturesTest, PngKeepsItsOwnSizeAndSpritesOfOneFileShareIt) {
+  const engine::Sprite a = Named("a", "sprites/quadrants.png");
+  const engine::Sprite b = Named("b", "sprites/quadrants.png");
+  const auto picture = textures.For(&a, {500, 500});
+  EXPECT_EQ(picture.size, glm::vec2(16, 16));
+  EXPECT_FALSE(picture.missing);
+  EXPECT_EQ(textures.For(&b, {16, 16}).texture, picture.texture);
+}
+
+TEST_F(SdlSpriteTexturesTest, MissingPicturesShareTheMissingArtBox) {
+  const engine::Sprite a = Named("a", "sprites/nowhere.svg", {10, 10});
+  const engine::Sprite b = Named("b", "sprites/broken.png");
+  const auto first = textures.For(&a, {10, 10});
+  EXPECT_TRUE(first.missing);
+  EXPECT_NE(first.texture, nullptr);
+  EXPECT_EQ(textures.For(&b, {10, 10}).texture, first.texture);
+  EXPECT_EQ(textures.For(nullptr, {10, 10}).texture, first.texture);
+  ASSERT_EQ(log.recent().size(), 3u);
+  EXPECT_NE(log.recent()[0].find("sprites/nowhere.svg"), std::string::npos) << log.recent()[0];
+}
+
+}  // namespace
