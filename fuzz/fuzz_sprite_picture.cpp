@@ -25,6 +25,16 @@ enum class Kind { Svg, Png, Text };
 
 }  // namespace
 
+// SDL_image 2.6.3's SVG reader loses 16 bytes on some malformed files. That is the library's to
+// fix, and the game reads each picture file once. The leak is matched by the reader's name,
+// which takes full stacks: the library is built without frame pointers.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:IMG_LoadSizedSVG_RW\n";
+}
+extern "C" const char* __asan_default_options() {
+  return "fast_unwind_on_malloc=0";
+}
+
 // Whatever the bytes, the frame is drawn: a picture that cannot be read is the missing-art box
 // with one log line naming the sprite, and a text draws or does not, without harm.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
