@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+constexpr int kLargestSide = 4096;
+
 Uint8 Channel(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -129,6 +131,9 @@ void SdlTextTextures::Render(Entry& entry) {
     height += Metrics(fonts_, line, entry.pixelSize).height;
   }
   if (width <= 0 || height <= 0) return;
+  // A runaway text is cut at the largest texture rather than asking for gigabytes.
+  width = std::min(width, kLargestSide);
+  height = std::min(height, kLargestSide);
   SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!block) return;
   SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
@@ -138,6 +143,7 @@ void SdlTextTextures::Render(Entry& entry) {
     int x = static_cast<int>(
         AlignedX(entry.align, static_cast<float>(width), static_cast<float>(line.width)));
     for (const SdlTextLayout::Run& run : line.runs) {
+      if (x >= width || top >= height) break;
       TTF_Font* font = fonts_.Font(run.face, entry.pixelSize);
       scratch_.assign(*text, run.begin, run.end - run.begin);
       SDL_Surface* glyphs =
