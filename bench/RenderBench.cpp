@@ -19,7 +19,9 @@ namespace {
 void BM_BuildDrawList(benchmark::State& state) {
   engine::RegisterEngineTypes();
   engine::World world;
-  world.CreateObject("Camera")->AddComponent<engine::Camera>()->orthographicSize = 10.8f;
+  engine::GameObject* eye = world.CreateObject("Camera");
+  eye->transform().localPosition = {0.0f, 0.0f, -10.0f};
+  eye->AddComponent<engine::Camera>()->orthographicSize = 10.8f;
   auto sprite = std::make_shared<engine::Sprite>(engine::Sprite{"tile", {200, 100}, 100.0f});
   engine::GameObject* group = world.CreateObject("Group");
   const auto count = static_cast<int>(state.range(0));

@@ -67,6 +67,7 @@ void DrawListBuilder::Build(const World& world, glm::ivec2 target, DrawList& lis
   target_ = target;
   camera_ = nullptr;
   world_.clear();
+  order_.clear();
   canvases_.clear();
   for (const auto& root : world.roots()) Collect(*root, Pose{});
   list.background = camera_ ? camera_->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
@@ -93,16 +94,12 @@ void DrawListBuilder::Collect(const GameObject& object, const Pose& parent) {
 void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& pose) {
   for (const auto& c : object.components()) {
     if (!Shown(*c)) continue;
+    WorldEntry entry{WorldEntry::Kind::Sprite, c.get(), pose};
     // Entries come in scene order, so their count so far is their place in it.
-    WorldEntry entry{WorldEntry::Kind::Sprite,
-                     c.get(),
-                     pose,
-                     0,
-                     pose.position.z,
-                     static_cast<std::uint32_t>(world_.size())};
+    SortKey key{0, pose.position.z, static_cast<std::uint32_t>(world_.size())};
     if (const auto* sprite = As<SpriteRenderer>(*c)) {
       if (!sprite->sprite) continue;
-      entry.sortingOrder = sprite->sortingOrder;
+      key.sortingOrder = sprite->sortingOrder;
     } else if (const auto* particles = As<ParticleSystem>(*c)) {
       if (!particles->isPlaying()) continue;
       entry.kind = WorldEntry::Kind::Particles;
@@ -122,17 +119,19 @@ void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& po
       continue;
     }
     // A depth that is not a number has no place in the order.
-    if (std::isfinite(entry.depth)) world_.push_back(entry);
+    if (!std::isfinite(key.depth)) continue;
+    world_.push_back(entry);
+    order_.push_back(key);
   }
 }
 
 void DrawListBuilder::SortWorld() {
   // Every entry has its own place in the scene, so the order is total and std::sort is stable
   // enough; std::stable_sort would allocate.
-  std::sort(world_.begin(), world_.end(), [](const WorldEntry& a, const WorldEntry& b) {
+  std::sort(order_.begin(), order_.end(), [](const SortKey& a, const SortKey& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.depth != b.depth) return a.depth > b.depth;
-    return a.sceneOrder < b.sceneOrder;
+    return a.entry < b.entry;
   });
 }
 
@@ -144,8 +143,9 @@ void DrawListBuilder::EmitWorld() {
   view_.pixelsPerUnit = static_cast<float>(target_.y) / height;
   // Nothing nearer than the near plane is seen.
   const float nearest = cameraPose_.position.z + camera_->nearClipPlane;
-  for (const WorldEntry& entry : world_) {
-    if (entry.depth < nearest) continue;
+  for (const SortKey& key : order_) {
+    if (key.depth < nearest) continue;
+    const WorldEntry& entry = world_[key.entry];
     switch (entry.kind) {
       case WorldEntry::Kind::Sprite:
         EmitSprite(static_cast<const SpriteRenderer&>(*entry.component), entry.pose);

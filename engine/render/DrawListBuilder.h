@@ -56,9 +56,14 @@ class DrawListBuilder {
     Kind kind = Kind::Sprite;
     const Component* component = nullptr;
     Pose pose;
+  };
+
+  // What a world entry is drawn by, small so that sorting moves little; `entry` is the entry's
+  // index, which is also its place in the scene.
+  struct SortKey {
     int sortingOrder = 0;
     float depth = 0.0f;
-    std::uint32_t sceneOrder = 0;
+    std::uint32_t entry = 0;
   };
 
   struct CanvasEntry {
@@ -110,6 +115,7 @@ class DrawListBuilder {
   View view_;
   glm::ivec2 target_{0, 0};
   std::vector<WorldEntry> world_;
+  std::vector<SortKey> order_;
   std::vector<CanvasEntry> canvases_;
 };
 

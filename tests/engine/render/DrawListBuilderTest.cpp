@@ -279,7 +279,7 @@ TEST_F(DrawListBuilderTest, AWarmBuildAllocatesNothing) {
   }
   AddCamera({0, 0, -10}, 5.0f);
   for (int i = 0; i < 50; ++i) {
-    AddSprite("S" + std::to_string(i), {i * 0.1f, 0, i % 3})->sortingOrder = i % 4;
+    AddSprite("S", {i * 0.1f, 0, i % 3})->sortingOrder = i % 4;
   }
   engine::SpriteRenderer* sliced = AddSprite("sliced", {0, 0, 0});
   sliced->drawMode = engine::SpriteDrawMode::Sliced;
