@@ -47,7 +47,7 @@ bool Grades(const DrawList::Effects& e) {
 struct SdlRenderer::Parts {
   Parts(SDL_Renderer* renderer, Log& log, const std::filesystem::path& content)
       : sprites(renderer, log, content),
-        fonts(log, content),
+        fonts(log, SdlFontChain::Folders(content)),
         texts(renderer, fonts),
         grading(renderer),
         vignette(renderer),
