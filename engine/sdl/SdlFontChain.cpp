@@ -21,8 +21,7 @@ constexpr std::array<const char*, 7> kSystemFolders{"/usr/share/fonts/truetype/d
                                                     "/usr/share/fonts/wqy-microhei",
                                                     "/usr/share/fonts/wenquanyi/wqy-microhei",
                                                     "/usr/share/fonts/TTF",
-                                                    "/usr/share/fonts/dejavu",
-                                                    "/usr/share/fonts/truetype"};
+                                                    "/usr/share/fonts/dejavu"};
 
 constexpr int kProbeSize = 16;
 
