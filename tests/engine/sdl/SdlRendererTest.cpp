@@ -123,6 +123,18 @@ TEST(SdlRendererTest, QuadsMeetingAtAFractionalEdgeLeaveNoGap) {
   for (int x = 5; x < 44; ++x) EXPECT_EQ(frame.Pixel(x, 32), (glm::u8vec4{255})) << x;
 }
 
+// A window resized after the list was built: the frame is stretched over the output.
+TEST(SdlRendererTest, FrameBuiltForAnotherSizeFillsTheOutput) {
+  SoftwareFrame frame;
+  frame.list.targetSize = {32, 32};
+  frame.AddQuad(frame.Sprite("quadrants", "sprites/quadrants.png"), {0, 0, 32, 32});
+  frame.Draw();
+  EXPECT_EQ(frame.Pixel(8, 8), kRed);
+  EXPECT_EQ(frame.Pixel(56, 8), kGreen);
+  EXPECT_EQ(frame.Pixel(8, 56), kBlue);
+  EXPECT_EQ(frame.Pixel(56, 56), kYellow);
+}
+
 TEST(SdlRendererTest, ClearsToTheBackgroundEveryFrame) {
   SoftwareFrame frame;
   frame.AddQuad(frame.Sprite("white", "sprites/white.png"), {0, 0, 32, 32});
