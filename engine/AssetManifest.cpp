@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <glm/vec2.hpp>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/DecodedSound.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Quote.h"
 #include "engine/io/JsonError.h"
@@ -28,9 +31,6 @@ class ManifestError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A tone longer than this is a typo, not a sound effect.
-constexpr double kLongestClip = 600.0;
-
 std::string NameOf(const Json& entry, const char* list, std::size_t i) {
   if (!entry.is_object()) throw ManifestError(fmt::format("{} {}: expected an object", list, i));
   auto name = entry.find("name");
@@ -47,17 +47,53 @@ double Number(const Json& j, const std::string& where) {
   return v;
 }
 
-std::shared_ptr<AudioClip> Clip(const Json& entry, const std::string& name) {
-  auto tone = entry.find("tone");
-  if (tone == entry.end() || !tone->is_array() || tone->size() != 2) {
+std::shared_ptr<AudioClip> Tone(const Json& tone, const std::string& name) {
+  if (!tone.is_array() || tone.size() != 2) {
     throw ManifestError(fmt::format("clip {}: \"tone\" must be [seconds, hz]", Quote(name)));
   }
-  const double seconds = Number((*tone)[0], "clip " + Quote(name) + " seconds");
-  const double hz = Number((*tone)[1], "clip " + Quote(name) + " hz");
-  if (seconds <= 0.0 || seconds > kLongestClip || hz < 0.0 || hz > 20000.0) {
+  const double seconds = Number(tone[0], "clip " + Quote(name) + " seconds");
+  const double hz = Number(tone[1], "clip " + Quote(name) + " hz");
+  if (seconds <= 0.0 || seconds > kLongestSoundSeconds || hz < 0.0 || hz > 20000.0) {
     throw ManifestError(fmt::format("clip {}: tone out of range", Quote(name)));
   }
   return AudioClip::Tone(name, static_cast<float>(seconds), static_cast<float>(hz));
+}
+
+// Content names its files inside the content folder; a path that could leave it is refused.
+std::filesystem::path ContentPath(const Json& file, const std::string& name) {
+  const std::string text = file.is_string() ? file.get<std::string>() : std::string();
+  if (text.empty()) {
+    throw ManifestError(fmt::format("clip {}: \"file\" must be a path text", Quote(name)));
+  }
+  const std::filesystem::path path(text);
+  const bool leaves = path.has_root_path() || std::any_of(path.begin(), path.end(),
+                                                          [](const auto& p) { return p == ".."; });
+  if (leaves) {
+    throw ManifestError(fmt::format("clip {}: \"file\" {} must stay inside the content folder",
+                                    Quote(name), Quote(text)));
+  }
+  return path;
+}
+
+std::shared_ptr<AudioClip> Recorded(const Json& file, const std::string& name,
+                                    const std::filesystem::path& folder) {
+  std::string error;
+  auto clip = LoadSoundFile(name, folder / ContentPath(file, name), error);
+  if (!clip) throw ManifestError(fmt::format("clip {}: {}", Quote(name), error));
+  return clip;
+}
+
+std::shared_ptr<AudioClip> Clip(const Json& entry, const std::string& name,
+                                const std::filesystem::path& folder) {
+  const auto tone = entry.find("tone");
+  const auto file = entry.find("file");
+  const bool hasTone = tone != entry.end();
+  if (hasTone == (file != entry.end())) {
+    throw ManifestError(fmt::format(
+        "clip {}: needs either \"tone\": [seconds, hz] or \"file\": a .wav or .ogg path",
+        Quote(name)));
+  }
+  return hasTone ? Tone(*tone, name) : Recorded(*file, name, folder);
 }
 
 // A picture inside the content folder: a relative path to an .svg or a .png that stays there.
@@ -157,7 +193,7 @@ const Json& List(const Json& root, const char* key) {
 }  // namespace
 
 std::optional<std::string> LoadAssetManifest(std::string_view json, const std::string& label,
-                                             Assets& assets) {
+                                             const std::filesystem::path& folder, Assets& assets) {
   try {
     const Json root = Json::parse(json);
     if (!root.is_object()) throw ManifestError("expected a JSON object");
@@ -170,7 +206,7 @@ std::optional<std::string> LoadAssetManifest(std::string_view json, const std::s
     std::vector<std::shared_ptr<Sprite>> sprites;
     const Json& clipList = List(root, "clips");
     for (std::size_t i = 0; i < clipList.size(); ++i) {
-      clips.push_back(Clip(clipList[i], NameOf(clipList[i], "clip", i)));
+      clips.push_back(Clip(clipList[i], NameOf(clipList[i], "clip", i), folder));
     }
     const Json& spriteList = List(root, "sprites");
     for (std::size_t i = 0; i < spriteList.size(); ++i) {
@@ -191,7 +227,7 @@ std::optional<std::string> LoadAssetManifestFile(const std::filesystem::path& fi
   std::string error;
   auto text = TextFile::ReadAll(file, &error);
   if (!text) return error;
-  return LoadAssetManifest(*text, file.string(), assets);
+  return LoadAssetManifest(*text, file.string(), file.parent_path(), assets);
 }
 
 }  // namespace engine

@@ -27,17 +27,19 @@ class ContentDrawListTest : public ::testing::Test {
   engine::DrawList list;
 };
 
-// The menu has no camera: a black screen with its two buttons.
+// The menu has no camera: a black screen with its two buttons among its pictures.
 TEST_F(ContentDrawListTest, TheMenuDrawsItsButtonsOnBlack) {
   ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
   builder.Build(world, {1280, 720}, list);
   EXPECT_EQ(list.background, glm::vec4(0, 0, 0, 1));
-  ASSERT_EQ(list.quads.size(), 2u);
+  std::size_t buttons = 0;
   for (const engine::DrawList::Quad& q : list.quads) {
     ASSERT_NE(q.sprite, nullptr);
-    EXPECT_EQ(q.sprite->name, "button_default");
+    if (q.sprite->name != "button_default") continue;
+    ++buttons;
     EXPECT_FLOAT_EQ(q.dest.z, 400.0f * 1280.0f / 1920.0f);
   }
+  EXPECT_EQ(buttons, 2u);
 }
 
 TEST_F(ContentDrawListTest, TheSandboxDrawsItsShownSpritesWithoutAllocatingOnceWarm) {
