@@ -61,6 +61,16 @@ constexpr float kGoldenAngle = 2.39996323f;
 }  // namespace
 
 void DrawListBuilder::Build(const World& world, glm::ivec2 target, DrawList& list) {
+  everything_ = false;
+  BuildWith(world, target, list);
+}
+
+void DrawListBuilder::BuildEverything(const World& world, glm::ivec2 target, DrawList& list) {
+  everything_ = true;
+  BuildWith(world, target, list);
+}
+
+void DrawListBuilder::BuildWith(const World& world, glm::ivec2 target, DrawList& list) {
   list.clear();
   list.targetSize = target;
   list_ = &list;
@@ -69,7 +79,10 @@ void DrawListBuilder::Build(const World& world, glm::ivec2 target, DrawList& lis
   world_.clear();
   order_.clear();
   canvases_.clear();
-  for (const auto& root : world.roots()) Collect(*root, Pose{});
+  for (const auto& root : world.roots()) Collect(*root, Pose{}, true);
+  if (everything_) {
+    for (const auto& original : world.templates()) Collect(*original, Pose{}, false);
+  }
   list.background = camera_ ? camera_->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
   if (camera_) {
     SortWorld();
@@ -80,20 +93,29 @@ void DrawListBuilder::Build(const World& world, glm::ivec2 target, DrawList& lis
   list_ = nullptr;
 }
 
-void DrawListBuilder::Collect(const GameObject& object, const Pose& parent) {
-  if (!Shown(object)) return;
+bool DrawListBuilder::Walks(const GameObject& object) const {
+  return everything_ ? !object.destroyPending() : Shown(object);
+}
+
+bool DrawListBuilder::Walks(const Component& component) const {
+  return everything_ ? !component.destroyPending() : Shown(component);
+}
+
+void DrawListBuilder::Collect(const GameObject& object, const Pose& parent, bool live) {
+  if (!Walks(object)) return;
+  live = live && Shown(object);
   const Transform& t = object.transform();
   Pose pose;
   pose.position = parent.position + parent.rotation * (parent.scale * t.localPosition);
   pose.rotation = parent.rotation * t.localRotation;
   pose.scale = parent.scale * t.localScale;
-  CollectComponents(object, pose);
-  for (const auto& child : object.children()) Collect(*child, pose);
+  CollectComponents(object, pose, live);
+  for (const auto& child : object.children()) Collect(*child, pose, live);
 }
 
-void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& pose) {
+void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& pose, bool live) {
   for (const auto& c : object.components()) {
-    if (!Shown(*c)) continue;
+    if (!Walks(*c)) continue;
     WorldEntry entry{WorldEntry::Kind::Sprite, c.get(), pose};
     // Entries come in scene order, so their count so far is their place in it.
     SortKey key{0, pose.position.z, static_cast<std::uint32_t>(world_.size())};
@@ -110,7 +132,7 @@ void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& po
       canvases_.push_back({canvas, static_cast<std::uint32_t>(canvases_.size())});
       continue;
     } else if (const auto* camera = As<Camera>(*c)) {
-      if (!camera_) {
+      if (!camera_ && live && Shown(*camera)) {
         camera_ = camera;
         cameraPose_ = pose;
       }
@@ -235,6 +257,10 @@ void DrawListBuilder::EmitPiece(const Sprite* sprite, const Frame2D& frame, glm:
   quad.angle = glm::degrees(std::atan2(right.y, right.x));
   quad.flipX = mirrored;
   quad.color = color;
+  if (sprite->pixelsPerUnit > 0.0f) {
+    quad.density =
+        std::max(glm::length(frame.axisX), glm::length(frame.axisY)) / sprite->pixelsPerUnit;
+  }
   list_->items.push_back(
       {DrawList::Item::Kind::Quad, static_cast<std::uint32_t>(list_->quads.size())});
   list_->quads.push_back(quad);
@@ -352,7 +378,7 @@ bool DrawListBuilder::CanvasMapOf(const Canvas& canvas, CanvasMap& map) const {
 
 // Depth first, so later elements lie over earlier ones; a canvas further down draws its own.
 void DrawListBuilder::EmitElements(const GameObject& object, const CanvasMap& map, bool isRoot) {
-  if (!Shown(object)) return;
+  if (!Walks(object)) return;
   if (!isRoot && object.GetComponent<Canvas>()) return;
   if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
     const UiRect r = rect->Rect();
@@ -360,9 +386,9 @@ void DrawListBuilder::EmitElements(const GameObject& object, const CanvasMap& ma
                             map.origin.y - r.max.y * map.scale.y};
     const glm::vec4 box = Box(topLeft, (r.max - r.min) * map.scale);
     const Image* image = object.GetComponent<Image>();
-    if (image && Shown(*image)) EmitImage(*image, box);
+    if (image && Walks(*image)) EmitImage(*image, box);
     const Text* text = object.GetComponent<Text>();
-    if (text && Shown(*text)) {
+    if (text && Walks(*text)) {
       const float scale = std::abs(object.transform().lossyScale().y) * map.scale.y;
       EmitText(*text, box, static_cast<float>(text->fontSize) * scale);
     }
@@ -371,7 +397,8 @@ void DrawListBuilder::EmitElements(const GameObject& object, const CanvasMap& ma
 }
 
 void DrawListBuilder::EmitImage(const Image& image, glm::vec4 box) {
-  const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  // An image filled to nothing yet may fill up later.
+  const float amount = everything_ ? 1.0f : std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (!(amount > 0.0f)) return;
   glm::vec4 source{0.0f, 0.0f, 1.0f, 1.0f};
   if (amount < 1.0f) {

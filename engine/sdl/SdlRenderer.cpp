@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/io/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/sdl/SdlBloom.h"
 #include "engine/sdl/SdlColorGrading.h"
 #include "engine/sdl/SdlFontChain.h"
@@ -40,6 +41,34 @@ SDL_FRect Snapped(const glm::vec4& r) {
 
 bool Grades(const DrawList::Effects& e) {
   return e.saturation != 0.0f || e.temperature != 0.0f || e.tint != 0.0f;
+}
+
+// How large the whole picture must be for the quad to look sharp, in target pixels.
+glm::vec2 Needed(const DrawList::Quad& q) {
+  if (q.density > 0.0f && q.sprite && q.sprite->size.x > 0 && q.sprite->size.y > 0) {
+    return q.density * glm::vec2(q.sprite->size);
+  }
+  const glm::vec2 source{std::max(q.source.z, 1e-6f), std::max(q.source.w, 1e-6f)};
+  return {q.dest.z / source.x, q.dest.w / source.y};
+}
+
+// The same for triangles, from the span of their corners over the span of their picture.
+glm::vec2 Needed(glm::vec2 low, glm::vec2 high, glm::vec2 uvLow, glm::vec2 uvHigh) {
+  return (high - low) / glm::max(uvHigh - uvLow, glm::vec2(1e-3f));
+}
+
+// Calls `each` with the vertices of the whole triangles; false when an index is outside the
+// vertices, which makes the list broken.
+template <class Each>
+bool ForEachCorner(const DrawList& list, const DrawList::Triangles& t, Each each) {
+  const std::size_t last = std::min<std::size_t>(
+      list.indices.size(), static_cast<std::size_t>(t.first) + t.count - t.count % 3);
+  for (std::size_t i = t.first; i < last; ++i) {
+    const std::uint32_t index = list.indices[i];
+    if (index >= list.vertices.size()) return false;
+    each(list.vertices[index]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -110,9 +139,7 @@ void SdlRenderer::Draw(const DrawList& list) {
 }
 
 void SdlRenderer::DrawQuad(const DrawList::Quad& q) {
-  const glm::vec2 source{std::max(q.source.z, 1e-6f), std::max(q.source.w, 1e-6f)};
-  const glm::vec2 needed{q.dest.z / source.x, q.dest.w / source.y};
-  const SdlSpriteTextures::Picture picture = parts_->sprites.For(q.sprite, needed);
+  const SdlSpriteTextures::Picture picture = parts_->sprites.For(q.sprite, Needed(q));
   if (!picture.texture) return;
   SDL_Rect src{0, 0, static_cast<int>(picture.size.x), static_cast<int>(picture.size.y)};
   if (!picture.missing) {
@@ -133,24 +160,19 @@ void SdlRenderer::DrawQuad(const DrawList::Quad& q) {
 }
 
 void SdlRenderer::DrawTriangles(const DrawList& list, const DrawList::Triangles& t) {
-  const std::size_t last = std::min<std::size_t>(
-      list.indices.size(), static_cast<std::size_t>(t.first) + t.count - t.count % 3);
   std::vector<SDL_Vertex>& geometry = parts_->geometry;
   geometry.clear();
   glm::vec2 low{1e30f}, high{-1e30f}, uvLow{1e30f}, uvHigh{-1e30f};
-  for (std::size_t i = t.first; i < last; ++i) {
-    const std::uint32_t index = list.indices[i];
-    if (index >= list.vertices.size()) return;  // a broken list draws nothing rather than junk
-    const DrawList::Vertex& v = list.vertices[index];
+  const bool whole = ForEachCorner(list, t, [&](const DrawList::Vertex& v) {
     geometry.push_back({{v.position.x, v.position.y}, Color(v.color), {v.uv.x, v.uv.y}});
     low = glm::min(low, v.position), high = glm::max(high, v.position);
     uvLow = glm::min(uvLow, v.uv), uvHigh = glm::max(uvHigh, v.uv);
-  }
-  if (geometry.empty()) return;
+  });
+  // A broken list draws nothing rather than junk.
+  if (!whole || geometry.empty()) return;
   SDL_Texture* texture = nullptr;
   if (t.sprite) {
-    const glm::vec2 uvSpan = glm::max(uvHigh - uvLow, glm::vec2(1e-3f));
-    texture = parts_->sprites.For(t.sprite, (high - low) / uvSpan).texture;
+    texture = parts_->sprites.For(t.sprite, Needed(low, high, uvLow, uvHigh)).texture;
     if (texture) {
       SDL_SetTextureColorMod(texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(texture, 255);
@@ -158,6 +180,28 @@ void SdlRenderer::DrawTriangles(const DrawList& list, const DrawList::Triangles&
   }
   SDL_RenderGeometry(renderer_, texture, geometry.data(), static_cast<int>(geometry.size()),
                      nullptr, 0);
+}
+
+void SdlRenderer::Prepare(const DrawList& list) {
+  Parts& p = *parts_;
+  for (const DrawList::Quad& q : list.quads) p.sprites.Want(q.sprite, Needed(q));
+  for (const DrawList::Triangles& t : list.triangles) {
+    if (!t.sprite) continue;
+    glm::vec2 low{1e30f}, high{-1e30f}, uvLow{1e30f}, uvHigh{-1e30f};
+    const bool whole = ForEachCorner(list, t, [&](const DrawList::Vertex& v) {
+      low = glm::min(low, v.position), high = glm::max(high, v.position);
+      uvLow = glm::min(uvLow, v.uv), uvHigh = glm::max(uvHigh, v.uv);
+    });
+    if (whole && low.x <= high.x) p.sprites.Want(t.sprite, Needed(low, high, uvLow, uvHigh));
+  }
+  p.sprites.MakeWanted();
+  for (const DrawList::Text& text : list.texts) {
+    if (text.text < list.strings.size()) p.texts.Prepare(list.strings[text.text], text);
+  }
+}
+
+std::size_t SdlRenderer::picturesMade() const {
+  return parts_->sprites.pictures();
 }
 
 void SdlRenderer::ApplyEffects(const DrawList::Effects& e) {

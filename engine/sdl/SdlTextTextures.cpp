@@ -68,7 +68,25 @@ SdlTextTextures::~SdlTextTextures() {
 }
 
 void SdlTextTextures::Draw(const std::string& text, const DrawList::Text& item) {
-  if (text.empty() || fonts_.empty()) return;
+  const Entry* entry = Ready(text, item);
+  if (!entry || !entry->texture) return;
+  const float w = static_cast<float>(entry->w);
+  const float h = static_cast<float>(entry->h);
+  const SDL_FRect dest{item.box.x + AlignedX(item.align, item.box.z, w),
+                       item.box.y + (item.box.w - h) * 0.5f, w, h};
+  SDL_SetTextureColorMod(entry->texture, Channel(item.color.r), Channel(item.color.g),
+                         Channel(item.color.b));
+  SDL_SetTextureAlphaMod(entry->texture, Channel(item.color.a));
+  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dest);
+}
+
+void SdlTextTextures::Prepare(const std::string& text, const DrawList::Text& item) {
+  Ready(text, item);
+}
+
+SdlTextTextures::Entry* SdlTextTextures::Ready(const std::string& text,
+                                               const DrawList::Text& item) {
+  if (text.empty() || fonts_.empty()) return nullptr;
   const int pixelSize = std::max(1, static_cast<int>(std::lround(item.pixelSize)));
   const int wrapWidth = item.wrap ? std::max(1, static_cast<int>(std::lround(item.box.z))) : 0;
   Entry* entry = Find(text, pixelSize, wrapWidth, item.align);
@@ -81,15 +99,7 @@ void SdlTextTextures::Draw(const std::string& text, const DrawList::Text& item) 
     Render(*entry);
   }
   entry->lastUsed = ++clock_;
-  if (!entry->texture) return;
-  const float w = static_cast<float>(entry->w);
-  const float h = static_cast<float>(entry->h);
-  const SDL_FRect dest{item.box.x + AlignedX(item.align, item.box.z, w),
-                       item.box.y + (item.box.w - h) * 0.5f, w, h};
-  SDL_SetTextureColorMod(entry->texture, Channel(item.color.r), Channel(item.color.g),
-                         Channel(item.color.b));
-  SDL_SetTextureAlphaMod(entry->texture, Channel(item.color.a));
-  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dest);
+  return entry;
 }
 
 SdlTextTextures::Entry* SdlTextTextures::Find(std::string_view text, int pixelSize, int wrapWidth,

@@ -154,6 +154,41 @@ TEST(SdlRendererTest, SvgIsDrawnAtTheSizeOfItsQuad) {
   EXPECT_EQ(frame.Pixel(124, 30), kBlack);
 }
 
+// A sliced sprite's middle stretches: its density, not its stretch, says how fine its picture
+// must be, so a long wall does not rasterise its art thousands of pixels wide.
+TEST(SdlRendererTest, AStretchedPieceTakesItsDensityNotItsStretch) {
+  SoftwareFrame frame({128, 64});
+  const engine::Sprite* halves = frame.Sprite("halves", "sprites/halves.svg", {40, 20});
+  frame.AddQuad(halves, {0, 0, 40, 20});
+  frame.Draw();
+  ASSERT_EQ(frame.renderer.picturesMade(), 1u);
+  engine::DrawList::Quad& middle = frame.AddQuad(halves, {0, 20, 1000, 20});
+  middle.source = {0.25f, 0.0f, 0.5f, 1.0f};
+  middle.density = 1.0f;
+  frame.Draw();
+  EXPECT_EQ(frame.renderer.picturesMade(), 1u);
+  middle.density = 0.0f;
+  frame.Draw();
+  EXPECT_EQ(frame.renderer.picturesMade(), 2u);
+}
+
+// Given everything first, the frame that shows it makes no picture and renders no text.
+TEST(SdlRendererTest, APreparedListIsDrawnWithoutMakingPicturesOrTexts) {
+  SoftwareFrame frame({128, 64});
+  frame.AddQuad(frame.Sprite("halves", "sprites/halves.svg", {40, 20}), {0, 0, 120, 60});
+  frame.AddQuad(frame.Sprite("ball", "sprites/ball.png"), {0, 0, 30, 30});
+  frame.AddText("Game over", {0, 0, 128, 64});
+  frame.renderer.Prepare(frame.list);
+  const std::size_t pictures = frame.renderer.picturesMade();
+  const std::size_t texts = frame.renderer.textRenders();
+  EXPECT_EQ(pictures, 2u);
+  EXPECT_EQ(texts, 1u);
+  frame.Draw();
+  EXPECT_EQ(frame.renderer.picturesMade(), pictures);
+  EXPECT_EQ(frame.renderer.textRenders(), texts);
+  EXPECT_EQ(frame.Pixel(100, 50), (glm::u8vec4{0x2B, 0x22, 0x33, 255}));
+}
+
 struct MissingCase {
   std::string name;
   std::string file;  // "" for a sprite without one; "none" for no sprite at all

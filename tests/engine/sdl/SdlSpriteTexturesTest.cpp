@@ -64,6 +64,48 @@ TEST_F(SdlSpriteTexturesTest, SvgIsRasterisedAgainOnlyWhenANeedOutgrowsItsStep) 
   EXPECT_TRUE(log.recent().empty());
 }
 
+// Made at once, a step above the largest need: 2.5 times its size steps to 1.25^5 = 3.05,
+// and one more step makes 3.81 (152 x 76, as SDL_image keeps the aspect).
+TEST_F(SdlSpriteTexturesTest, WantedSvgIsMadeAtOnceAStepAboveItsLargestNeed) {
+  const engine::Sprite halves = Named("halves", "sprites/halves.svg", {40, 20});
+  textures.Want(&halves, {40, 20});
+  textures.Want(&halves, {100, 50});
+  EXPECT_EQ(textures.pictures(), 0u);
+  textures.MakeWanted();
+  EXPECT_EQ(textures.pictures(), 1u);
+  const auto made = textures.For(&halves, {100, 50});
+  EXPECT_EQ(made.size, glm::vec2(152, 76));
+  // A zoom up to the spare step draws with the same picture.
+  EXPECT_EQ(textures.For(&halves, {150, 75}).texture, made.texture);
+  EXPECT_EQ(textures.pictures(), 1u);
+  textures.MakeWanted();  // nothing wanted: nothing made
+  EXPECT_EQ(textures.pictures(), 1u);
+}
+
+// A window made smaller wants less: the picture follows it down, which a draw never does.
+TEST_F(SdlSpriteTexturesTest, AWantSmallerThanThePictureMakesItSmaller) {
+  const engine::Sprite halves = Named("halves", "sprites/halves.svg", {40, 20});
+  EXPECT_EQ(textures.For(&halves, {160, 80}).size, glm::vec2(190, 95));
+  textures.Want(&halves, {40, 20});
+  textures.MakeWanted();
+  EXPECT_EQ(textures.For(&halves, {40, 20}).size, glm::vec2(50, 25));
+}
+
+TEST_F(SdlSpriteTexturesTest, WantingLoadsPngsAndLeavesMissingPicturesToTheDraw) {
+  const engine::Sprite ball = Named("ball", "sprites/ball.png");
+  const engine::Sprite gone = Named("gone", "sprites/nowhere.svg", {10, 10});
+  textures.Want(&ball, {64, 64});
+  textures.Want(&gone, {10, 10});
+  textures.Want(nullptr, {10, 10});
+  textures.MakeWanted();
+  EXPECT_TRUE(log.recent().empty());
+  const std::size_t made = textures.pictures();
+  EXPECT_EQ(textures.For(&ball, {64, 64}).size, glm::vec2(64, 64));
+  EXPECT_EQ(textures.pictures(), made);
+  EXPECT_TRUE(textures.For(&gone, {10, 10}).missing);
+  EXPECT_EQ(log.recent().size(), 1u);
+}
+
 TEST_F(SdlSpriteTexturesTest, SvgIsNeverRasterisedPastTheLargestTexture) {
   const engine::Sprite halves = Named("halves", "sprites/halves.svg", {40, 20});
   EXPECT_EQ(textures.For(&halves, {100000, 50000}).size, glm::vec2(4096, 2048));
