@@ -35,7 +35,7 @@ extern "C" const char* __asan_default_options() {
   return "fast_unwind_on_malloc=0";
 }
 
-// Whatever the bytes, the frame is drawn: a picture that cannot be read is the missing-art box
+// Whatever the bytes, the frame is made ready and drawn: a picture that cannot be read is the missing-art box
 // with one log line naming the sprite, and a text draws or does not, without harm.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.quads.push_back(quad);
     list.items.push_back({engine::DrawList::Item::Kind::Quad, 0});
   }
+  renderer.Prepare(list);
   renderer.Draw(list);
   renderer.Draw(list);
   if (kind != Kind::Text) Check(log.recent().size() <= 1);
