@@ -199,7 +199,7 @@ void DrawListBuilder::EmitSprite(const SpriteRenderer& renderer, const Pose& pos
   const Sprite& sprite = *renderer.sprite.get();
   const glm::vec2 size = renderer.DrawnSize();
   const glm::vec2 from = -sprite.pivot * size;
-  EmitPiece(&sprite, frame, {from, from + size}, {0, 0, 1, 1}, renderer.color);
+  EmitPiece(&sprite, frame, {from, from + size}, {0, 0, 1, 1}, renderer.color, glm::vec2(0.0f));
 }
 
 void DrawListBuilder::EmitSliced(const SpriteRenderer& renderer, const Frame2D& frame) {
@@ -224,13 +224,18 @@ void DrawListBuilder::EmitSliced(const SpriteRenderer& renderer, const Frame2D& 
   const std::array<float, 4> ys{from.y, from.y + border.y, from.y + size.y - border.w,
                                 from.y + size.y};
   const glm::vec4 edge = sprite.border / glm::vec4(pixels, pixels);
+  // Along an axis without borders the whole picture stretches, as a plain sprite's does.
+  const glm::vec2 cornerDensity =
+      glm::vec2(glm::length(frame.axisX), glm::length(frame.axisY)) / sprite.pixelsPerUnit;
+  const glm::vec2 density{sprite.border.x + sprite.border.z > 0.0f ? cornerDensity.x : 0.0f,
+                          sprite.border.y + sprite.border.w > 0.0f ? cornerDensity.y : 0.0f};
   const std::array<float, 4> us{0.0f, edge.x, 1.0f - edge.z, 1.0f};
   const std::array<float, 4> vs{1.0f, 1.0f - edge.y, edge.w, 0.0f};
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       const glm::vec4 local{xs[col], ys[row], xs[col + 1], ys[row + 1]};
       const glm::vec4 source{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
-      EmitPiece(&sprite, frame, local, source, renderer.color);
+      EmitPiece(&sprite, frame, local, source, renderer.color, density);
     }
   }
 }
@@ -238,7 +243,7 @@ void DrawListBuilder::EmitSliced(const SpriteRenderer& renderer, const Frame2D& 
 // One quad showing `source` of the picture over the object-local rectangle `local` (x0, y0, x1,
 // y1 in world units, y up). It turns about the object's origin, which is the quad's pivot.
 void DrawListBuilder::EmitPiece(const Sprite* sprite, const Frame2D& frame, glm::vec4 local,
-                                glm::vec4 source, glm::vec4 color) {
+                                glm::vec4 source, glm::vec4 color, glm::vec2 density) {
   const glm::vec2 across = frame.axisX * (local.z - local.x);  // the picture's left to right
   const glm::vec2 down = frame.axisY * (local.y - local.w);    // the picture's top to bottom
   const float w = glm::length(across);
@@ -257,10 +262,7 @@ void DrawListBuilder::EmitPiece(const Sprite* sprite, const Frame2D& frame, glm:
   quad.angle = glm::degrees(std::atan2(right.y, right.x));
   quad.flipX = mirrored;
   quad.color = color;
-  if (sprite->pixelsPerUnit > 0.0f) {
-    quad.density =
-        std::max(glm::length(frame.axisX), glm::length(frame.axisY)) / sprite->pixelsPerUnit;
-  }
+  quad.density = density;
   list_->items.push_back(
       {DrawList::Item::Kind::Quad, static_cast<std::uint32_t>(list_->quads.size())});
   list_->quads.push_back(quad);

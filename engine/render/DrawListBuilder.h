@@ -100,7 +100,7 @@ class DrawListBuilder {
   void EmitSprite(const SpriteRenderer& renderer, const Pose& pose);
   void EmitSliced(const SpriteRenderer& renderer, const Frame2D& frame);
   void EmitPiece(const Sprite* sprite, const Frame2D& frame, glm::vec4 local, glm::vec4 source,
-                 glm::vec4 color);
+                 glm::vec4 color, glm::vec2 density);
   void EmitParticles(const ParticleSystem& system, const Pose& pose);
   void EmitMesh(const MeshRenderer& renderer, const Pose& pose);
   void EmitCanvases();

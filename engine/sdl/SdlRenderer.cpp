@@ -45,11 +45,15 @@ bool Grades(const DrawList::Effects& e) {
 
 // How large the whole picture must be for the quad to look sharp, in target pixels.
 glm::vec2 Needed(const DrawList::Quad& q) {
-  if (q.density > 0.0f && q.sprite && q.sprite->size.x > 0 && q.sprite->size.y > 0) {
-    return q.density * glm::vec2(q.sprite->size);
-  }
   const glm::vec2 source{std::max(q.source.z, 1e-6f), std::max(q.source.w, 1e-6f)};
-  return {q.dest.z / source.x, q.dest.w / source.y};
+  glm::vec2 needed{q.dest.z / source.x, q.dest.w / source.y};
+  if (!q.sprite) return needed;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (q.density[axis] > 0.0f && q.sprite->size[axis] > 0) {
+      needed[axis] = q.density[axis] * static_cast<float>(q.sprite->size[axis]);
+    }
+  }
+  return needed;
 }
 
 // The same for triangles, from the span of their corners over the span of their picture.

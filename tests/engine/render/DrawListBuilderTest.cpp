@@ -275,22 +275,51 @@ TEST_F(DrawListBuilderTest, OnlyShownRenderersWithASpriteDraw) {
   }
 }
 
-// Sliced pieces ask for the density of their corners, however far the middle stretches; a
-// plain sprite asks for what its quad shows.
-TEST_F(DrawListBuilderTest, EveryPieceOfASpriteAsksForTheDensityOfItsCorners) {
+// Along an axis with borders every piece of a sliced sprite asks for its corners' density,
+// however far the middle stretches; along one without, and for a plain sprite, the quad's own
+// stretch is what counts (density 0).
+struct SlicedDensityCase {
+  std::string name;
+  glm::vec4 border;
+  glm::vec2 density;
+};
+
+void PrintTo(const SlicedDensityCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SlicedDensityTest : public testing_support::DrawListFixture,
+                          public ::testing::WithParamInterface<SlicedDensityCase> {};
+
+TEST_P(SlicedDensityTest, EveryPieceAsksForTheDensityOfItsCorners) {
   AddCamera({0, 0, -10}, 5.0f);  // 100 pixels a unit on a 1000-pixel target
   auto panel = std::make_shared<engine::Sprite>(engine::Sprite{"panel", {100, 100}, 50.0f});
-  panel->border = {20, 20, 20, 20};
+  panel->border = GetParam().border;
   engine::SpriteRenderer* sliced = AddSprite("Sliced", {0, 0, 0});
   sliced->sprite = {"panel", panel};
   sliced->drawMode = engine::SpriteDrawMode::Sliced;
   sliced->size = {8, 1};
-  AddSprite("Plain", {0, 3, 0})->gameObject().transform().localScale = {3, 1.5f, 1};
+  sliced->gameObject().transform().localScale = {1, 1.5f, 1};
   Build({1000, 1000});
-  ASSERT_EQ(list.quads.size(), 10u);
-  for (std::size_t i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(list.quads[i].density, 2.0f) << i;
-  EXPECT_FLOAT_EQ(list.quads[9].density, 3.0f);
-  EXPECT_NEAR(list.quads[9].dest.z / 100.0f, 3.0f, 1e-4f);
+  // Pieces of no width are left out.
+  ASSERT_FALSE(list.quads.empty());
+  for (const DrawList::Quad& q : list.quads) EXPECT_EQ(q.density, GetParam().density);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Borders, SlicedDensityTest,
+    ::testing::Values(SlicedDensityCase{"AllRound", {20, 20, 20, 20}, {2.0f, 3.0f}},
+                      SlicedDensityCase{"LeftOnly", {20, 0, 0, 0}, {2.0f, 0.0f}},
+                      SlicedDensityCase{"TopOnly", {0, 0, 0, 20}, {0.0f, 3.0f}},
+                      SlicedDensityCase{"None", {0, 0, 0, 0}, {0.0f, 0.0f}}),
+    testing_support::CaseName());
+
+TEST_F(DrawListBuilderTest, APlainSpriteLeavesItsDensityToItsQuad) {
+  AddCamera({0, 0, -10}, 5.0f);
+  AddSprite("Plain", {0, 0, 0})->gameObject().transform().localScale = {3, 1.5f, 1};
+  Build({1000, 1000});
+  ASSERT_EQ(list.quads.size(), 1u);
+  EXPECT_EQ(list.quads[0].density, glm::vec2(0.0f));
 }
 
 // What a scene could show: hidden objects, switched-off renderers, empty fills and templates,

@@ -164,10 +164,10 @@ TEST(SdlRendererTest, AStretchedPieceTakesItsDensityNotItsStretch) {
   ASSERT_EQ(frame.renderer.picturesMade(), 1u);
   engine::DrawList::Quad& middle = frame.AddQuad(halves, {0, 20, 1000, 20});
   middle.source = {0.25f, 0.0f, 0.5f, 1.0f};
-  middle.density = 1.0f;
+  middle.density = {1.0f, 1.0f};
   frame.Draw();
   EXPECT_EQ(frame.renderer.picturesMade(), 1u);
-  middle.density = 0.0f;
+  middle.density = {0.0f, 0.0f};
   frame.Draw();
   EXPECT_EQ(frame.renderer.picturesMade(), 2u);
 }
