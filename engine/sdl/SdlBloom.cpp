@@ -81,9 +81,13 @@ void SdlBloom::Blur() {
   pass(blurred_, pixels_, 0, 1);
 }
 
+bool SdlBloom::Ready(glm::ivec2 size) {
+  return Make({std::max(1, size.x / kShrink), std::max(1, size.y / kShrink)});
+}
+
 void SdlBloom::Apply(SDL_Texture* frame, glm::ivec2 size, float intensity) {
-  const glm::ivec2 small{std::max(1, size.x / kShrink), std::max(1, size.y / kShrink)};
-  if (intensity <= 0.0f || !Make(small)) return;
+  if (intensity <= 0.0f || !Ready(size)) return;
+  const glm::ivec2 small = smallSize_;
   SDL_SetRenderTarget(renderer_, small_);
   SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);

@@ -22,6 +22,9 @@ class SdlBloom {
 
   // `frame` is the current render target, of `size` pixels; intensity 0 for none.
   void Apply(SDL_Texture* frame, glm::ivec2 size, float intensity);
+  // Makes the textures and buffers for frames of `size` pixels, as the first Apply would;
+  // false when they cannot be made.
+  bool Ready(glm::ivec2 size);
 
   static constexpr int kShrink = 8;
   // Brightness (Rec. 709, 0..255) above which a pixel glows.

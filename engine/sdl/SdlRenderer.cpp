@@ -202,6 +202,14 @@ void SdlRenderer::Prepare(const DrawList& list) {
   for (const DrawList::Text& text : list.texts) {
     if (text.text < list.strings.size()) p.texts.Prepare(list.strings[text.text], text);
   }
+  // The effects may start at any moment (a game over): their buffers are made now.
+  glm::ivec2 size = list.targetSize;
+  if (size.x <= 0 || size.y <= 0) SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
+  if (size.x <= 0 || size.y <= 0) return;
+  p.grading.Ready(size);
+  p.bloom.Ready(size);
+  p.vignette.Ready(size);
+  p.grain.Ready();
 }
 
 std::size_t SdlRenderer::picturesMade() const {

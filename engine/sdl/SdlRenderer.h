@@ -26,9 +26,9 @@ class SdlRenderer {
   // Clears to the background, draws the items in order, then applies the effects.
   void Draw(const DrawList& list);
   // Makes the pictures and texts of a list ready without drawing it, each picture at the
-  // largest size the list needs: given everything a scene could show, nothing is made when it
-  // first appears. Given it again after the output changed size, SVG pictures follow the new
-  // size, smaller too.
+  // largest size the list needs, and the effects' buffers for its size: given everything a
+  // scene could show, nothing is made when it first appears. Given it again after the output
+  // changed size, SVG pictures follow the new size, smaller too.
   void Prepare(const DrawList& list);
   // Writes the last drawn frame as a PNG; false (with a log line) when it could not.
   bool SaveScreenshot(const std::filesystem::path& png);

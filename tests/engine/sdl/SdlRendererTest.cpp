@@ -351,6 +351,20 @@ TEST(SdlRendererTest, GameOverLookIsDrainedDarkAtTheEdgesAndGrainy) {
 
 namespace {
 
+// The effects of a game over start on a frame of their own; made ready with the scene, that
+// frame allocates nothing.
+TEST(SdlRendererTest, AfterPreparingTheFirstFrameWithEveryEffectAllocatesNothing) {
+  if (!testing_support::AllocationCount::available()) GTEST_SKIP() << "a sanitizer counts";
+  SoftwareFrame frame({160, 90});
+  frame.AddQuad(frame.Sprite("halves", "sprites/halves.svg", {40, 20}), {0, 0, 80, 40});
+  frame.AddText("Game over", {0, 40, 160, 50});
+  frame.renderer.Prepare(frame.list);
+  frame.list.effects = {-100.0f, -35.0f, 0.0f, 0.45f, 0.5f, 4.0f, 1.0};
+  const testing_support::AllocationCount count;
+  frame.Draw();
+  EXPECT_EQ(count.allocations(), 0u);
+}
+
 TEST(SdlRendererTest, SteadyFrameWithEverythingAllocatesNothing) {
   if (!testing_support::AllocationCount::available()) GTEST_SKIP() << "a sanitizer counts";
   SoftwareFrame frame({160, 90});
