@@ -35,8 +35,8 @@ extern "C" const char* __asan_default_options() {
   return "fast_unwind_on_malloc=0";
 }
 
-// Whatever the bytes, the frame is made ready and drawn: a picture that cannot be read is the missing-art box
-// with one log line naming the sprite, and a text draws or does not, without harm.
+// Whatever the bytes, the frame is made ready and drawn: a picture that cannot be read is the
+// missing-art box with one log line naming the sprite, and a text draws or does not, without harm.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const auto kind = static_cast<Kind>(data[0] % 3);
