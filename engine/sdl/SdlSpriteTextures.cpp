@@ -17,6 +17,8 @@ namespace engine {
 namespace {
 
 constexpr float kStep = 1.25f;
+// Scales this close are the same step, however they were rounded on the way.
+constexpr float kSameStep = 1.001f;
 constexpr int kLargestSide = 4096;
 constexpr int kMissingSide = 64;
 
@@ -75,7 +77,7 @@ SdlSpriteTextures::Picture SdlSpriteTextures::For(const Sprite* sprite, glm::vec
   const float scale = ScaleOf(entry, needed);
   if (scale > 0.0f) {
     const float step = Capped(entry, Bucket(scale));
-    if (step > entry.scale) Rasterise(entry, sprite->file, step);
+    if (step > entry.scale * kSameStep) Rasterise(entry, sprite->file, step);
   }
   if (!entry.texture) return Missing(sprite, entry.error);
   int w = 0;
@@ -93,8 +95,10 @@ void SdlSpriteTextures::Want(const Sprite* sprite, glm::vec2 needed) {
 void SdlSpriteTextures::MakeWanted() {
   for (auto& [file, entry] : entries_) {
     if (entry.wanted > 0.0f) {
-      const float step = Capped(entry, Bucket(entry.wanted) * kStep);
-      if (step != entry.scale) Rasterise(entry, file, step);
+      const float step = Capped(entry, Bucket(entry.wanted * kStep));
+      if (step > entry.scale * kSameStep || step * kSameStep < entry.scale) {
+        Rasterise(entry, file, step);
+      }
     }
     entry.wanted = 0.0f;
   }

@@ -82,6 +82,20 @@ TEST_F(SdlSpriteTexturesTest, WantedSvgIsMadeAtOnceAStepAboveItsLargestNeed) {
   EXPECT_EQ(textures.pictures(), 1u);
 }
 
+// The spare step covers any zoom up to one step, whichever step the need was on.
+TEST_F(SdlSpriteTexturesTest, AZoomOfUpToOneStepDrawsWithTheWantedPicture) {
+  const engine::Sprite halves = Named("halves", "sprites/halves.svg", {40, 20});
+  for (int step = -8; step <= 12; ++step) {
+    SCOPED_TRACE(step);
+    const glm::vec2 need = glm::vec2(40.0f, 20.0f) * std::pow(1.25f, static_cast<float>(step));
+    textures.Want(&halves, need);
+    textures.MakeWanted();
+    const std::size_t made = textures.pictures();
+    for (const float zoom : {1.0f, 1.1f, 1.2f, 1.25f}) textures.For(&halves, need * zoom);
+    EXPECT_EQ(textures.pictures(), made);
+  }
+}
+
 // A window made smaller wants less: the picture follows it down, which a draw never does.
 TEST_F(SdlSpriteTexturesTest, AWantSmallerThanThePictureMakesItSmaller) {
   const engine::Sprite halves = Named("halves", "sprites/halves.svg", {40, 20});
