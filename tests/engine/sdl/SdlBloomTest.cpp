@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/sdl/SdlBloom.h"
@@ -59,6 +60,10 @@ struct DimCase {
   glm::vec4 background;
   glm::vec4 square;
 };
+
+void PrintTo(const DimCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SdlBloomDim : public ::testing::TestWithParam<DimCase> {};
 
