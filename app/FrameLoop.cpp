@@ -33,7 +33,11 @@ void FrameLoop::Step() {
   const auto start = StatsClock::now();
   world_.Frame(dt);
   const auto simulated = StatsClock::now();
-  if (setup_.draws) platform_.Present(Picture(platform_.ScreenSize()));
+  if (setup_.draws) {
+    const glm::ivec2 size = platform_.ScreenSize();
+    PrepareWhenNew(size);
+    platform_.Present(Picture(size));
+  }
   const auto drawn = StatsClock::now();
   platform_.PumpAudio(world_.Service<engine::Audio>());
   if (setup_.stats) {
@@ -55,6 +59,16 @@ void FrameLoop::NoteFocusAndBackground() {
     world_.NotifyFocus(focused_);
   }
   if (platform_.TakeWentToBackground()) world_.NotifyBackground(true);
+}
+
+// A new scene or a new window size: everything the scene could show is made ready now, so no
+// picture or text is made in the middle of play.
+void FrameLoop::PrepareWhenNew(glm::ivec2 size) {
+  if (size == preparedSize_ && world_.activeSceneName() == preparedScene_) return;
+  preparedSize_ = size;
+  preparedScene_ = world_.activeSceneName();
+  builder_.BuildEverything(world_, size, everything_);
+  platform_.Prepare(everything_);
 }
 
 const engine::DrawList& FrameLoop::Picture(glm::ivec2 size) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/FrameStats.h"
 #include "engine/render/DrawList.h"
@@ -38,6 +39,7 @@ class FrameLoop {
  private:
   float FrameTime();
   void NoteFocusAndBackground();
+  void PrepareWhenNew(glm::ivec2 size);
 
   engine::World& world_;
   engine::Platform& platform_;
@@ -46,6 +48,10 @@ class FrameLoop {
   bool focused_ = true;
   engine::DrawListBuilder builder_;
   engine::DrawList list_;
+  // What the pictures were last made ready for.
+  engine::DrawList everything_;
+  std::string preparedScene_;
+  glm::ivec2 preparedSize_{0, 0};
 };
 
 }  // namespace app

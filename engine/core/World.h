@@ -88,6 +88,8 @@ class World {
   std::optional<std::string> LoadSceneText(const std::string& name, std::string_view json,
                                            const std::string& fileLabel);
   const std::string& activeSceneName() const { return sceneName_; }
+  // The active scene's templates: only ever copied, never woken.
+  const std::vector<std::shared_ptr<GameObject>>& templates() const { return templates_; }
   // The error of the last scene load that failed at the end of a frame, once.
   std::optional<std::string> TakeSceneError() { return std::exchange(sceneError_, std::nullopt); }
 

@@ -26,6 +26,8 @@ class HeadlessPlatform : public Platform {
   bool HasFocus() const override { return true; }
   bool TakeWentToBackground() override { return false; }
 
+  // Nothing is shown, so there is nothing to get ready.
+  void Prepare(const DrawList&) override {}
   void Present(const DrawList& list) override;
   bool SaveScreenshot(const std::filesystem::path& file) override;
   bool OpenAudio(Audio& audio) override;

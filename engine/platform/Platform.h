@@ -38,6 +38,9 @@ class Platform {
   // True once after the app went to the background (the game saves then).
   virtual bool TakeWentToBackground() = 0;
 
+  // Gets the pictures of a list ready without showing it: given everything a scene could
+  // show, nothing has to be made when it first appears.
+  virtual void Prepare(const DrawList& list) = 0;
   // Shows the frame's picture.
   virtual void Present(const DrawList& list) = 0;
   // Writes the last presented frame as a PNG; false when it could not.

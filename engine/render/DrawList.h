@@ -18,7 +18,10 @@ struct DrawList {
   // A textured quad: the source rectangle of the sprite's picture (0..1 of its width and height,
   // from the top left) drawn into dest, mirrored inside dest by flipX/flipY, then dest turned by
   // angle degrees clockwise about pivot (pixels from dest's top left), as SDL_RenderCopyEx
-  // does. A null sprite is drawn as the missing-art box.
+  // does. A null sprite is drawn as the missing-art box. `density` is, along the picture's x and
+  // y, how many target pixels one pixel of the sprite's own size covers where it must look
+  // sharp: along an axis with borders, the pieces of a sliced sprite share their corners'
+  // density, however far their middles stretch. 0 leaves that axis to dest and source.
   struct Quad {
     const Sprite* sprite = nullptr;
     glm::vec4 source{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, w, h
@@ -28,6 +31,7 @@ struct DrawList {
     bool flipX = false;
     bool flipY = false;
     glm::vec4 color{1.0f};
+    glm::vec2 density{0.0f};
   };
 
   // A vertex of a triangle list; uv is 0..1 of the sprite's picture.

@@ -61,6 +61,16 @@ constexpr float kGoldenAngle = 2.39996323f;
 }  // namespace
 
 void DrawListBuilder::Build(const World& world, glm::ivec2 target, DrawList& list) {
+  everything_ = false;
+  BuildWith(world, target, list);
+}
+
+void DrawListBuilder::BuildEverything(const World& world, glm::ivec2 target, DrawList& list) {
+  everything_ = true;
+  BuildWith(world, target, list);
+}
+
+void DrawListBuilder::BuildWith(const World& world, glm::ivec2 target, DrawList& list) {
   list.clear();
   list.targetSize = target;
   list_ = &list;
@@ -69,7 +79,10 @@ void DrawListBuilder::Build(const World& world, glm::ivec2 target, DrawList& lis
   world_.clear();
   order_.clear();
   canvases_.clear();
-  for (const auto& root : world.roots()) Collect(*root, Pose{});
+  for (const auto& root : world.roots()) Collect(*root, Pose{}, true);
+  if (everything_) {
+    for (const auto& original : world.templates()) Collect(*original, Pose{}, false);
+  }
   list.background = camera_ ? camera_->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
   if (camera_) {
     SortWorld();
@@ -80,20 +93,29 @@ void DrawListBuilder::Build(const World& world, glm::ivec2 target, DrawList& lis
   list_ = nullptr;
 }
 
-void DrawListBuilder::Collect(const GameObject& object, const Pose& parent) {
-  if (!Shown(object)) return;
+bool DrawListBuilder::Walks(const GameObject& object) const {
+  return everything_ ? !object.destroyPending() : Shown(object);
+}
+
+bool DrawListBuilder::Walks(const Component& component) const {
+  return everything_ ? !component.destroyPending() : Shown(component);
+}
+
+void DrawListBuilder::Collect(const GameObject& object, const Pose& parent, bool live) {
+  if (!Walks(object)) return;
+  live = live && Shown(object);
   const Transform& t = object.transform();
   Pose pose;
   pose.position = parent.position + parent.rotation * (parent.scale * t.localPosition());
   pose.rotation = parent.rotation * t.localRotation();
   pose.scale = parent.scale * t.localScale();
-  CollectComponents(object, pose);
-  for (const auto& child : object.children()) Collect(*child, pose);
+  CollectComponents(object, pose, live);
+  for (const auto& child : object.children()) Collect(*child, pose, live);
 }
 
-void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& pose) {
+void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& pose, bool live) {
   for (const auto& c : object.components()) {
-    if (!Shown(*c)) continue;
+    if (!Walks(*c)) continue;
     WorldEntry entry{WorldEntry::Kind::Sprite, c.get(), pose};
     // Entries come in scene order, so their count so far is their place in it.
     SortKey key{0, pose.position.z, static_cast<std::uint32_t>(world_.size())};
@@ -110,7 +132,7 @@ void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& po
       canvases_.push_back({canvas, static_cast<std::uint32_t>(canvases_.size())});
       continue;
     } else if (const auto* camera = As<Camera>(*c)) {
-      if (!camera_) {
+      if (!camera_ && live && Shown(*camera)) {
         camera_ = camera;
         cameraPose_ = pose;
       }
@@ -177,7 +199,7 @@ void DrawListBuilder::EmitSprite(const SpriteRenderer& renderer, const Pose& pos
   const Sprite& sprite = *renderer.sprite.get();
   const glm::vec2 size = renderer.DrawnSize();
   const glm::vec2 from = -sprite.pivot * size;
-  EmitPiece(&sprite, frame, {from, from + size}, {0, 0, 1, 1}, renderer.color);
+  EmitPiece(&sprite, frame, {from, from + size}, {0, 0, 1, 1}, renderer.color, glm::vec2(0.0f));
 }
 
 void DrawListBuilder::EmitSliced(const SpriteRenderer& renderer, const Frame2D& frame) {
@@ -202,13 +224,18 @@ void DrawListBuilder::EmitSliced(const SpriteRenderer& renderer, const Frame2D& 
   const std::array<float, 4> ys{from.y, from.y + border.y, from.y + size.y - border.w,
                                 from.y + size.y};
   const glm::vec4 edge = sprite.border / glm::vec4(pixels, pixels);
+  // Along an axis without borders the whole picture stretches, as a plain sprite's does.
+  const glm::vec2 cornerDensity =
+      glm::vec2(glm::length(frame.axisX), glm::length(frame.axisY)) / sprite.pixelsPerUnit;
+  const glm::vec2 density{sprite.border.x + sprite.border.z > 0.0f ? cornerDensity.x : 0.0f,
+                          sprite.border.y + sprite.border.w > 0.0f ? cornerDensity.y : 0.0f};
   const std::array<float, 4> us{0.0f, edge.x, 1.0f - edge.z, 1.0f};
   const std::array<float, 4> vs{1.0f, 1.0f - edge.y, edge.w, 0.0f};
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       const glm::vec4 local{xs[col], ys[row], xs[col + 1], ys[row + 1]};
       const glm::vec4 source{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
-      EmitPiece(&sprite, frame, local, source, renderer.color);
+      EmitPiece(&sprite, frame, local, source, renderer.color, density);
     }
   }
 }
@@ -216,7 +243,7 @@ void DrawListBuilder::EmitSliced(const SpriteRenderer& renderer, const Frame2D& 
 // One quad showing `source` of the picture over the object-local rectangle `local` (x0, y0, x1,
 // y1 in world units, y up). It turns about the object's origin, which is the quad's pivot.
 void DrawListBuilder::EmitPiece(const Sprite* sprite, const Frame2D& frame, glm::vec4 local,
-                                glm::vec4 source, glm::vec4 color) {
+                                glm::vec4 source, glm::vec4 color, glm::vec2 density) {
   const glm::vec2 across = frame.axisX * (local.z - local.x);  // the picture's left to right
   const glm::vec2 down = frame.axisY * (local.y - local.w);    // the picture's top to bottom
   const float w = glm::length(across);
@@ -235,6 +262,7 @@ void DrawListBuilder::EmitPiece(const Sprite* sprite, const Frame2D& frame, glm:
   quad.angle = glm::degrees(std::atan2(right.y, right.x));
   quad.flipX = mirrored;
   quad.color = color;
+  quad.density = density;
   list_->items.push_back(
       {DrawList::Item::Kind::Quad, static_cast<std::uint32_t>(list_->quads.size())});
   list_->quads.push_back(quad);
@@ -352,7 +380,7 @@ bool DrawListBuilder::CanvasMapOf(const Canvas& canvas, CanvasMap& map) const {
 
 // Depth first, so later elements lie over earlier ones; a canvas further down draws its own.
 void DrawListBuilder::EmitElements(const GameObject& object, const CanvasMap& map, bool isRoot) {
-  if (!Shown(object)) return;
+  if (!Walks(object)) return;
   if (!isRoot && object.GetComponent<Canvas>()) return;
   if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
     const UiRect r = rect->Rect();
@@ -360,9 +388,9 @@ void DrawListBuilder::EmitElements(const GameObject& object, const CanvasMap& ma
                             map.origin.y - r.max.y * map.scale.y};
     const glm::vec4 box = Box(topLeft, (r.max - r.min) * map.scale);
     const Image* image = object.GetComponent<Image>();
-    if (image && Shown(*image)) EmitImage(*image, box);
+    if (image && Walks(*image)) EmitImage(*image, box);
     const Text* text = object.GetComponent<Text>();
-    if (text && Shown(*text)) {
+    if (text && Walks(*text)) {
       const float scale = std::abs(object.transform().lossyScale().y) * map.scale.y;
       EmitText(*text, box, static_cast<float>(text->fontSize) * scale);
     }
@@ -371,7 +399,8 @@ void DrawListBuilder::EmitElements(const GameObject& object, const CanvasMap& ma
 }
 
 void DrawListBuilder::EmitImage(const Image& image, glm::vec4 box) {
-  const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  // An image filled to nothing yet may fill up later.
+  const float amount = everything_ ? 1.0f : std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (!(amount > 0.0f)) return;
   glm::vec4 source{0.0f, 0.0f, 1.0f, 1.0f};
   if (amount < 1.0f) {

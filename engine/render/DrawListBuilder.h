@@ -29,6 +29,10 @@ class World;
 class DrawListBuilder {
  public:
   void Build(const World& world, glm::ivec2 target, DrawList& list);
+  // What the scene could show at this size, not only what it shows now: hidden objects,
+  // switched-off components and the scene's templates too, where they stand. A backend gets
+  // their pictures ready from it, so none is made the first time it appears.
+  void BuildEverything(const World& world, glm::ivec2 target, DrawList& list);
 
  private:
   // World units to target pixels for the view of a camera: its height fills the target's.
@@ -84,14 +88,19 @@ class DrawListBuilder {
     glm::vec2 axisY{0.0f};
   };
 
-  void Collect(const GameObject& object, const Pose& parent);
-  void CollectComponents(const GameObject& object, const Pose& pose);
+  void BuildWith(const World& world, glm::ivec2 target, DrawList& list);
+  // Whether an object or component is walked: when it is shown, or always for everything.
+  bool Walks(const GameObject& object) const;
+  bool Walks(const Component& component) const;
+  // `live`: the object and its parents are shown, so its camera may be the one that looks.
+  void Collect(const GameObject& object, const Pose& parent, bool live);
+  void CollectComponents(const GameObject& object, const Pose& pose, bool live);
   void SortWorld();
   void EmitWorld();
   void EmitSprite(const SpriteRenderer& renderer, const Pose& pose);
   void EmitSliced(const SpriteRenderer& renderer, const Frame2D& frame);
   void EmitPiece(const Sprite* sprite, const Frame2D& frame, glm::vec4 local, glm::vec4 source,
-                 glm::vec4 color);
+                 glm::vec4 color, glm::vec2 density);
   void EmitParticles(const ParticleSystem& system, const Pose& pose);
   void EmitMesh(const MeshRenderer& renderer, const Pose& pose);
   void EmitCanvases();
@@ -110,6 +119,7 @@ class DrawListBuilder {
   void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
 
   DrawList* list_ = nullptr;
+  bool everything_ = false;
   const Camera* camera_ = nullptr;
   Pose cameraPose_;
   View view_;

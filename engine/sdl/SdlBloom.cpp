@@ -8,11 +8,9 @@ namespace engine {
 
 namespace {
 
-// Brightness (0..255) above which a pixel glows.
-constexpr int kThreshold = 150;
 constexpr int kRadius = 2;
-// Intensity at which the glow is added at full strength.
-constexpr float kFull = 2.0f;
+// Intensity at which the glow is added at full strength; the game-over look goes up to 4.
+constexpr float kFull = 4.0f;
 
 }  // namespace
 
@@ -40,18 +38,19 @@ bool SdlBloom::Make(glm::ivec2 small) {
   return true;
 }
 
+// Keeps the colour scaled to the brightness above the threshold, so the glow has the hue of
+// what glows and white keeps at most kMaxGlow.
 void SdlBloom::KeepBright() {
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {
     const int r = pixels_[i];
     const int g = pixels_[i + 1];
     const int b = pixels_[i + 2];
-    const int bright = std::max({r, g, b});
+    const int bright = (54 * r + 183 * g + 19 * b) >> 8;
     const int over = std::max(0, bright - kThreshold);
-    // Scale the colour by how far it is over the threshold, keeping its hue.
-    const int gain = bright > 0 ? over * 255 / (255 - kThreshold) : 0;
-    pixels_[i] = static_cast<std::uint8_t>(r * gain / 255);
-    pixels_[i + 1] = static_cast<std::uint8_t>(g * gain / 255);
-    pixels_[i + 2] = static_cast<std::uint8_t>(b * gain / 255);
+    const int brightest = std::max({r, g, b, 1});
+    pixels_[i] = static_cast<std::uint8_t>(r * over / brightest);
+    pixels_[i + 1] = static_cast<std::uint8_t>(g * over / brightest);
+    pixels_[i + 2] = static_cast<std::uint8_t>(b * over / brightest);
     pixels_[i + 3] = 255;
   }
 }
@@ -82,9 +81,13 @@ void SdlBloom::Blur() {
   pass(blurred_, pixels_, 0, 1);
 }
 
+bool SdlBloom::Ready(glm::ivec2 size) {
+  return Make({std::max(1, size.x / kShrink), std::max(1, size.y / kShrink)});
+}
+
 void SdlBloom::Apply(SDL_Texture* frame, glm::ivec2 size, float intensity) {
-  const glm::ivec2 small{std::max(1, size.x / kShrink), std::max(1, size.y / kShrink)};
-  if (intensity <= 0.0f || !Make(small)) return;
+  if (intensity <= 0.0f || !Ready(size)) return;
+  const glm::ivec2 small = smallSize_;
   SDL_SetRenderTarget(renderer_, small_);
   SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);

@@ -10,8 +10,9 @@ struct SDL_Texture;
 namespace engine {
 
 // A glow around the bright parts of the frame, as near as a 2D renderer gets: the frame is
-// shrunk to an eighth, its bright pixels kept and blurred in software, and the result stretched
-// back over the frame, added to it.
+// shrunk to an eighth, only the part of each pixel's brightness above a threshold is kept and
+// blurred in software, and the result is stretched back over the frame, added to it. Below the
+// threshold nothing changes, so a light scene is not brightened as a whole.
 class SdlBloom {
  public:
   explicit SdlBloom(SDL_Renderer* renderer);
@@ -21,8 +22,15 @@ class SdlBloom {
 
   // `frame` is the current render target, of `size` pixels; intensity 0 for none.
   void Apply(SDL_Texture* frame, glm::ivec2 size, float intensity);
+  // Makes the textures and buffers for frames of `size` pixels, as the first Apply would;
+  // false when they cannot be made.
+  bool Ready(glm::ivec2 size);
 
   static constexpr int kShrink = 8;
+  // Brightness (Rec. 709, 0..255) above which a pixel glows.
+  static constexpr int kThreshold = 204;
+  // The most the glow adds to a channel, at any intensity.
+  static constexpr int kMaxGlow = 255 - kThreshold;
 
  private:
   bool Make(glm::ivec2 small);

@@ -45,7 +45,7 @@ SdlColorGrading::Matrix SdlColorGrading::For(float saturation, float temperature
   return m;
 }
 
-void SdlColorGrading::Apply(SDL_Texture* frame, glm::ivec2 size, const Matrix& m) {
+bool SdlColorGrading::Ready(glm::ivec2 size) {
   if (!graded_ || gradedSize_ != size) {
     if (graded_) SDL_DestroyTexture(graded_);
     graded_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
@@ -53,9 +53,13 @@ void SdlColorGrading::Apply(SDL_Texture* frame, glm::ivec2 size, const Matrix& m
     gradedSize_ = size;
     pixels_.resize(static_cast<std::size_t>(size.x) * size.y * 4);
   }
+  return graded_ != nullptr;
+}
+
+void SdlColorGrading::Apply(SDL_Texture* frame, glm::ivec2 size, const Matrix& m) {
   const int pitch = size.x * 4;
-  if (!graded_ || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(),
-                                       pitch) != 0) {
+  if (!Ready(size) || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                           pixels_.data(), pitch) != 0) {
     return;
   }
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {

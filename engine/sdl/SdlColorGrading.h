@@ -27,6 +27,9 @@ class SdlColorGrading {
 
   // Regrades `frame`, the current render target of `size` pixels.
   void Apply(SDL_Texture* frame, glm::ivec2 size, const Matrix& matrix);
+  // Makes the texture and buffer for frames of `size` pixels, as the first Apply would; false
+  // when they cannot be made.
+  bool Ready(glm::ivec2 size);
 
  private:
   SDL_Renderer* renderer_;

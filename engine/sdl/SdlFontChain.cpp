@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <array>
 #include <system_error>
@@ -12,29 +13,22 @@ namespace engine {
 
 namespace {
 
-struct FaceFiles {
-  const char* file;
-  std::array<const char*, 4> folders;
-};
+constexpr std::array<const char*, 2> kChain{"DejaVuSans-Bold.ttf", "wqy-microhei.ttc"};
 
-// Where Debian, Fedora and Arch put the two families, after the game's own content folder.
-constexpr std::array<FaceFiles, 2> kChain{{
-    {"DejaVuSans-Bold.ttf",
-     {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu-sans-fonts",
-      "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu"}},
-    {"wqy-microhei.ttc",
-     {"/usr/share/fonts/truetype/wqy", "/usr/share/fonts/wqy-microhei",
-      "/usr/share/fonts/wenquanyi/wqy-microhei", "/usr/share/fonts/TTF"}},
-}};
+constexpr std::array<const char*, 7> kSystemFolders{"/usr/share/fonts/truetype/dejavu",
+                                                    "/usr/share/fonts/truetype/wqy",
+                                                    "/usr/share/fonts/dejavu-sans-fonts",
+                                                    "/usr/share/fonts/wqy-microhei",
+                                                    "/usr/share/fonts/wenquanyi/wqy-microhei",
+                                                    "/usr/share/fonts/TTF",
+                                                    "/usr/share/fonts/dejavu"};
 
 constexpr int kProbeSize = 16;
 
-std::string Locate(const FaceFiles& face, const std::filesystem::path& contentFolder) {
+std::string Locate(const char* file, const std::vector<std::filesystem::path>& folders) {
   std::error_code ignored;
-  const std::filesystem::path own = contentFolder / "fonts" / face.file;
-  if (std::filesystem::is_regular_file(own, ignored)) return own.string();
-  for (const char* folder : face.folders) {
-    const std::filesystem::path path = std::filesystem::path(folder) / face.file;
+  for (const std::filesystem::path& folder : folders) {
+    const std::filesystem::path path = folder / file;
     if (std::filesystem::is_regular_file(path, ignored)) return path.string();
   }
   return {};
@@ -42,27 +36,36 @@ std::string Locate(const FaceFiles& face, const std::filesystem::path& contentFo
 
 }  // namespace
 
-SdlFontChain::SdlFontChain(Log& log, const std::filesystem::path& contentFolder) {
+std::vector<std::filesystem::path> SdlFontChain::Folders(
+    const std::filesystem::path& contentFolder) {
+  std::vector<std::filesystem::path> folders{contentFolder / "fonts"};
+  folders.insert(folders.end(), kSystemFolders.begin(), kSystemFolders.end());
+  return folders;
+}
+
+SdlFontChain::SdlFontChain(Log& log, const std::vector<std::filesystem::path>& folders) {
   if (TTF_Init() != 0) {
     log.Write(fmt::format("text is not drawn: the font library did not start: {}", TTF_GetError()));
     return;
   }
   ttfStarted_ = true;
-  for (const FaceFiles& face : kChain) {
-    std::string path = Locate(face, contentFolder);
-    if (path.empty()) {
-      log.Write(fmt::format("font {} not found; its characters are drawn by another font or not",
-                            face.file));
-      continue;
-    }
-    TTF_Font* probe = TTF_OpenFont(path.c_str(), kProbeSize);
+  std::vector<std::string> problems;
+  for (const char* file : kChain) {
+    std::string path = Locate(file, folders);
+    TTF_Font* probe = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), kProbeSize);
     if (!probe) {
-      log.Write(fmt::format("font {} cannot be read: {}", path, TTF_GetError()));
+      problems.push_back(path.empty() ? fmt::format("{} is not there", file)
+                                      : fmt::format("{} cannot be read: {}", path, TTF_GetError()));
       continue;
     }
     faces_.push_back({std::move(path), probe});
   }
-  if (faces_.empty()) log.Write("text is not drawn: no font was found");
+  if (faces_.empty()) {
+    log.Write(fmt::format("text is not drawn: no font: {}", fmt::join(problems, "; ")));
+  } else if (!problems.empty()) {
+    log.Write(
+        fmt::format("some characters will be missing from texts: {}", fmt::join(problems, "; ")));
+  }
 }
 
 SdlFontChain::~SdlFontChain() {

@@ -12,12 +12,16 @@ namespace engine {
 class Log;
 
 // The fonts text is drawn with, in order of preference: DejaVu Sans Bold for Latin and Cyrillic,
-// then WenQuanYi Micro Hei for Chinese, Japanese and Korean. Each is looked for in the content
-// folder and then in the usual system places; a face that is nowhere is left out. A character
-// goes to the first face that has its glyph.
+// then WenQuanYi Micro Hei for Chinese, Japanese and Korean. Each is looked for in a list of
+// folders; a face that is in none is left out. A character goes to the first face that has its
+// glyph.
 class SdlFontChain {
  public:
-  SdlFontChain(Log& log, const std::filesystem::path& contentFolder);
+  SdlFontChain(Log& log, const std::vector<std::filesystem::path>& folders);
+
+  // The content folder's fonts/, then where Debian, Fedora and Arch put the two families.
+  static std::vector<std::filesystem::path> Folders(const std::filesystem::path& contentFolder);
+
   ~SdlFontChain();
   SdlFontChain(const SdlFontChain&) = delete;
   SdlFontChain& operator=(const SdlFontChain&) = delete;

@@ -34,7 +34,7 @@ SdlGrain::~SdlGrain() {
 }
 
 // Each texel is white or black with a random opacity: over any picture it lightens or darkens.
-bool SdlGrain::Make() {
+bool SdlGrain::Ready() {
   if (noise_) return true;
   std::vector<Uint8> pixels(kTile * kTile * 4);
   for (std::uint32_t i = 0; i < kTile * kTile; ++i) {
@@ -53,7 +53,7 @@ bool SdlGrain::Make() {
 }
 
 void SdlGrain::Draw(glm::ivec2 size, float intensity, double time) {
-  if (intensity <= 0.0f || !Make()) return;
+  if (intensity <= 0.0f || !Ready()) return;
   const float alpha = std::min(1.0f, intensity * kStrength);
   SDL_SetTextureAlphaMod(noise_, static_cast<Uint8>(alpha * 255.0f + 0.5f));
   // Grain about one pixel of the 540-line reference screen, whatever the target size.

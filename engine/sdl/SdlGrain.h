@@ -19,12 +19,12 @@ class SdlGrain {
 
   // Draws over the current target of `size` pixels; intensity 0 (none) to 1.
   void Draw(glm::ivec2 size, float intensity, double time);
+  // Makes the noise tile, as the first Draw would; false when it cannot be made.
+  bool Ready();
 
   static constexpr int kTile = 128;
 
  private:
-  bool Make();
-
   SDL_Renderer* renderer_;
   SDL_Texture* noise_ = nullptr;
 };

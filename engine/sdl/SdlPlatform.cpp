@@ -153,6 +153,10 @@ bool SdlPlatform::TakeWentToBackground() {
   return std::exchange(wentToBackground_, false);
 }
 
+void SdlPlatform::Prepare(const DrawList& list) {
+  if (drawer_) drawer_->Prepare(list);
+}
+
 void SdlPlatform::Present(const DrawList& list) {
   if (!drawer_) return;
   drawer_->Draw(list);

@@ -40,6 +40,7 @@ class SdlPlatform : public Platform {
   bool HasFocus() const override { return focused_; }
   bool TakeWentToBackground() override;
 
+  void Prepare(const DrawList& list) override;
   void Present(const DrawList& list) override;
   bool SaveScreenshot(const std::filesystem::path& file) override;
   bool OpenAudio(Audio& audio) override;

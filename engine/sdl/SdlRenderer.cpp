@@ -5,10 +5,12 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/common.hpp>
 #include <vector>
 
 #include "engine/io/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/sdl/SdlBloom.h"
 #include "engine/sdl/SdlColorGrading.h"
 #include "engine/sdl/SdlFontChain.h"
@@ -29,8 +31,48 @@ SDL_Color Color(const glm::vec4& c) {
   return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
+// SDL cuts a rectangle's position and size to whole pixels each on its own, which opens
+// one-pixel gaps between the pieces of a sliced sprite; rounding both edges closes them.
+SDL_FRect Snapped(const glm::vec4& r) {
+  const float x0 = std::round(r.x);
+  const float y0 = std::round(r.y);
+  return {x0, y0, std::round(r.x + r.z) - x0, std::round(r.y + r.w) - y0};
+}
+
 bool Grades(const DrawList::Effects& e) {
   return e.saturation != 0.0f || e.temperature != 0.0f || e.tint != 0.0f;
+}
+
+// How large the whole picture must be for the quad to look sharp, in target pixels.
+glm::vec2 Needed(const DrawList::Quad& q) {
+  const glm::vec2 source{std::max(q.source.z, 1e-6f), std::max(q.source.w, 1e-6f)};
+  glm::vec2 needed{q.dest.z / source.x, q.dest.w / source.y};
+  if (!q.sprite) return needed;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (q.density[axis] > 0.0f && q.sprite->size[axis] > 0) {
+      needed[axis] = q.density[axis] * static_cast<float>(q.sprite->size[axis]);
+    }
+  }
+  return needed;
+}
+
+// The same for triangles, from the span of their corners over the span of their picture.
+glm::vec2 Needed(glm::vec2 low, glm::vec2 high, glm::vec2 uvLow, glm::vec2 uvHigh) {
+  return (high - low) / glm::max(uvHigh - uvLow, glm::vec2(1e-3f));
+}
+
+// Calls `each` with the vertices of the whole triangles; false when an index is outside the
+// vertices, which makes the list broken.
+template <class Each>
+bool ForEachCorner(const DrawList& list, const DrawList::Triangles& t, Each each) {
+  const std::size_t last = std::min<std::size_t>(
+      list.indices.size(), static_cast<std::size_t>(t.first) + t.count - t.count % 3);
+  for (std::size_t i = t.first; i < last; ++i) {
+    const std::uint32_t index = list.indices[i];
+    if (index >= list.vertices.size()) return false;
+    each(list.vertices[index]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -38,7 +80,7 @@ bool Grades(const DrawList::Effects& e) {
 struct SdlRenderer::Parts {
   Parts(SDL_Renderer* renderer, Log& log, const std::filesystem::path& content)
       : sprites(renderer, log, content),
-        fonts(log, content),
+        fonts(log, SdlFontChain::Folders(content)),
         texts(renderer, fonts),
         grading(renderer),
         vignette(renderer),
@@ -101,9 +143,7 @@ void SdlRenderer::Draw(const DrawList& list) {
 }
 
 void SdlRenderer::DrawQuad(const DrawList::Quad& q) {
-  const glm::vec2 source{std::max(q.source.z, 1e-6f), std::max(q.source.w, 1e-6f)};
-  const glm::vec2 needed{q.dest.z / source.x, q.dest.w / source.y};
-  const SdlSpriteTextures::Picture picture = parts_->sprites.For(q.sprite, needed);
+  const SdlSpriteTextures::Picture picture = parts_->sprites.For(q.sprite, Needed(q));
   if (!picture.texture) return;
   SDL_Rect src{0, 0, static_cast<int>(picture.size.x), static_cast<int>(picture.size.y)};
   if (!picture.missing) {
@@ -115,7 +155,8 @@ void SdlRenderer::DrawQuad(const DrawList::Quad& q) {
   const SDL_Color c = picture.missing ? SDL_Color{255, 255, 255, 255} : Color(q.color);
   SDL_SetTextureColorMod(picture.texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(picture.texture, c.a);
-  const SDL_FRect dest{q.dest.x, q.dest.y, q.dest.z, q.dest.w};
+  const SDL_FRect dest =
+      q.angle == 0.0f ? Snapped(q.dest) : SDL_FRect{q.dest.x, q.dest.y, q.dest.z, q.dest.w};
   const SDL_FPoint pivot{q.pivot.x, q.pivot.y};
   const int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
   quadsDrawn_ += SDL_RenderCopyExF(renderer_, picture.texture, &src, &dest, q.angle, &pivot,
@@ -123,24 +164,19 @@ void SdlRenderer::DrawQuad(const DrawList::Quad& q) {
 }
 
 void SdlRenderer::DrawTriangles(const DrawList& list, const DrawList::Triangles& t) {
-  const std::size_t last = std::min<std::size_t>(
-      list.indices.size(), static_cast<std::size_t>(t.first) + t.count - t.count % 3);
   std::vector<SDL_Vertex>& geometry = parts_->geometry;
   geometry.clear();
   glm::vec2 low{1e30f}, high{-1e30f}, uvLow{1e30f}, uvHigh{-1e30f};
-  for (std::size_t i = t.first; i < last; ++i) {
-    const std::uint32_t index = list.indices[i];
-    if (index >= list.vertices.size()) return;  // a broken list draws nothing rather than junk
-    const DrawList::Vertex& v = list.vertices[index];
+  const bool whole = ForEachCorner(list, t, [&](const DrawList::Vertex& v) {
     geometry.push_back({{v.position.x, v.position.y}, Color(v.color), {v.uv.x, v.uv.y}});
     low = glm::min(low, v.position), high = glm::max(high, v.position);
     uvLow = glm::min(uvLow, v.uv), uvHigh = glm::max(uvHigh, v.uv);
-  }
-  if (geometry.empty()) return;
+  });
+  // A broken list draws nothing rather than junk.
+  if (!whole || geometry.empty()) return;
   SDL_Texture* texture = nullptr;
   if (t.sprite) {
-    const glm::vec2 uvSpan = glm::max(uvHigh - uvLow, glm::vec2(1e-3f));
-    texture = parts_->sprites.For(t.sprite, (high - low) / uvSpan).texture;
+    texture = parts_->sprites.For(t.sprite, Needed(low, high, uvLow, uvHigh)).texture;
     if (texture) {
       SDL_SetTextureColorMod(texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(texture, 255);
@@ -148,6 +184,36 @@ void SdlRenderer::DrawTriangles(const DrawList& list, const DrawList::Triangles&
   }
   SDL_RenderGeometry(renderer_, texture, geometry.data(), static_cast<int>(geometry.size()),
                      nullptr, 0);
+}
+
+void SdlRenderer::Prepare(const DrawList& list) {
+  Parts& p = *parts_;
+  for (const DrawList::Quad& q : list.quads) p.sprites.Want(q.sprite, Needed(q));
+  for (const DrawList::Triangles& t : list.triangles) {
+    if (!t.sprite) continue;
+    glm::vec2 low{1e30f}, high{-1e30f}, uvLow{1e30f}, uvHigh{-1e30f};
+    const bool whole = ForEachCorner(list, t, [&](const DrawList::Vertex& v) {
+      low = glm::min(low, v.position), high = glm::max(high, v.position);
+      uvLow = glm::min(uvLow, v.uv), uvHigh = glm::max(uvHigh, v.uv);
+    });
+    if (whole && low.x <= high.x) p.sprites.Want(t.sprite, Needed(low, high, uvLow, uvHigh));
+  }
+  p.sprites.MakeWanted();
+  for (const DrawList::Text& text : list.texts) {
+    if (text.text < list.strings.size()) p.texts.Prepare(list.strings[text.text], text);
+  }
+  // The effects may start at any moment (a game over): their buffers are made now.
+  glm::ivec2 size = list.targetSize;
+  if (size.x <= 0 || size.y <= 0) SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
+  if (size.x <= 0 || size.y <= 0) return;
+  p.grading.Ready(size);
+  p.bloom.Ready(size);
+  p.vignette.Ready(size);
+  p.grain.Ready();
+}
+
+std::size_t SdlRenderer::picturesMade() const {
+  return parts_->sprites.pictures();
 }
 
 void SdlRenderer::ApplyEffects(const DrawList::Effects& e) {

@@ -25,11 +25,18 @@ class SdlRenderer {
 
   // Clears to the background, draws the items in order, then applies the effects.
   void Draw(const DrawList& list);
+  // Makes the pictures and texts of a list ready without drawing it, each picture at the
+  // largest size the list needs, and the effects' buffers for its size: given everything a
+  // scene could show, nothing is made when it first appears. Given it again after the output
+  // changed size, SVG pictures follow the new size, smaller too.
+  void Prepare(const DrawList& list);
   // Writes the last drawn frame as a PNG; false (with a log line) when it could not.
   bool SaveScreenshot(const std::filesystem::path& png);
 
   // How many texts were rendered into textures so far: a steady frame renders none.
   std::size_t textRenders() const;
+  // How many sprite pictures were loaded or rasterised so far: a steady frame makes none.
+  std::size_t picturesMade() const;
   // How many quads SDL drew so far.
   std::size_t quadsDrawn() const { return quadsDrawn_; }
 

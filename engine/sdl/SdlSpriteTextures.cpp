@@ -17,6 +17,8 @@ namespace engine {
 namespace {
 
 constexpr float kStep = 1.25f;
+// Scales this close are the same step, however they were rounded on the way.
+constexpr float kSameStep = 1.001f;
 constexpr int kLargestSide = 4096;
 constexpr int kMissingSide = 64;
 
@@ -71,69 +73,101 @@ float SdlSpriteTextures::Bucket(float scale) {
 SdlSpriteTextures::Picture SdlSpriteTextures::For(const Sprite* sprite, glm::vec2 needed) {
   if (!sprite) return Missing(nullptr, "there is no sprite");
   if (sprite->file.empty()) return Missing(sprite, "it has no picture file");
-  auto found = entries_.find(std::string_view(sprite->file));
-  Entry* entry = found != entries_.end() ? &found->second : Load(*sprite);
-  if (entry->svg && entry->naturalSize.x > 0 && entry->naturalSize.y > 0) {
-    const float scale = std::max(needed.x / static_cast<float>(entry->naturalSize.x),
-                                 needed.y / static_cast<float>(entry->naturalSize.y));
-    if (Bucket(scale) > entry->scale) Rasterise(*entry, sprite->file, Bucket(scale));
+  Entry& entry = EntryOf(*sprite);
+  const float scale = ScaleOf(entry, needed);
+  if (scale > 0.0f) {
+    const float step = Capped(entry, Bucket(scale));
+    if (step > entry.scale * kSameStep) Rasterise(entry, sprite->file, step);
   }
-  if (!entry->texture) return Missing(sprite, entry->error);
+  if (!entry.texture) return Missing(sprite, entry.error);
   int w = 0;
   int h = 0;
-  SDL_QueryTexture(entry->texture, nullptr, nullptr, &w, &h);
-  return {entry->texture, {static_cast<float>(w), static_cast<float>(h)}, false};
+  SDL_QueryTexture(entry.texture, nullptr, nullptr, &w, &h);
+  return {entry.texture, {static_cast<float>(w), static_cast<float>(h)}, false};
 }
 
-SdlSpriteTextures::Entry* SdlSpriteTextures::Load(const Sprite& sprite) {
+void SdlSpriteTextures::Want(const Sprite* sprite, glm::vec2 needed) {
+  if (!sprite || sprite->file.empty()) return;
+  Entry& entry = EntryOf(*sprite);
+  entry.wanted = std::max(entry.wanted, ScaleOf(entry, needed));
+}
+
+void SdlSpriteTextures::MakeWanted() {
+  for (auto& [file, entry] : entries_) {
+    if (entry.wanted > 0.0f) {
+      const float step = Capped(entry, Bucket(entry.wanted * kStep));
+      if (step > entry.scale * kSameStep || step * kSameStep < entry.scale) {
+        Rasterise(entry, file, step);
+      }
+    }
+    entry.wanted = 0.0f;
+  }
+}
+
+SdlSpriteTextures::Entry& SdlSpriteTextures::EntryOf(const Sprite& sprite) {
+  auto found = entries_.find(std::string_view(sprite.file));
+  return found != entries_.end() ? found->second : Load(sprite);
+}
+
+float SdlSpriteTextures::ScaleOf(const Entry& entry, glm::vec2 needed) {
+  if (!entry.svg || entry.naturalSize.x <= 0 || entry.naturalSize.y <= 0) return 0.0f;
+  return std::max(needed.x / static_cast<float>(entry.naturalSize.x),
+                  needed.y / static_cast<float>(entry.naturalSize.y));
+}
+
+float SdlSpriteTextures::Capped(const Entry& entry, float scale) {
+  const float largest = static_cast<float>(std::max(entry.naturalSize.x, entry.naturalSize.y));
+  return std::min(scale, static_cast<float>(kLargestSide) / std::max(largest, 1.0f));
+}
+
+SdlSpriteTextures::Entry& SdlSpriteTextures::Load(const Sprite& sprite) {
   Entry& entry = entries_[sprite.file];
   entry.svg = IsSvg(sprite.file);
   const std::string path = (contentFolder_ / sprite.file).string();
   if (entry.svg && sprite.size.x > 0 && sprite.size.y > 0) {
     entry.naturalSize = sprite.size;
-    return &entry;
+    return entry;
   }
   // A PNG, or an SVG whose size the sprite does not give: its own size at scale 1.
   SDL_Surface* surface = IMG_Load(path.c_str());
+  ++pictures_;
   if (!surface) {
     entry.error = fmt::format("cannot read '{}': {}", path, IMG_GetError());
-    return &entry;
+    return entry;
   }
   entry.naturalSize = {surface->w, surface->h};
   entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (!entry.texture) {
     entry.error = fmt::format("cannot make a texture of '{}': {}", path, SDL_GetError());
-    return &entry;
+    return entry;
   }
   SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
   entry.scale = 1.0f;
-  return &entry;
+  return entry;
 }
 
-bool SdlSpriteTextures::Rasterise(Entry& entry, const std::string& file, float scale) {
-  const float largest = static_cast<float>(std::max(entry.naturalSize.x, entry.naturalSize.y));
-  scale = std::min(scale, static_cast<float>(kLargestSide) / std::max(largest, 1.0f));
-  if (entry.texture && scale <= entry.scale) return true;
+// Replaces the entry's picture by one at `scale`, bigger or smaller.
+void SdlSpriteTextures::Rasterise(Entry& entry, const std::string& file, float scale) {
   const int w = std::max(1, static_cast<int>(std::lround(entry.naturalSize.x * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(entry.naturalSize.y * scale)));
   const std::string path = (contentFolder_ / file).string();
   SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
   SDL_Surface* surface = in ? IMG_LoadSizedSVG_RW(in, w, h) : nullptr;
   if (in) SDL_RWclose(in);
+  ++pictures_;
   SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
   if (surface) SDL_FreeSurface(surface);
   if (!texture) {
     // Keep the picture there is, and do not try this size again every frame.
     if (!entry.texture) entry.error = fmt::format("cannot read '{}': {}", path, SDL_GetError());
     entry.scale = std::max(entry.scale, scale);
-    return false;
+    return;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   if (entry.texture) SDL_DestroyTexture(entry.texture);
   entry.texture = texture;
   entry.scale = scale;
-  return true;
 }
 
 SdlSpriteTextures::Picture SdlSpriteTextures::Missing(const Sprite* sprite, std::string_view why) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <glm/vec2.hpp>
@@ -18,8 +19,11 @@ struct Sprite;
 
 // The pictures of sprites as textures, one per file, shared by every sprite that names it. An
 // SVG is rasterised at the scale a draw needs, rounded up to the next 1.25x step, and again
-// only when a draw needs more than that (a bigger window, a closer camera); a PNG is loaded
-// once as it is. A sprite without a readable picture gets the missing-art box and one log line.
+// only when a draw needs more than that (a closer camera); a PNG is loaded once as it is. A
+// sprite without a readable picture gets the missing-art box and one log line.
+// Before a scene shows, and when the window changes size, the renderer tells what each sprite
+// will need (Want) and has the pictures made at once (MakeWanted): a step bigger than needed,
+// so a zoom does not rasterise again, and smaller than before when the window shrank.
 class SdlSpriteTextures {
  public:
   // What to draw a sprite with: the texture and the pixel size of the whole picture in it.
@@ -37,6 +41,13 @@ class SdlSpriteTextures {
   // The picture of `sprite` (null for none) good for drawing the whole of it `needed` pixels
   // large.
   Picture For(const Sprite* sprite, glm::vec2 needed);
+  // Notes that `sprite` (null for none) will be drawn `needed` pixels large.
+  void Want(const Sprite* sprite, glm::vec2 needed);
+  // Loads what was wanted and rasterises each wanted SVG at its largest need's step with one
+  // step to spare. Pictures nothing wanted stay as they are.
+  void MakeWanted();
+  // How many pictures were loaded or rasterised so far.
+  std::size_t pictures() const { return pictures_; }
 
   // The rasterising scale used for a needed scale: the next step of 1.25 at or above it.
   static float Bucket(float scale);
@@ -46,6 +57,7 @@ class SdlSpriteTextures {
     SDL_Texture* texture = nullptr;
     glm::ivec2 naturalSize{0, 0};  // the picture's own size in pixels
     float scale = 0.0f;            // what the texture holds, times the natural size
+    float wanted = 0.0f;           // the largest scale wanted since the last MakeWanted
     bool svg = false;
     std::string error;  // why there is no texture
   };
@@ -55,8 +67,13 @@ class SdlSpriteTextures {
   };
 
   Picture Missing(const Sprite* sprite, std::string_view why);
-  Entry* Load(const Sprite& sprite);
-  bool Rasterise(Entry& entry, const std::string& file, float scale);
+  Entry& EntryOf(const Sprite& sprite);
+  Entry& Load(const Sprite& sprite);
+  // The scale that shows the whole picture `needed` pixels large; 0 when not an SVG of a size.
+  static float ScaleOf(const Entry& entry, glm::vec2 needed);
+  // `scale` cut down so the picture fits the largest texture.
+  static float Capped(const Entry& entry, float scale);
+  void Rasterise(Entry& entry, const std::string& file, float scale);
   SDL_Texture* MissingTexture();
 
   SDL_Renderer* renderer_;
@@ -65,6 +82,7 @@ class SdlSpriteTextures {
   std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
   std::unordered_set<std::string, Hash, std::equal_to<>> reported_;
   SDL_Texture* missing_ = nullptr;
+  std::size_t pictures_ = 0;
 };
 
 }  // namespace engine

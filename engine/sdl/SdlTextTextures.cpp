@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+constexpr int kLargestSide = 4096;
+
 Uint8 Channel(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -66,7 +68,25 @@ SdlTextTextures::~SdlTextTextures() {
 }
 
 void SdlTextTextures::Draw(const std::string& text, const DrawList::Text& item) {
-  if (text.empty() || fonts_.empty()) return;
+  const Entry* entry = Ready(text, item);
+  if (!entry || !entry->texture) return;
+  const float w = static_cast<float>(entry->w);
+  const float h = static_cast<float>(entry->h);
+  const SDL_FRect dest{item.box.x + AlignedX(item.align, item.box.z, w),
+                       item.box.y + (item.box.w - h) * 0.5f, w, h};
+  SDL_SetTextureColorMod(entry->texture, Channel(item.color.r), Channel(item.color.g),
+                         Channel(item.color.b));
+  SDL_SetTextureAlphaMod(entry->texture, Channel(item.color.a));
+  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dest);
+}
+
+void SdlTextTextures::Prepare(const std::string& text, const DrawList::Text& item) {
+  Ready(text, item);
+}
+
+SdlTextTextures::Entry* SdlTextTextures::Ready(const std::string& text,
+                                               const DrawList::Text& item) {
+  if (text.empty() || fonts_.empty()) return nullptr;
   const int pixelSize = std::max(1, static_cast<int>(std::lround(item.pixelSize)));
   const int wrapWidth = item.wrap ? std::max(1, static_cast<int>(std::lround(item.box.z))) : 0;
   Entry* entry = Find(text, pixelSize, wrapWidth, item.align);
@@ -79,15 +99,7 @@ void SdlTextTextures::Draw(const std::string& text, const DrawList::Text& item) 
     Render(*entry);
   }
   entry->lastUsed = ++clock_;
-  if (!entry->texture) return;
-  const float w = static_cast<float>(entry->w);
-  const float h = static_cast<float>(entry->h);
-  const SDL_FRect dest{item.box.x + AlignedX(item.align, item.box.z, w),
-                       item.box.y + (item.box.w - h) * 0.5f, w, h};
-  SDL_SetTextureColorMod(entry->texture, Channel(item.color.r), Channel(item.color.g),
-                         Channel(item.color.b));
-  SDL_SetTextureAlphaMod(entry->texture, Channel(item.color.a));
-  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dest);
+  return entry;
 }
 
 SdlTextTextures::Entry* SdlTextTextures::Find(std::string_view text, int pixelSize, int wrapWidth,
@@ -129,6 +141,9 @@ void SdlTextTextures::Render(Entry& entry) {
     height += Metrics(fonts_, line, entry.pixelSize).height;
   }
   if (width <= 0 || height <= 0) return;
+  // A runaway text is cut at the largest texture rather than asking for gigabytes.
+  width = std::min(width, kLargestSide);
+  height = std::min(height, kLargestSide);
   SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!block) return;
   SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
@@ -138,6 +153,7 @@ void SdlTextTextures::Render(Entry& entry) {
     int x = static_cast<int>(
         AlignedX(entry.align, static_cast<float>(width), static_cast<float>(line.width)));
     for (const SdlTextLayout::Run& run : line.runs) {
+      if (x >= width || top >= height) break;
       TTF_Font* font = fonts_.Font(run.face, entry.pixelSize);
       scratch_.assign(*text, run.begin, run.end - run.begin);
       SDL_Surface* glyphs =

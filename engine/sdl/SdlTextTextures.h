@@ -26,6 +26,8 @@ class SdlTextTextures {
   SdlTextTextures& operator=(const SdlTextTextures&) = delete;
 
   void Draw(const std::string& text, const DrawList::Text& item);
+  // Renders the text into the cache, if it is not there, without drawing it.
+  void Prepare(const std::string& text, const DrawList::Text& item);
   // How many texts were rendered into textures so far.
   std::size_t renders() const { return renders_; }
 
@@ -43,6 +45,8 @@ class SdlTextTextures {
     std::uint64_t lastUsed = 0;
   };
 
+  // The cache entry of the text, rendered if it was not there; null for no text or no font.
+  Entry* Ready(const std::string& text, const DrawList::Text& item);
   Entry* Find(std::string_view text, int pixelSize, int wrapWidth, DrawList::Align align);
   Entry& Slot();
   void Render(Entry& entry);

@@ -29,7 +29,7 @@ SdlVignette::~SdlVignette() {
   if (overlay_) SDL_DestroyTexture(overlay_);
 }
 
-bool SdlVignette::Make(glm::ivec2 size) {
+bool SdlVignette::Ready(glm::ivec2 size) {
   if (overlay_ && madeFor_ == size) return true;
   if (overlay_) SDL_DestroyTexture(overlay_);
   madeFor_ = size;
@@ -54,7 +54,7 @@ bool SdlVignette::Make(glm::ivec2 size) {
 }
 
 void SdlVignette::Draw(glm::ivec2 size, float intensity) {
-  if (intensity <= 0.0f || !Make(size)) return;
+  if (intensity <= 0.0f || !Ready(size)) return;
   const float alpha = std::min(1.0f, intensity * kStrength);
   SDL_SetTextureAlphaMod(overlay_, static_cast<Uint8>(alpha * 255.0f + 0.5f));
   SDL_RenderCopy(renderer_, overlay_, nullptr, nullptr);

@@ -18,10 +18,11 @@ class SdlVignette {
 
   // Draws over the current target of `size` pixels; intensity 0 (none) to 1 (black corners).
   void Draw(glm::ivec2 size, float intensity);
+  // Makes the overlay for frames of `size` pixels, as the first Draw would; false when it
+  // cannot be made.
+  bool Ready(glm::ivec2 size);
 
  private:
-  bool Make(glm::ivec2 size);
-
   SDL_Renderer* renderer_;
   SDL_Texture* overlay_ = nullptr;
   glm::ivec2 madeFor_{0, 0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "tests/support/TestComponents.h"
 
 using testing_support::Recorder;
@@ -21,7 +25,9 @@ class HandPlatform : public engine::Platform {
   double now = 0.0;
   bool focus = true;
   bool background = false;
+  glm::ivec2 size{640, 360};
   std::vector<glm::ivec2> presented;  // the target size of each presented list
+  std::vector<std::size_t> prepared;  // the quads of each prepared list
   int pumps = 0;
   int polls = 0;
 
@@ -30,9 +36,10 @@ class HandPlatform : public engine::Platform {
   const std::string& error() const override { return error_; }
   void PollEvents(engine::Input&) override { ++polls; }
   double Now() const override { return now; }
-  glm::ivec2 ScreenSize() const override { return {640, 360}; }
+  glm::ivec2 ScreenSize() const override { return size; }
   bool HasFocus() const override { return focus; }
   bool TakeWentToBackground() override { return std::exchange(background, false); }
+  void Prepare(const engine::DrawList& list) override { prepared.push_back(list.quads.size()); }
   void Present(const engine::DrawList& list) override { presented.push_back(list.targetSize); }
   bool SaveScreenshot(const std::filesystem::path&) override { return false; }
   bool OpenAudio(engine::Audio&) override { return false; }
@@ -87,6 +94,32 @@ TEST_F(FrameLoopTest, AHeadlessFrameStepsByItsFixedTimeAndDrawsNothing) {
   loop.Step();
   EXPECT_DOUBLE_EQ(world.clock().unscaledTime(), 0.5);
   EXPECT_TRUE(platform.presented.empty());
+  EXPECT_TRUE(platform.prepared.empty());
+}
+
+// Everything a scene could show, hidden parts too, is made ready when the scene or the window
+// size is new, before that frame is shown, and not again while they stay.
+TEST_F(FrameLoopTest, WhatTheSceneCouldShowIsPreparedForEachNewSceneAndWindowSize) {
+  auto sprite = std::make_shared<engine::Sprite>(engine::Sprite{"square", {10, 10}, 10.0f});
+  engine::GameObject* camera = world.CreateObject("Camera");
+  camera->transform().SetLocalPosition({0, 0, -10});
+  camera->AddComponent<engine::Camera>();
+  engine::GameObject* sign = world.CreateObject("Sign");
+  sign->AddComponent<engine::SpriteRenderer>()->sprite = {"square", sprite};
+  sign->SetActive(false);
+  app::FrameLoop loop(world, platform, {});
+  loop.Step();
+  loop.Step();
+  EXPECT_EQ(platform.prepared, std::vector<std::size_t>{1});
+  platform.size = {1280, 720};
+  loop.Step();
+  loop.Step();
+  EXPECT_EQ(platform.prepared, (std::vector<std::size_t>{1, 1}));
+  ASSERT_EQ(world.LoadSceneText("Empty", R"({"objects": []})", "Empty.json"), std::nullopt);
+  loop.Step();
+  loop.Step();
+  EXPECT_EQ(platform.prepared, (std::vector<std::size_t>{1, 1, 0}));
+  EXPECT_EQ(platform.presented.size(), 6u);
 }
 
 TEST_F(FrameLoopTest, FocusChangesReachTheComponentsOnceEach) {

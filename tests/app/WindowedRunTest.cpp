@@ -57,10 +57,12 @@ TEST_F(WindowedRunTest, TheLevelsArtIsOnScreen) {
   EXPECT_GT(picture.DistinctColours(), 200u);
   EXPECT_LT(picture.CommonestColourShare(), 0.6);
   EXPECT_GT(picture.MeanSaturation(), 0.18);
+  // The art's edges alone; the grain of the game over is far above this.
+  EXPECT_LT(picture.NeighbourContrast(), 0.015);
 }
 
 // The lost run of the demos, ended a few seconds after the game-over effect has run its course.
-TEST_F(WindowedRunTest, GameOverDrainsTheColourAndDarkensTheEdges) {
+TEST_F(WindowedRunTest, GameOverDrainsTheColourDarkensTheEdgesAndShowsGrain) {
   std::istringstream demo(ReadBytes(GUTRUN_CONTENT_DIR "/demos/Sandbox-lose.input"));
   std::string script;
   for (std::string line; std::getline(demo, line);) {
@@ -77,9 +79,12 @@ TEST_F(WindowedRunTest, GameOverDrainsTheColourAndDarkensTheEdges) {
   EXPECT_GT(picture.DistinctColours(), 20u);
   // The live level measures about 0.24 here.
   EXPECT_LT(picture.MeanSaturation(), 0.12);
+  // Darker than the live level (about 0.66) as a whole: the glow does not wash it out.
+  EXPECT_LT(picture.MeanBrightness({0.0f, 0.0f, 1.0f, 1.0f}), 0.6);
   const double centre = picture.MeanBrightness({0.4f, 0.4f, 0.2f, 0.2f});
   const double corner = picture.MeanBrightness({0.0f, 0.0f, 0.08f, 0.08f});
   EXPECT_LT(corner, centre * 0.8) << "corner " << corner << ", centre " << centre;
+  EXPECT_GT(picture.NeighbourContrast(), 0.03) << "no grain";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,6 +14,10 @@ namespace {
 
 std::uint32_t Packed(glm::u8vec4 p) {
   return std::uint32_t{p.r} << 24 | std::uint32_t{p.g} << 16 | std::uint32_t{p.b} << 8 | p.a;
+}
+
+double Brightness(glm::u8vec4 p) {
+  return (p.r + p.g + p.b) / (3.0 * 255.0);
 }
 
 }  // namespace
@@ -71,12 +76,22 @@ double Picture::MeanBrightness(glm::vec4 box) const {
   long count = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
-      const glm::u8vec4 p = Pixel(x, y);
-      sum += (p.r + p.g + p.b) / (3.0 * 255.0);
+      sum += Brightness(Pixel(x, y));
       ++count;
     }
   }
   return count ? sum / static_cast<double>(count) : 0.0;
+}
+
+double Picture::NeighbourContrast() const {
+  if (size_.x < 2) return 0.0;
+  double sum = 0.0;
+  for (int y = 0; y < size_.y; ++y) {
+    for (int x = 0; x + 1 < size_.x; ++x) {
+      sum += std::abs(Brightness(Pixel(x + 1, y)) - Brightness(Pixel(x, y)));
+    }
+  }
+  return sum / (static_cast<double>(size_.x - 1) * size_.y);
 }
 
 }  // namespace testing_support

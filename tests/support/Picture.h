@@ -25,6 +25,9 @@ class Picture {
   double MeanSaturation() const;
   // Mean brightness (0..1) of the pixels in a box given in fractions of the size.
   double MeanBrightness(glm::vec4 fractionBox) const;
+  // Mean brightness difference (0..1) between each pixel and its right-hand neighbour: film
+  // grain raises it over the whole picture, where drawn art changes only at its edges.
+  double NeighbourContrast() const;
 
  private:
   glm::ivec2 size_{0, 0};

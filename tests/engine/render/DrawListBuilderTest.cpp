@@ -1,6 +1,7 @@
 // The world's sprites through the camera, in drawing order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/ScreenMapping.h"
+#include "engine/ui/UiTypes.h"
 #include "tests/engine/render/DrawListFixture.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/CaseName.h"
@@ -271,6 +273,100 @@ TEST_F(DrawListBuilderTest, OnlyShownRenderersWithASpriteDraw) {
     builder.Build(fresh, {800, 600}, list);
     EXPECT_TRUE(list.items.empty());
   }
+}
+
+// Along an axis with borders every piece of a sliced sprite asks for its corners' density,
+// however far the middle stretches; along one without, and for a plain sprite, the quad's own
+// stretch is what counts (density 0).
+struct SlicedDensityCase {
+  std::string name;
+  glm::vec4 border;
+  glm::vec2 density;
+};
+
+void PrintTo(const SlicedDensityCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SlicedDensityTest : public testing_support::DrawListFixture,
+                          public ::testing::WithParamInterface<SlicedDensityCase> {};
+
+TEST_P(SlicedDensityTest, EveryPieceAsksForTheDensityOfItsCorners) {
+  AddCamera({0, 0, -10}, 5.0f);  // 100 pixels a unit on a 1000-pixel target
+  auto panel = std::make_shared<engine::Sprite>(engine::Sprite{"panel", {100, 100}, 50.0f});
+  panel->border = GetParam().border;
+  engine::SpriteRenderer* sliced = AddSprite("Sliced", {0, 0, 0});
+  sliced->sprite = {"panel", panel};
+  sliced->drawMode = engine::SpriteDrawMode::Sliced;
+  sliced->size = {8, 1};
+  sliced->gameObject().transform().SetLocalScale({1, 1.5f, 1});
+  Build({1000, 1000});
+  // Pieces of no width are left out.
+  ASSERT_FALSE(list.quads.empty());
+  for (const DrawList::Quad& q : list.quads) EXPECT_EQ(q.density, GetParam().density);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Borders, SlicedDensityTest,
+    ::testing::Values(SlicedDensityCase{"AllRound", {20, 20, 20, 20}, {2.0f, 3.0f}},
+                      SlicedDensityCase{"LeftOnly", {20, 0, 0, 0}, {2.0f, 0.0f}},
+                      SlicedDensityCase{"TopOnly", {0, 0, 0, 20}, {0.0f, 3.0f}},
+                      SlicedDensityCase{"None", {0, 0, 0, 0}, {0.0f, 0.0f}}),
+    testing_support::CaseName());
+
+TEST_F(DrawListBuilderTest, APlainSpriteLeavesItsDensityToItsQuad) {
+  AddCamera({0, 0, -10}, 5.0f);
+  AddSprite("Plain", {0, 0, 0})->gameObject().transform().SetLocalScale({3, 1.5f, 1});
+  Build({1000, 1000});
+  ASSERT_EQ(list.quads.size(), 1u);
+  EXPECT_EQ(list.quads[0].density, glm::vec2(0.0f));
+}
+
+// What a scene could show: hidden objects, switched-off renderers, empty fills and templates,
+// seen through the camera that shows the scene, not a hidden one.
+TEST_F(DrawListBuilderTest, EverythingTheSceneCouldShowIncludesWhatIsHiddenAndTheTemplates) {
+  engine::RegisterUiTypes();
+  world.assets().Add<engine::Sprite>("square", square);
+  ASSERT_EQ(world.LoadSceneText("Everything", R"({
+    "objects": [
+      {"name": "Hidden camera", "active": false, "position": [50, 0, -10],
+       "components": [{"type": "Camera", "fields": {"orthographicSize": 5}}]},
+      {"name": "Camera", "position": [0, 0, -10],
+       "components": [{"type": "Camera", "fields": {"orthographicSize": 5}}]},
+      {"name": "Shown", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "square"}}]},
+      {"name": "Hidden", "active": false, "children": [{"name": "Child", "components": [
+          {"type": "SpriteRenderer", "fields": {"sprite": "square"}}]}]},
+      {"name": "Off", "components": [
+          {"type": "SpriteRenderer", "enabled": false, "fields": {"sprite": "square"}}]},
+      {"name": "Sign", "active": false, "components": [{"type": "Canvas"}], "children": [
+          {"name": "Empty", "components": [{"type": "RectTransform"},
+              {"type": "Image", "fields": {"sprite": "square", "fillAmount": 0}}]},
+          {"name": "Label", "components": [{"type": "RectTransform"},
+              {"type": "Text", "fields": {"text": "Game over"}}]}]}
+    ],
+    "templates": [{"name": "Puff", "position": [2, 0, 0],
+        "components": [{"type": "SpriteRenderer", "fields": {"sprite": "square"}}]}]
+  })",
+                                "Everything.json"),
+            std::nullopt);
+  Build({1000, 1000});
+  EXPECT_EQ(list.quads.size(), 1u);
+  EXPECT_TRUE(list.texts.empty());
+
+  builder.BuildEverything(world, {1000, 1000}, list);
+  // The shown, hidden, switched-off and template sprites, and the empty image.
+  ASSERT_EQ(list.quads.size(), 5u);
+  ASSERT_EQ(list.texts.size(), 1u);
+  EXPECT_EQ(list.strings[list.texts[0].text], "Game over");
+  EXPECT_TRUE(Near(Landing(list.quads[0], {0.5f, 0.5f}), {500, 500}));
+  const auto puff = std::find_if(list.quads.begin(), list.quads.end(), [](const DrawList::Quad& q) {
+    return std::abs(Landing(q, {0.5f, 0.5f}).x - 700.0f) < 0.01f;
+  });
+  EXPECT_NE(puff, list.quads.end()) << "the template is not where it stands";
+
+  // The next plain build shows only what is shown again.
+  Build({1000, 1000});
+  EXPECT_EQ(list.quads.size(), 1u);
 }
 
 TEST_F(DrawListBuilderTest, AWarmBuildAllocatesNothing) {

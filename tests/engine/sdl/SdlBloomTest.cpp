@@ -1,31 +1,88 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "engine/sdl/SdlBloom.h"
 #include "tests/support/SoftwareFrame.h"
 
 namespace {
 
+using engine::SdlBloom;
 using testing_support::SoftwareFrame;
 
-void BrightSquare(SoftwareFrame& frame, float bloom) {
-  frame.list.background = {0.1f, 0.1f, 0.1f, 1.0f};
-  frame.AddQuad(frame.Sprite("white", "sprites/white.png"), {48, 48, 32, 32});
-  frame.AddQuad(frame.Sprite("white", "sprites/white.png"), {8, 8, 16, 16}).color = {0.4f, 0.4f,
-                                                                                     0.4f, 1.0f};
+constexpr glm::ivec2 kSize{128, 128};
+
+// A square of `square` colour on `background`, drawn with the given bloom.
+void Square(SoftwareFrame& frame, glm::vec4 background, glm::vec4 square, float bloom) {
+  frame.list.background = background;
+  frame.AddQuad(frame.Sprite("white", "sprites/white.png"), {48, 48, 32, 32}).color = square;
   frame.list.effects.bloom = bloom;
   frame.Draw();
 }
 
 TEST(SdlBloomTest, BrightPartsGlowIntoTheirSurroundings) {
-  SoftwareFrame plain({128, 128});
-  BrightSquare(plain, 0.0f);
-  SoftwareFrame glowing({128, 128});
-  BrightSquare(glowing, 2.0f);
+  const glm::vec4 dark{0.1f, 0.1f, 0.1f, 1.0f};
+  const glm::vec4 white{1.0f};
+  SoftwareFrame plain(kSize);
+  Square(plain, dark, white, 0.0f);
+  SoftwareFrame glowing(kSize);
+  Square(glowing, dark, white, 4.0f);
   EXPECT_GT(glowing.Pixel(44, 64).r, plain.Pixel(44, 64).r + 10);
   EXPECT_GT(glowing.Pixel(84, 64).r, plain.Pixel(84, 64).r + 10);
-  // A dim patch does not glow, and far away nothing changes.
-  EXPECT_EQ(glowing.Pixel(26, 16), plain.Pixel(26, 16));
+  // Far away nothing changes.
   EXPECT_EQ(glowing.Pixel(120, 8), plain.Pixel(120, 8));
 }
+
+// However strong the bloom, the glow adds no more than the white's brightness above the
+// threshold: a modest halo, never a wash over the picture.
+TEST(SdlBloomTest, TheGlowAddsAtMostTheBrightnessAboveTheThreshold) {
+  const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f};
+  const glm::vec4 white{1.0f};
+  SoftwareFrame plain(kSize);
+  Square(plain, grey, white, 0.0f);
+  SoftwareFrame glowing(kSize);
+  Square(glowing, grey, white, 100.0f);
+  int raised = 0;
+  for (int y = 0; y < kSize.y; ++y) {
+    for (int x = 0; x < kSize.x; ++x) {
+      const int before = plain.Pixel(x, y).g;
+      const int after = glowing.Pixel(x, y).g;
+      ASSERT_LE(after, before + SdlBloom::kMaxGlow + 1) << "at " << x << ", " << y;
+      raised += after > before + 10;
+    }
+  }
+  EXPECT_GT(raised, 100);
+}
+
+struct DimCase {
+  std::string name;
+  glm::vec4 background;
+  glm::vec4 square;
+};
+
+void PrintTo(const DimCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SdlBloomDim : public ::testing::TestWithParam<DimCase> {};
+
+// Light and strongly coloured parts below the threshold are left exactly as drawn.
+TEST_P(SdlBloomDim, IsLeftAsDrawnAtFullIntensity) {
+  const DimCase& c = GetParam();
+  SoftwareFrame plain(kSize);
+  Square(plain, c.background, c.square, 0.0f);
+  SoftwareFrame bloomed(kSize);
+  Square(bloomed, c.background, c.square, 4.0f);
+  EXPECT_EQ(bloomed.target.Rgba(), plain.target.Rgba());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlBloomTest, SdlBloomDim,
+    ::testing::Values(DimCase{"LightGrey", {0.78f, 0.78f, 0.78f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}},
+                      DimCase{"Yellow", {0.1f, 0.1f, 0.1f, 1.0f}, {1.0f, 0.78f, 0.0f, 1.0f}},
+                      DimCase{"PureRed", {0.2f, 0.2f, 0.3f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f}},
+                      DimCase{"Black", {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}),
+    [](const ::testing::TestParamInfo<DimCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/sdl/SdlRenderer.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/SoftwareFrame.h"
 #include "tests/support/TempDir.h"
@@ -112,6 +113,28 @@ TEST(SdlRendererTest, ColourAndAlphaMultiplyThePicture) {
   EXPECT_EQ(frame.Pixel(48, 48), kBlue);
 }
 
+// The pieces of a sliced sprite meet at fractional pixels.
+TEST(SdlRendererTest, QuadsMeetingAtAFractionalEdgeLeaveNoGap) {
+  SoftwareFrame frame;
+  const engine::Sprite* white = frame.Sprite("white", "sprites/white.png");
+  frame.AddQuad(white, {3.6f, 0.0f, 20.8f, 64.0f});
+  frame.AddQuad(white, {24.4f, 0.0f, 20.8f, 64.0f});
+  frame.Draw();
+  for (int x = 5; x < 44; ++x) EXPECT_EQ(frame.Pixel(x, 32), (glm::u8vec4{255})) << x;
+}
+
+// A window resized after the list was built: the frame is stretched over the output.
+TEST(SdlRendererTest, FrameBuiltForAnotherSizeFillsTheOutput) {
+  SoftwareFrame frame;
+  frame.list.targetSize = {32, 32};
+  frame.AddQuad(frame.Sprite("quadrants", "sprites/quadrants.png"), {0, 0, 32, 32});
+  frame.Draw();
+  EXPECT_EQ(frame.Pixel(8, 8), kRed);
+  EXPECT_EQ(frame.Pixel(56, 8), kGreen);
+  EXPECT_EQ(frame.Pixel(8, 56), kBlue);
+  EXPECT_EQ(frame.Pixel(56, 56), kYellow);
+}
+
 TEST(SdlRendererTest, ClearsToTheBackgroundEveryFrame) {
   SoftwareFrame frame;
   frame.AddQuad(frame.Sprite("white", "sprites/white.png"), {0, 0, 32, 32});
@@ -129,6 +152,41 @@ TEST(SdlRendererTest, SvgIsDrawnAtTheSizeOfItsQuad) {
   EXPECT_EQ(frame.Pixel(30, 30), (glm::u8vec4{0xE8, 0xB2, 0x3A, 255}));
   EXPECT_EQ(frame.Pixel(90, 30), (glm::u8vec4{0x2B, 0x22, 0x33, 255}));
   EXPECT_EQ(frame.Pixel(124, 30), kBlack);
+}
+
+// A sliced sprite's middle stretches: its density, not its stretch, says how fine its picture
+// must be, so a long wall does not rasterise its art thousands of pixels wide.
+TEST(SdlRendererTest, AStretchedPieceTakesItsDensityNotItsStretch) {
+  SoftwareFrame frame({128, 64});
+  const engine::Sprite* halves = frame.Sprite("halves", "sprites/halves.svg", {40, 20});
+  frame.AddQuad(halves, {0, 0, 40, 20});
+  frame.Draw();
+  ASSERT_EQ(frame.renderer.picturesMade(), 1u);
+  engine::DrawList::Quad& middle = frame.AddQuad(halves, {0, 20, 1000, 20});
+  middle.source = {0.25f, 0.0f, 0.5f, 1.0f};
+  middle.density = {1.0f, 1.0f};
+  frame.Draw();
+  EXPECT_EQ(frame.renderer.picturesMade(), 1u);
+  middle.density = {0.0f, 0.0f};
+  frame.Draw();
+  EXPECT_EQ(frame.renderer.picturesMade(), 2u);
+}
+
+// Given everything first, the frame that shows it makes no picture and renders no text.
+TEST(SdlRendererTest, APreparedListIsDrawnWithoutMakingPicturesOrTexts) {
+  SoftwareFrame frame({128, 64});
+  frame.AddQuad(frame.Sprite("halves", "sprites/halves.svg", {40, 20}), {0, 0, 120, 60});
+  frame.AddQuad(frame.Sprite("ball", "sprites/ball.png"), {0, 0, 30, 30});
+  frame.AddText("Game over", {0, 0, 128, 64});
+  frame.renderer.Prepare(frame.list);
+  const std::size_t pictures = frame.renderer.picturesMade();
+  const std::size_t texts = frame.renderer.textRenders();
+  EXPECT_EQ(pictures, 2u);
+  EXPECT_EQ(texts, 1u);
+  frame.Draw();
+  EXPECT_EQ(frame.renderer.picturesMade(), pictures);
+  EXPECT_EQ(frame.renderer.textRenders(), texts);
+  EXPECT_EQ(frame.Pixel(100, 50), (glm::u8vec4{0x2B, 0x22, 0x33, 255}));
 }
 
 struct MissingCase {
@@ -287,6 +345,44 @@ TEST(SdlRendererTest, GameOverLookIsDrainedDarkAtTheEdgesAndGrainy) {
   }
   EXPECT_LT(corners, centre * 6 / 10);  // the corners hold as many pixels as the centre
   EXPECT_GT(speckles, 320 * 180 / 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The effects of a game over start on a frame of their own; made ready with the scene, that
+// frame allocates nothing.
+TEST(SdlRendererTest, AfterPreparingTheFirstFrameWithEveryEffectAllocatesNothing) {
+  if (!testing_support::AllocationCount::available()) GTEST_SKIP() << "a sanitizer counts";
+  SoftwareFrame frame({160, 90});
+  frame.AddQuad(frame.Sprite("halves", "sprites/halves.svg", {40, 20}), {0, 0, 80, 40});
+  frame.AddText("Game over", {0, 40, 160, 50});
+  frame.renderer.Prepare(frame.list);
+  frame.list.effects = {-100.0f, -35.0f, 0.0f, 0.45f, 0.5f, 4.0f, 1.0};
+  const testing_support::AllocationCount count;
+  frame.Draw();
+  EXPECT_EQ(count.allocations(), 0u);
+}
+
+TEST(SdlRendererTest, SteadyFrameWithEverythingAllocatesNothing) {
+  if (!testing_support::AllocationCount::available()) GTEST_SKIP() << "a sanitizer counts";
+  SoftwareFrame frame({160, 90});
+  frame.AddQuad(frame.Sprite("halves", "sprites/halves.svg", {40, 20}), {0, 0, 80, 40});
+  frame.AddQuad(frame.Sprite("ball", "sprites/ball.png"), {80, 0, 40, 40}).angle = 20.0f;
+  frame.AddQuad(nullptr, {120, 0, 20, 20});
+  AddTriangle(frame, nullptr,
+              {{{{0, 90}, glm::vec4(1.0f), {}},
+                {{40, 50}, glm::vec4(1.0f), {}},
+                {{80, 90}, glm::vec4(1.0f), {}}}});
+  frame.AddText("Беги! 急げ!", {0, 40, 160, 50});
+  frame.list.effects = {-50.0f, 20.0f, 10.0f, 0.4f, 0.3f, 1.0f, 0.0};
+  frame.Draw();
+  frame.Draw();
+  frame.list.effects.time = 2.0;
+  const testing_support::AllocationCount count;
+  frame.Draw();
+  EXPECT_EQ(count.allocations(), 0u);
 }
 
 }  // namespace

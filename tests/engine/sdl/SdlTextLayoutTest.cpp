@@ -22,7 +22,7 @@ class SdlTextLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(SdlTextLayoutTest, BreaksWhereTheScriptAllows) {
   const LayoutCase& c = GetParam();
   engine::Log log;
-  engine::SdlFontChain fonts(log, GUTRUN_CONTENT_DIR);
+  engine::SdlFontChain fonts(log, engine::SdlFontChain::Folders(GUTRUN_CONTENT_DIR));
   engine::SdlTextLayout layout(fonts, 20);
   const int wrapWidth = c.fits.empty() ? 0 : layout.Lay(c.fits, 0)[0].width;
   const auto lines = layout.Lay(c.text, wrapWidth);
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SdlTextLayoutTest, RunsChangeFaceWithTheScript) {
   engine::Log log;
-  engine::SdlFontChain fonts(log, GUTRUN_CONTENT_DIR);
+  engine::SdlFontChain fonts(log, engine::SdlFontChain::Folders(GUTRUN_CONTENT_DIR));
   engine::SdlTextLayout layout(fonts, 20);
   const std::string text = "Go 急げ now";
   const auto lines = layout.Lay(text, 0);
