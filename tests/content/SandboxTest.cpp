@@ -9,9 +9,13 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
 #include "engine/services/AdBridge.h"
+#include "game/characters/NPCController.h"
 #include "game/core/GameManager.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/StepUntil.h"
@@ -52,6 +56,18 @@ class SandboxTest : public ::testing::Test {
     return *world.Find("Player")->GetComponent<engine::Animator>();
   }
   bool Errors() { return world.log().Contains("error in"); }
+  engine::GameObject& Object(const char* name) const {
+    engine::GameObject* object = world.Find(name);
+    if (!object) throw std::runtime_error(std::string("no object ") + name);
+    return *object;
+  }
+  glm::vec3 Where(const char* name) const { return Object(name).transform().position(); }
+  // Plaster pieces are the unnamed bodies the falling-rock system drops.
+  std::size_t FallingPlaster() const {
+    return std::count_if(world.roots().begin(), world.roots().end(), [](const auto& root) {
+      return root->name().empty() && root->template GetComponent<engine::Rigidbody>();
+    });
+  }
 
   testing_support::TempDir dir;
   engine::World world;
@@ -74,18 +90,20 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
   const GameManager::Data& d = GameManager::instance(world)->data;
   EXPECT_TRUE(d.curGoals[0]);
   // The demo misses both of its skillchecks: c = 0, and the correction takes 2 * 10 s off the
-  // measured 25.07 s. (150 - 5.0666) * (7.5 - 0) * (0 + 1) * 50 = 54350.03, truncated to 54350
+  // measured 25.07 s. The neighbour reached the toilet 0.2533 s after the player left it (see
+  // below), and outside the three levels that sum is not averaged.
+  // (150 - 5.0666) * (7.5 - 0.2533) * (0 + 1) * 50 = 52514.5, truncated to 52514
   EXPECT_EQ(d.totalSkill, 2);
   EXPECT_EQ(d.greatSkill, 0);
   EXPECT_EQ(d.goodSkill, 0);
   EXPECT_NEAR(d.curTime, 5.0666f, 1e-3f);
-  EXPECT_EQ(d.preToiletSummaryTime, 0.0f);
-  EXPECT_EQ(d.curScore, 54350);
+  EXPECT_NEAR(d.preToiletSummaryTime, 0.2533f, 1e-3f);
+  EXPECT_EQ(d.curScore, 52514);
   EXPECT_TRUE(world.Find("Main Camera")->FindChild("Curtain")->activeSelf());
 
   // The results panel comes after the menu's latency, with the medal of the score.
   ASSERT_TRUE(StepUntil([&] { return world.Find("Stats") != nullptr; }, 3));
-  // 54350 lies between the silver mark of 40000 and the gold one of 80000.
+  // 52514 lies between the silver mark of 40000 and the gold one of 80000.
   EXPECT_EQ(world.Find("Stats")->GetComponent<engine::Image>()->sprite.name, "medal_silver");
 
   world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Enter));
@@ -152,6 +170,125 @@ TEST_F(SandboxTest, ALostRunEndsInTheGameOverSequence) {
   world.Frame(kDt);
   EXPECT_FALSE(Menu().isPaused);
   EXPECT_EQ(Menu().state, PauseMenu::FlowState::GameOver);
+}
+
+// The neighbour waits on the landing while the player sits and walks in the moment the seat is
+// free: the toilet zone then gives the bonus for how soon after the player he came.
+TEST_F(SandboxTest, TheNeighbourTakesTheToiletAsSoonAsThePlayerLeavesIt) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return world.Find("Прогресс_туалета(Clone)") != nullptr; }, 10));
+  EXPECT_EQ(Object("Сосед").tag(), "enemy");
+  const glm::vec3 waiting = Where("Сосед");
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        EXPECT_EQ(Where("Сосед"), waiting) << "the neighbour set off while the player sat";
+        return world.Find("Прогресс_туалета(Clone)") == nullptr;
+      },
+      10));
+  const double left = world.clock().time();
+  ASSERT_TRUE(StepUntil([&] { return world.Find("BonusCloud(Clone)") != nullptr; }, 1));
+  // He set off at the first physics step after the seat was free and walked 0.6 units, at 3
+  // units a second, to the zone's edge.
+  EXPECT_NEAR(world.clock().time() - left, 0.25, 0.03);
+  const float bonus = GameManager::instance(world)->data.preToiletSummaryTime;
+  EXPECT_NEAR(bonus, 0.2533f, 1e-3f);
+  // (7.5 - 0.2533) * 1000 / 7.5 = 966.2
+  EXPECT_EQ(world.Find("Label")->GetComponent<engine::Text>()->text, "x96.6");
+  EXPECT_EQ(world.Find("ToiletZone"), nullptr);
+  EXPECT_FALSE(PlayerAnimator().GetBool("gameOver"));
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+TEST_F(SandboxTest, TheStairsCarryThePlayerUpToTheBathroomFloor) {
+  Play("Sandbox.input");
+  // The flight climbs 2.4 over 3.6 units from x = 13; the stairs place the player at each
+  // physics step, so between two steps the height trails the walk by a little.
+  for (float x : {13.9f, 14.8f, 15.7f}) {
+    ASSERT_TRUE(StepUntil([&] { return Where("Player").x >= x; }, 10));
+    const glm::vec3 p = Where("Player");
+    EXPECT_NEAR(p.y, (p.x - 13.0f) * 2.4f / 3.6f, 0.1f) << "at x = " << p.x;
+  }
+  ASSERT_TRUE(StepUntil([&] { return Where("Player").x >= 18.0f; }, 10));
+  EXPECT_FLOAT_EQ(Where("Player").y, 2.4f);
+  EXPECT_FLOAT_EQ(Where("Player").z, 0.0f);
+}
+
+TEST_F(SandboxTest, TheBathroomIsDarkUntilThePlayerComesIn) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
+  world.Frame(kDt);
+  auto alpha = [&](const char* name) {
+    return Object(name).GetComponent<engine::SpriteRenderer>()->color.a;
+  };
+  EXPECT_EQ(alpha("Стена_ванной"), 0.0f);
+  EXPECT_EQ(alpha("Раковина"), 0.0f);
+  EXPECT_EQ(alpha("Темнота_ванной"), 1.0f);
+  ASSERT_TRUE(StepUntil([&] { return Where("Player").x > 17.0f; }, 10));
+  EXPECT_EQ(alpha("Стена_ванной"), 0.0f);
+  // In once the player's box crosses x = 18.3; the fade takes 0.6 s.
+  ASSERT_TRUE(StepUntil([&] { return alpha("Стена_ванной") > 0.0f; }, 1));
+  EXPECT_GT(Where("Player").x, 17.8f);
+  testing_support::Step(world, 40, kDt);
+  EXPECT_EQ(alpha("Стена_ванной"), 1.0f);
+  EXPECT_EQ(alpha("Раковина"), 1.0f);
+}
+
+TEST_F(SandboxTest, PlasterFallsOnlyWhileThePlayerIsUnderTheCrack) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return Where("Player").x > 7.0f; }, 10));
+  EXPECT_EQ(FallingPlaster(), 0u);
+  ASSERT_TRUE(StepUntil([&] { return FallingPlaster() > 0; }, 1));
+  ASSERT_TRUE(StepUntil([&] { return Where("Player").x > 11.0f; }, 2));
+  // One piece a frame while the player's box overlaps the 1.8-unit zone: about 3 units at 4
+  // units a second.
+  const std::size_t dropped = FallingPlaster();
+  EXPECT_NEAR(static_cast<double>(dropped), 45.0, 6.0);
+  testing_support::Step(world, 60, kDt);
+  EXPECT_EQ(FallingPlaster(), dropped);
+  // Each piece goes 5 s after it fell.
+  testing_support::Step(world, 4 * 60, kDt);
+  EXPECT_EQ(FallingPlaster(), 0u);
+}
+
+TEST_F(SandboxTest, ThePlayerFrightensBothPigeonsAndFreshOnesComeBack) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return Where("Player").x > 13.0f; }, 10));
+  EXPECT_EQ(GameManager::instance(world)->data.birdAch, 2);
+  EXPECT_GT(Where("Голубь_1").y, 5.0f) << "a frightened pigeon flies up";
+  // Two seconds after its flight each pigeon is replaced by a fresh one between the borders.
+  ASSERT_TRUE(StepUntil(
+      [&] { return world.Find("Голубь_1") == nullptr && world.Find("Голубь_2") == nullptr; }, 3));
+  std::size_t fresh = 0;
+  for (const auto& root : world.roots()) {
+    if (root->name() != "Голубь(Clone)") continue;
+    ++fresh;
+    const glm::vec3 p = root->transform().position();
+    EXPECT_GE(p.x, 9.8f);
+    EXPECT_LE(p.x, 12.4f);
+  }
+  EXPECT_EQ(fresh, 2u);
+  EXPECT_EQ(GameManager::instance(world)->data.birdAch, 2);
+}
+
+TEST_F(SandboxTest, ThePlayersFootstepsAreCounted) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return world.Find("Прогресс_туалета(Clone)") != nullptr; }, 10));
+  // About 4.9 s of walking at a step each 0.32 s, from a random first phase.
+  const std::int32_t steps = GameManager::instance(world)->data.stepAch;
+  EXPECT_GE(steps, 15);
+  EXPECT_LE(steps, 16);
+  EXPECT_NE(Object("Player").FindChild("Stepper"), nullptr);
+}
+
+// Her point on the sofa runs its list on arrival, which is where she will sit down; for now she
+// turns to the player.
+TEST_F(SandboxTest, TheGrandmotherAtTheSofaFacesThePlayer) {
+  ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
+  world.Frame(kDt);
+  const auto* granny = Object("Бабушка").GetComponent<game::NPCController>();
+  EXPECT_EQ(granny->lookAt.get(), &Object("Player"));
+  EXPECT_FLOAT_EQ(Object("Бабушка").GetComponent<engine::Animator>()->GetFloat("speed"), 0.01f);
+  EXPECT_EQ(Where("Бабушка"), Object("Место").transform().position());
 }
 
 }  // namespace
