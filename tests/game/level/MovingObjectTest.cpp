@@ -58,7 +58,7 @@ class MovingObjectTest : public ::testing::Test {
     world.Frame(kDt);
   }
   engine::Transform& Crate() const { return crate->transform(); }
-  engine::Transform& Pose(int i) const { return world.Find("P" + std::to_string(i))->transform(); }
+  engine::Transform& Pose(int i) const { return world.Find(fmt::format("P{}", i))->transform(); }
   void ExpectAt(const glm::vec3& expected, float tolerance = 1e-5f) const {
     const glm::vec3 p = Crate().position();
     EXPECT_NEAR(p.x, expected.x, tolerance);

@@ -50,12 +50,12 @@ std::string Scene(const std::string& spawnerZones, const std::string& puddleTarg
    "templates": [{}]}})",
                      spawnerZones,
                      Zone("Puddle", puddleTargets, true,
-                          "[" + Zone("Splash", cat) + ", " + Zone("Dry", cat, false) + "]"));
+                          fmt::format("[{}, {}]", Zone("Splash", cat), Zone("Dry", cat, false))));
 }
 
 std::string StandardScene() {
-  return Scene("[" + Zone("Off", R"([{"object": "Cat"}])", false) + ", " +
-                   Zone("Zone", R"([{"object": "Player"}, {"object": "Cat"}])") + "]",
+  return Scene(fmt::format("[{}, {}]", Zone("Off", R"([{"object": "Cat"}])", false),
+                           Zone("Zone", R"([{"object": "Player"}, {"object": "Cat"}])")),
                R"([{"object": "Cat"}, {"object": "Cat"}])");
 }
 
@@ -148,15 +148,15 @@ TEST_P(SimpleSpawnerBrokenTest, StopsWithALineNamingWhatIsMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimpleSpawnerBrokenTest,
-    ::testing::Values(BrokenSpawner{"NoActiveTriggerAtTheSpawner",
-                                    "[" + Zone("Off", R"([{"object": "Cat"}])", false) + "]", "[]",
-                                    "the spawner has no trigger at or below it"},
-                      BrokenSpawner{"TheSpawnersTriggerHasNoTarget", "[" + Zone("Zone", "[]") + "]",
-                                    "[]", "the spawner's trigger on 'Spawner/Zone' has no target"},
-                      BrokenSpawner{
-                          "ATriggerOfTheCopyHasNoSlot",
-                          "[" + Zone("Zone", R"([{"object": "Player"}])") + "]", "[]",
-                          "the trigger of the copy 'Puddle(Clone)' has no target to replace"}),
+    ::testing::Values(
+        BrokenSpawner{"NoActiveTriggerAtTheSpawner",
+                      fmt::format("[{}]", Zone("Off", R"([{"object": "Cat"}])", false)), "[]",
+                      "the spawner has no trigger at or below it"},
+        BrokenSpawner{"TheSpawnersTriggerHasNoTarget", fmt::format("[{}]", Zone("Zone", "[]")),
+                      "[]", "the spawner's trigger on 'Spawner/Zone' has no target"},
+        BrokenSpawner{"ATriggerOfTheCopyHasNoSlot",
+                      fmt::format("[{}]", Zone("Zone", R"([{"object": "Player"}])")), "[]",
+                      "the trigger of the copy 'Puddle(Clone)' has no target to replace"}),
     testing_support::CaseName{});
 
 }  // namespace
