@@ -146,6 +146,17 @@ class TypeBuilder {
     });
   }
 
+  // A routine that a component of this type can start by name. Routines and operations have
+  // names of their own, so one of each may share a name.
+  TypeBuilder& NamedRoutine(std::string name, std::function<Routine(T&)> make) {
+    for (const RoutineInfo& r : info_.routines) {
+      if (r.name == name) throw std::logic_error(info_.name + "." + name + " is registered twice");
+    }
+    info_.routines.push_back(
+        RoutineInfo{std::move(name), [make](Component& c) { return make(static_cast<T&>(c)); }});
+    return *this;
+  }
+
   // A check of the settings once a scene has set every field of every object.
   template <class C>
   TypeBuilder& Check(void (C::*fn)() const) {

@@ -29,7 +29,8 @@ void RegisterTestTypes() {
         .Op("Add", &Recorder::Add)
         .Op("Say", &Recorder::Say)
         .Op("Fail", &Recorder::Fail)
-        .Op("RunEvents", &Recorder::RunEvents);
+        .Op("RunEvents", &Recorder::RunEvents)
+        .NamedRoutine("Blink", [](Recorder& r) { return r.Blink(); });
   });
 }
 

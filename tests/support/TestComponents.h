@@ -39,6 +39,11 @@ class Recorder : public engine::Component {
   void Say(std::string s) { calls.push_back("Say " + s); }
   void Fail() { throw std::runtime_error("Fail was called"); }
   void RunEvents() { events.Invoke(); }
+  engine::Routine Blink() {
+    calls.push_back("blink");
+    co_await engine::NextFrame{};
+    calls.push_back("blink again");
+  }
 
  private:
   void Note(const char* hook) {

@@ -246,6 +246,21 @@ TEST_F(SchedulerTest, UnscaledTimedCallsRunWhileTheClockStands) {
   EXPECT_EQ(r->calls, std::vector<std::string>{"Ping"});
 }
 
+TEST_F(SchedulerTest, ARoutineStartsByItsRegisteredName) {
+  r->StartRoutine("Blink");
+  EXPECT_EQ(r->calls, std::vector<std::string>{"blink"});
+  world.Frame(0.1f);
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"blink", "blink again"}));
+  EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
+}
+
+// Operations are not routines: their names are looked up apart.
+TEST_F(SchedulerTest, StartingARoutineNeedsARegisteredRoutineName) {
+  EXPECT_THROW(r->StartRoutine("NoSuchThing"), std::invalid_argument);
+  EXPECT_THROW(r->StartRoutine("Ping"), std::invalid_argument);
+  EXPECT_TRUE(r->calls.empty());
+}
+
 TEST_F(SchedulerTest, InvokeNeedsARegisteredOperationWithoutArguments) {
   EXPECT_THROW(r->Invoke("NoSuchThing", 1), std::invalid_argument);
   EXPECT_THROW(r->Invoke("Add", 1), std::invalid_argument);
