@@ -399,7 +399,7 @@ void NPCController::RandomDrink(bool b) {
   randomDrink = b;
 }
 
-// The flag is read when a wait ends, so switching it counts from the next animation.
+// The flag is read when a wait ends: switched during a wait, it counts at that wait's end.
 engine::Routine NPCController::RandomIdle(bool NPCController::*flag, std::string trigger) {
   while (true) {
     co_await engine::Seconds{
