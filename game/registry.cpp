@@ -6,6 +6,7 @@
 #include "game/camera/PostProcessingAnimation.h"
 #include "game/characters/Bird.h"
 #include "game/characters/NPCController.h"
+#include "game/characters/RatSpawnSystem.h"
 #include "game/characters/SpawnRockSystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeGame.h"
@@ -70,6 +71,7 @@ void RegisterGameTypes() {
   CharacterView::Register();
   Bird::Register();
   SpawnRockSystem::Register();
+  RatSpawnSystem::Register();
 }
 
 }  // namespace game

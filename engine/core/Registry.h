@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/FieldTraits.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 
@@ -122,6 +123,15 @@ class TypeBuilder {
     return *this;
   }
 
+  // An operation that starts one of the component's routines, as a timed call or an event list
+  // starts it by name; its first step runs inside the call.
+  template <class C>
+  TypeBuilder& RoutineOp(std::string name, engine::Routine (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    return Add(std::move(name), ArgKind::None,
+               [fn](Component& c, const Value&) { c.StartRoutine((static_cast<T&>(c).*fn)()); });
+  }
+
   template <class C>
   TypeBuilder& Op(std::string name, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
@@ -146,8 +156,9 @@ class TypeBuilder {
     });
   }
 
-  // A routine that a component of this type can start by name. Routines and operations have
-  // names of their own, so one of each may share a name.
+  // A routine that the component's own code starts by name (Component::StartRoutine). Unlike
+  // RoutineOp it is no operation: routines have names of their own, so a routine and an
+  // operation may share one, as a character's idle routine and the switch of its flag do.
   TypeBuilder& NamedRoutine(std::string name, std::function<Routine(T&)> make) {
     for (const RoutineInfo& r : info_.routines) {
       if (r.name == name) throw std::logic_error(info_.name + "." + name + " is registered twice");

@@ -30,7 +30,8 @@ void RegisterTestTypes() {
         .Op("Say", &Recorder::Say)
         .Op("Fail", &Recorder::Fail)
         .Op("RunEvents", &Recorder::RunEvents)
-        .NamedRoutine("Blink", [](Recorder& r) { return r.Blink(); });
+        .RoutineOp("Tick", &Recorder::Tick)
+        .NamedRoutine("Tick", [](Recorder& r) { return r.Tick(); });
   });
 }
 

@@ -39,10 +39,11 @@ class Recorder : public engine::Component {
   void Say(std::string s) { calls.push_back("Say " + s); }
   void Fail() { throw std::runtime_error("Fail was called"); }
   void RunEvents() { events.Invoke(); }
-  engine::Routine Blink() {
-    calls.push_back("blink");
+  // Notes its first step at once and its second a frame later.
+  engine::Routine Tick() {
+    calls.push_back("Tick 1");
     co_await engine::NextFrame{};
-    calls.push_back("blink again");
+    calls.push_back("Tick 2");
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioQueuePlan.h"
 #include "tests/engine/audio/AudioTestWorld.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/StereoLevels.h"
 
 using engine::AudioSource;
 
@@ -15,19 +16,8 @@ namespace {
 
 constexpr float kCentre = std::numbers::sqrt2_v<float> / 2.0f;  // each side of a centred sound
 
-struct Levels {
-  float left = 0.0f;
-  float right = 0.0f;
-};
-
-Levels PeakLevels(const std::vector<float>& stereo) {
-  Levels peak;
-  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
-    peak.left = std::max(peak.left, std::abs(stereo[i]));
-    peak.right = std::max(peak.right, std::abs(stereo[i + 1]));
-  }
-  return peak;
-}
+using test_support::Levels;
+using test_support::PeakLevels;
 
 class StereoMixTest : public audio_test::AudioTestWorld {
  protected:

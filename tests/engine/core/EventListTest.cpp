@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/EventList.h"
 #include "engine/core/Registry.h"
 #include "tests/support/TestComponents.h"
@@ -55,6 +59,26 @@ TEST(EventListTest, AListThatCallsItselfStopsAtAFixedDepthAndSaysWhere) {
   // Every level still runs the rest of its own list on the way back.
   EXPECT_EQ(std::count(a->calls.begin(), a->calls.end(), "Say out"), pings);
   EXPECT_TRUE(world.log().Contains("Recorder.RunEvents on 'Looper'"));
+}
+
+TEST(EventListTest, AnEntryStartsARoutineByItsNameWithItsFirstStepInsideTheCall) {
+  testing_support::RegisterTestTypes();
+  engine::World world;
+  auto* a = world.CreateObject("Ticker")->AddComponent<Recorder>();
+  const engine::OperationInfo* tick = a->type().FindOperation("Tick");
+  ASSERT_NE(tick, nullptr);
+  EXPECT_EQ(tick->arg, engine::ArgKind::None);
+  engine::EventList list;
+  list.Add({a->gameObject().ref(), a->ref(), tick, {}});
+  list.Add({a->gameObject().ref(), a->ref(), tick, {}});
+
+  list.Invoke();
+  EXPECT_EQ(a->calls, (std::vector<std::string>{"Tick 1", "Tick 1"}));
+  world.Frame(0.02f);
+  EXPECT_EQ(a->calls, (std::vector<std::string>{"Tick 1", "Tick 1", "Tick 2", "Tick 2"}));
+  EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
+  const auto names = engine::Registry::Get().OperationNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "Recorder.Tick"), names.end());
 }
 
 }  // namespace

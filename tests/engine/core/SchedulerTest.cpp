@@ -247,14 +247,14 @@ TEST_F(SchedulerTest, UnscaledTimedCallsRunWhileTheClockStands) {
 }
 
 TEST_F(SchedulerTest, ARoutineStartsByItsRegisteredName) {
-  r->StartRoutine("Blink");
-  EXPECT_EQ(r->calls, std::vector<std::string>{"blink"});
+  r->StartRoutine("Tick");
+  EXPECT_EQ(r->calls, std::vector<std::string>{"Tick 1"});
   world.Frame(0.1f);
-  EXPECT_EQ(r->calls, (std::vector<std::string>{"blink", "blink again"}));
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"Tick 1", "Tick 2"}));
   EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
 }
 
-// Operations are not routines: their names are looked up apart.
+// Routines and operations have names of their own: "Ping" is only an operation.
 TEST_F(SchedulerTest, StartingARoutineNeedsARegisteredRoutineName) {
   EXPECT_THROW(r->StartRoutine("NoSuchThing"), std::invalid_argument);
   EXPECT_THROW(r->StartRoutine("Ping"), std::invalid_argument);

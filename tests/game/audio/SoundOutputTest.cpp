@@ -17,6 +17,7 @@
 #include "engine/sdl/SdlAudioDevice.h"
 #include "game/audio/AudioSystem.h"
 #include "tests/game/audio/SoundTestWorld.h"
+#include "tests/support/StereoLevels.h"
 
 using game::AudioSystem;
 
@@ -24,19 +25,8 @@ namespace {
 
 constexpr float kCentre = std::numbers::sqrt2_v<float> / 2.0f;
 
-struct Levels {
-  float left = 0.0f;
-  float right = 0.0f;
-};
-
-Levels PeakLevels(const std::vector<float>& stereo) {
-  Levels peak;
-  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
-    peak.left = std::max(peak.left, std::abs(stereo[i]));
-    peak.right = std::max(peak.right, std::abs(stereo[i + 1]));
-  }
-  return peak;
-}
+using test_support::Levels;
+using test_support::PeakLevels;
 
 class SoundOutputTest : public sound_test::SoundTestWorld {
  protected:
