@@ -29,6 +29,12 @@ RoutineHandle Component::StartRoutine(Routine routine, RoutineHandle* keep) {
   return world().scheduler().Start(*this, std::move(routine), keep);
 }
 
+RoutineHandle Component::StartRoutine(std::string_view name) {
+  const RoutineInfo* routine = type_->FindRoutine(name);
+  if (!routine) throw std::invalid_argument(type_->name + " has no routine " + Quote(name));
+  return StartRoutine(routine->make(*this));
+}
+
 void Component::StopRoutine(RoutineHandle handle) {
   world().scheduler().Stop(*this, handle);
 }

@@ -60,6 +60,8 @@ class Component : public std::enable_shared_from_this<Component> {
   // Routines: the first step runs inside this call. When `keep` is given, the routine's handle
   // is written there before that first step, so the step can already see it.
   RoutineHandle StartRoutine(Routine routine, RoutineHandle* keep = nullptr);
+  // Starts the routine registered under this name for the component's type.
+  RoutineHandle StartRoutine(std::string_view name);
   // Ends one routine of this component; a handle of a routine that has ended does nothing.
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();

@@ -170,6 +170,18 @@ class TypeBuilder {
     });
   }
 
+  // A routine that the component's own code starts by name (Component::StartRoutine). Unlike
+  // RoutineOp it is no operation: routines have names of their own, so a routine and an
+  // operation may share one, as a character's idle routine and the switch of its flag do.
+  TypeBuilder& NamedRoutine(std::string name, std::function<Routine(T&)> make) {
+    for (const RoutineInfo& r : info_.routines) {
+      if (r.name == name) throw std::logic_error(info_.name + "." + name + " is registered twice");
+    }
+    info_.routines.push_back(
+        RoutineInfo{std::move(name), [make](Component& c) { return make(static_cast<T&>(c)); }});
+    return *this;
+  }
+
   // A check of the settings once a scene has set every field of every object.
   template <class C>
   TypeBuilder& Check(void (C::*fn)() const) {

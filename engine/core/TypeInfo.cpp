@@ -51,6 +51,15 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view op) const {
   return nullptr;
 }
 
+const RoutineInfo* TypeInfo::FindRoutine(std::string_view routine) const {
+  for (const TypeInfo* t = this; t; t = t->base) {
+    auto it = std::find_if(t->routines.begin(), t->routines.end(),
+                           [&](const RoutineInfo& r) { return r.name == routine; });
+    if (it != t->routines.end()) return &*it;
+  }
+  return nullptr;
+}
+
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   std::vector<const FieldInfo*> out;
   if (base) out = base->AllFields();

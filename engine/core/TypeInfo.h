@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Forward.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Value.h"
 
 namespace engine {
@@ -42,6 +43,12 @@ struct OperationInfo {
   std::function<Value(const Value&, const LoadContext&)> resolve;
 };
 
+// A routine a component can start by its registered name.
+struct RoutineInfo {
+  std::string name;
+  std::function<Routine(Component&)> make;
+};
+
 // The per-frame hooks a component type overrides; the frame visits a component only for those.
 struct FrameHooks {
   bool fixedUpdate = true;
@@ -62,6 +69,7 @@ struct TypeInfo {
   std::function<std::shared_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  std::vector<RoutineInfo> routines;
   // Throws FieldError for settings that cannot work together, so that scenes refuse them when
   // they load; empty when any settings do.
   std::function<void(const Component&)> check;
@@ -69,6 +77,7 @@ struct TypeInfo {
   bool IsA(const TypeInfo& other) const;
   const FieldInfo* FindField(std::string_view field) const;
   const OperationInfo* FindOperation(std::string_view op) const;
+  const RoutineInfo* FindRoutine(std::string_view routine) const;
   // Fields of the base types first, in declared order.
   std::vector<const FieldInfo*> AllFields() const;
 };

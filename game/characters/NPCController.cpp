@@ -12,7 +12,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/core/GameManager.h"
+#include "game/level/InteractObject.h"
+#include "game/level/RoomManager.h"
+#include "game/level/SimpleTrigger.h"
 #include "game/player/PlayerController.h"
+#include "game/player/Stepper.h"
 
 namespace game {
 
@@ -22,6 +29,11 @@ constexpr const char* kScaleControlSuffix = " -scale-control";
 // "speed" of a character that walks right; standing characters keep only the sign.
 constexpr float kWalking = 1.0f;
 constexpr float kStanding = 0.01f;
+// How far the rig's seated pose sits above its standing one.
+constexpr float kSitShift = 0.52f;
+// Idle animations come a whole number of seconds apart, from 3 to 14.
+constexpr int kIdleWaitMin = 3;
+constexpr int kIdleWaitEnd = 15;
 
 // Equal within a relative tolerance, so that rounding in the scales does not count as a change.
 bool ApproximatelyOne(float x) {
@@ -75,7 +87,39 @@ void NPCController::Register() {
       .Op("SetTarget", &NPCController::SetTarget)
       .Op("SetWalkSpeed", &NPCController::SetWalkSpeed)
       .Op("SetScale", &NPCController::SetScale)
-      .Op("DashZAxe", &NPCController::DashZAxe);
+      .Op("DashZAxe", &NPCController::DashZAxe)
+      .Op("Run", &NPCController::Run)
+      .Op("Squat", &NPCController::Squat)
+      .Op("Wash", &NPCController::Wash)
+      .Op("Prey", &NPCController::Prey)
+      .Op("IdleItem", &NPCController::IdleItem)
+      .Op("AnimatorSpeed", &NPCController::AnimatorSpeed)
+      .Op("Sit", &NPCController::Sit)
+      .Op("Ladder", &NPCController::Ladder)
+      .Op("SwitchRun", &NPCController::SwitchRun)
+      .Op("RandomDrink", &NPCController::RandomDrink)
+      .Op("SetItemSprite", &NPCController::SetItemSprite)
+      .Op("ItemActive", &NPCController::ItemActive)
+      .Op("SetSilenceHead", &NPCController::SetSilenceHead)
+      .Op("SetTalkHead", &NPCController::SetTalkHead)
+      .Op("SetHorrorHead", &NPCController::SetHorrorHead)
+      .Op("Freeze", &NPCController::Freeze)
+      .Op("Unfreeze", &NPCController::Unfreeze)
+      .Op("GameOver", &NPCController::GameOver)
+      .Op("SetParent", &NPCController::SetParent)
+      .Op("CleanerSmartDisable", &NPCController::CleanerSmartDisable)
+      .Op("CleanerSmartEnable", &NPCController::CleanerSmartEnable)
+      .Op("SwitchInteractObjectComponent", &NPCController::SwitchInteractObjectComponent)
+      .Op("DestroyObject", &NPCController::DestroyObject)
+      .NamedRoutine(
+          "RandomDrink",
+          [](NPCController& c) { return c.RandomIdle(&NPCController::randomDrink, "drink"); })
+      .NamedRoutine(
+          "RandomLaugh",
+          [](NPCController& c) { return c.RandomIdle(&NPCController::randomLaugh, "laugh"); })
+      .NamedRoutine("RandomPlay", [](NPCController& c) {
+        return c.RandomIdle(&NPCController::randomPlay, "play");
+      });
 }
 
 engine::Animator& NPCController::Anim() const {
@@ -91,6 +135,9 @@ engine::Animator& NPCController::Anim() const {
 // On the first activation this runs before Start: such a leg walks at the designer's speed and
 // does not freeze the player yet.
 void NPCController::OnEnable() {
+  StartRoutine("RandomDrink");
+  StartRoutine("RandomLaugh");
+  StartRoutine("RandomPlay");
   if (followOnEnable) FollowPath(0);
 }
 
@@ -298,6 +345,200 @@ void NPCController::SetScale(float s) {
   self.SetParent(control, engine::KeepWorld::PositionAndRotation);
   control->transform().SetLocalScale(glm::vec3(s));
   scaleController = control->ref();
+}
+
+// ---- poses ---------------------------------------------------------------------------------
+
+void NPCController::Run(bool b) {
+  Anim().SetBool("run", b);
+}
+
+void NPCController::Squat(bool b) {
+  Anim().SetBool("squat", b);
+}
+
+void NPCController::Wash(bool b) {
+  Anim().SetBool("wash", b);
+}
+
+void NPCController::Prey(bool b) {
+  Anim().SetBool("prey", b);
+}
+
+void NPCController::IdleItem(bool b) {
+  Anim().SetBool("idleItem", b);
+}
+
+void NPCController::AnimatorSpeed(float f) {
+  Anim().SetFloat("speed", f);
+}
+
+// The shift comes with every call, so the calls have to pair up.
+void NPCController::Sit(bool b) {
+  Anim().SetBool("sit", b);
+  transform().localPosition.y += b ? kSitShift : -kSitShift;
+}
+
+// No footsteps while climbing.
+void NPCController::Ladder(bool b) {
+  Anim().SetBool("ladder", b);
+  if (Stepper* stepper = GetComponent<Stepper>()) stepper->SetEnabled(!b);
+}
+
+// The way back runs on the game manager, so it comes even when this character is switched off
+// in the meantime.
+void NPCController::SwitchRun(float time) {
+  const bool r = Anim().GetBool("run");
+  Anim().SetBool("run", !r);
+  const engine::Ref<NPCController> self = ref<NPCController>();
+  GameManager::Get(world()).Invoke(GameManager::BoolFunc{self, [self](bool b) { self->Run(b); }}, r,
+                                   time);
+}
+
+void NPCController::RandomDrink(bool b) {
+  randomDrink = b;
+}
+
+// The flag is read when a wait ends: switched during a wait, it counts at that wait's end.
+engine::Routine NPCController::RandomIdle(bool NPCController::*flag, std::string trigger) {
+  while (true) {
+    co_await engine::Seconds{
+        static_cast<float>(world().random().Range(kIdleWaitMin, kIdleWaitEnd))};
+    if (this->*flag) Anim().SetTrigger(trigger);
+  }
+}
+
+// ---- items and heads -----------------------------------------------------------------------
+
+engine::SpriteRenderer& NPCController::RigPart(const char* path) const {
+  engine::GameObject* part = gameObject().FindChild(path);
+  auto* renderer = part ? part->GetComponent<engine::SpriteRenderer>() : nullptr;
+  if (!renderer) {
+    throw std::runtime_error(fmt::format("the rig has no part \"{}\" with a sprite", path));
+  }
+  return *renderer;
+}
+
+// The same bottle against the body and in the hand.
+void NPCController::SetItemSprite(const engine::Asset<engine::Sprite>& source) {
+  RigPart("Тело/Бутылка").sprite = source;
+  RigPart("Рука/Бутылка (1)").sprite = source;
+}
+
+void NPCController::ItemActive(bool b) {
+  RigPart("Тело/Бутылка").SetEnabled(b);
+  RigPart("Рука/Бутылка (1)").SetEnabled(b);
+}
+
+void NPCController::SetSilenceHead(const engine::Asset<engine::Sprite>& head) {
+  RigPart("Голова_беспокоится_1/Голова_беспокоится_2").sprite = head;
+  RigPart("Голова_беспокоится_1/Голова_беспокоится_1").sprite = head;
+  RigPart("Голова_беспокоится_1").sprite = head;
+}
+
+void NPCController::SetTalkHead(const engine::Asset<engine::Sprite>& head) {
+  RigPart("Голова_беспокоится_1/Голова_говорит").sprite = head;
+}
+
+void NPCController::SetHorrorHead(const engine::Asset<engine::Sprite>& head) {
+  RigPart("Голова_беспокоится_1/Голова_ужас").sprite = head;
+}
+
+// ---- freezing ------------------------------------------------------------------------------
+
+// Holds back the next leg only; a leg on its way walks on.
+void NPCController::Freeze(float time) {
+  freeze = true;
+  Invoke("Unfreeze", time);
+}
+
+void NPCController::Unfreeze() {
+  freeze = false;
+}
+
+// ---- reactions and switches ----------------------------------------------------------------
+
+// The character stops and turns to the player; level with it, it turns right.
+void NPCController::GameOver(engine::GameObject* player) {
+  StopFollowPath();
+  if (!player) throw std::invalid_argument("GameOver needs the player");
+  const float dx = transform().position().x - player->transform().position().x;
+  Anim().SetTrigger(dx > 0.0f ? "turnLeft" : "turnRight");
+  Anim().SetBool("gameOver", true);
+}
+
+// The room the character stands in: its parent, above its scale-control object if it has one.
+engine::GameObject* NPCController::CurrentRoom() const {
+  return scaleController ? scaleController->parent() : gameObject().parent();
+}
+
+// The own object as `parent` moves the character up, out of its room. It keeps its world
+// position and its apparent size, whatever the scale of the room it lands in.
+void NPCController::SetParent(engine::GameObject* parent) {
+  engine::GameObject& self = gameObject();
+  const bool leaving = parent == &self;
+  engine::GameObject* room = CurrentRoom();
+  if (self.name() != "Player") FadeWithRoom(leaving ? room : parent, leaving);
+  engine::GameObject* next = parent && !leaving ? parent : room ? room->parent() : nullptr;
+  const engine::Transform& sized = scaleController ? scaleController->transform() : transform();
+  const float a = sized.lossyScale().y;
+  const float b = next ? next->transform().lossyScale().y : 1.0f;
+  SetScale(1.0f);
+  self.SetParent(next, engine::KeepWorld::PositionAndRotation);
+  SetScale(a / b);
+}
+
+// A character fades in as it leaves a hidden room and out as it enters one.
+void NPCController::FadeWithRoom(engine::GameObject* room, bool leaving) {
+  if (!room) {
+    throw std::invalid_argument(leaving ? "SetParent: the character stands in no room"
+                                        : "SetParent needs a room");
+  }
+  auto* manager = room->GetComponent<RoomManager>();
+  if (!manager) {
+    throw std::runtime_error(fmt::format("SetParent: \"{}\" has no RoomManager", room->Path()));
+  }
+  if (manager->enable) return;
+  if (leaving) {
+    manager->EnableRoom(&gameObject());
+  } else {
+    manager->DisableRoom(&gameObject());
+  }
+}
+
+// The zones below `target` that watch the player first.
+void NPCController::SwitchPlayerTriggers(engine::GameObject* target, bool enabled) {
+  if (!target) throw std::invalid_argument("the zones' parent is missing");
+  for (const auto& child : target->children()) {
+    for (SimpleTrigger* trigger : child->GetComponents<SimpleTrigger>()) {
+      if (trigger->targets.empty()) continue;
+      const engine::GameObject* first = trigger->targets.front().get();
+      if (first && first->name() == "Player") trigger->SetEnabled(enabled);
+    }
+  }
+}
+
+void NPCController::CleanerSmartDisable(engine::GameObject* target) {
+  SwitchPlayerTriggers(target, false);
+}
+
+void NPCController::CleanerSmartEnable(engine::GameObject* target) {
+  SwitchPlayerTriggers(target, true);
+}
+
+// An object with one interaction in use and one prepared swaps to the prepared one, once.
+void NPCController::SwitchInteractObjectComponent() {
+  for (InteractObject* item : gameObject().GetComponents<InteractObject>()) {
+    if (item->enabled()) {
+      world().Destroy(item);
+    } else {
+      item->SetEnabled(true);
+    }
+  }
+}
+
+void NPCController::DestroyObject() {
+  world().Destroy(&gameObject());
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/render/Text.h"
 #include "game/audio/AudioSystem.h"
 #include "game/camera/PostProcessingAnimation.h"
+#include "game/characters/NPCController.h"
 #include "game/core/Saturating.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Toilet.h"
@@ -290,6 +291,9 @@ void GameManager::GameOver() {
   for (Toilet* toilet : world().FindObjectsOfType<Toilet>()) toilet->StopAllRoutines();
   AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::LevelLost);
   GameObject& player = Require(world().Find("Player"), "Player");
+  for (GameObject* enemy : world().FindAllWithTag("enemy")) {
+    if (auto* character = enemy->GetComponent<NPCController>()) character->GameOver(&player);
+  }
   PlayerController* controller = player.GetComponent<PlayerController>();
   if (!controller) throw std::runtime_error("\"Player\" has no PlayerController");
   controller->GameOver();

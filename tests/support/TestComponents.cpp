@@ -30,7 +30,8 @@ void RegisterTestTypes() {
         .Op("Say", &Recorder::Say)
         .Op("Fail", &Recorder::Fail)
         .Op("RunEvents", &Recorder::RunEvents)
-        .RoutineOp("Tick", &Recorder::Tick);
+        .RoutineOp("Tick", &Recorder::Tick)
+        .NamedRoutine("Tick", [](Recorder& r) { return r.Tick(); });
   });
 }
 

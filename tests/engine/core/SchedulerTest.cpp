@@ -246,6 +246,21 @@ TEST_F(SchedulerTest, UnscaledTimedCallsRunWhileTheClockStands) {
   EXPECT_EQ(r->calls, std::vector<std::string>{"Ping"});
 }
 
+TEST_F(SchedulerTest, ARoutineStartsByItsRegisteredName) {
+  r->StartRoutine("Tick");
+  EXPECT_EQ(r->calls, std::vector<std::string>{"Tick 1"});
+  world.Frame(0.1f);
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"Tick 1", "Tick 2"}));
+  EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
+}
+
+// Routines and operations have names of their own: "Ping" is only an operation.
+TEST_F(SchedulerTest, StartingARoutineNeedsARegisteredRoutineName) {
+  EXPECT_THROW(r->StartRoutine("NoSuchThing"), std::invalid_argument);
+  EXPECT_THROW(r->StartRoutine("Ping"), std::invalid_argument);
+  EXPECT_TRUE(r->calls.empty());
+}
+
 TEST_F(SchedulerTest, InvokeNeedsARegisteredOperationWithoutArguments) {
   EXPECT_THROW(r->Invoke("NoSuchThing", 1), std::invalid_argument);
   EXPECT_THROW(r->Invoke("Add", 1), std::invalid_argument);

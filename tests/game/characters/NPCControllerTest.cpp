@@ -904,6 +904,7 @@ class NPCStart : public NPCControllerTest, public ::testing::WithParamInterface<
 TEST_P(NPCStart, StartDrawsTheIdleOffsetAndMayTurnLeft) {
   world.random().Seed(11);
   engine::Random draws(11);
+  for (int idle = 0; idle < 3; ++idle) draws.Range(3, 15);  // the idle animations' first waits
   MakeWalker();
   npc->isLeftOnStart = GetParam().isLeftOnStart;
   EXPECT_EQ(animator->FindParameter("randomIdleStart"), nullptr);

@@ -453,6 +453,9 @@ TEST_F(PlayerControllerTest, PreGameOverWithoutSoundSystemStopsAfterTheFirstStep
 }
 
 TEST_F(PlayerControllerTest, SpawnerWarnsThenCopiesTheTemplateAtRandomIntervals) {
+  // The character controller's idle animations draw from the same numbers whenever their waits
+  // end; without them the draws here are the spawner's and the idle offset's alone.
+  npc->StopAllRoutines();
   world.random().Seed(7);
   engine::Random draws(7);
   const float firstWait = draws.Range(2.0f, 4.0f);
