@@ -376,7 +376,9 @@ void NPCController::AnimatorSpeed(float f) {
 // The shift comes with every call, so the calls have to pair up.
 void NPCController::Sit(bool b) {
   Anim().SetBool("sit", b);
-  transform().localPosition.y += b ? kSitShift : -kSitShift;
+  glm::vec3 local = transform().localPosition();
+  local.y += b ? kSitShift : -kSitShift;
+  transform().SetLocalPosition(local);
 }
 
 // No footsteps while climbing.

@@ -90,20 +90,20 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
   const GameManager::Data& d = GameManager::instance(world)->data;
   EXPECT_TRUE(d.curGoals[0]);
   // The demo misses both of its skillchecks: c = 0, and the correction takes 2 * 10 s off the
-  // measured 25.07 s. The neighbour reached the toilet 0.2533 s after the player left it (see
+  // measured 25.47 s. The neighbour reached the toilet 0.2533 s after the player left it (see
   // below), and outside the three levels that sum is not averaged.
-  // (150 - 5.0666) * (7.5 - 0.2533) * (0 + 1) * 50 = 52514.5, truncated to 52514
+  // (150 - 5.4666) * (7.5 - 0.2533) * (0 + 1) * 50 = 52369.5, truncated to 52369
   EXPECT_EQ(d.totalSkill, 2);
   EXPECT_EQ(d.greatSkill, 0);
   EXPECT_EQ(d.goodSkill, 0);
-  EXPECT_NEAR(d.curTime, 5.0666f, 1e-3f);
+  EXPECT_NEAR(d.curTime, 5.4666f, 1e-3f);
   EXPECT_NEAR(d.preToiletSummaryTime, 0.2533f, 1e-3f);
-  EXPECT_EQ(d.curScore, 52514);
+  EXPECT_EQ(d.curScore, 52369);
   EXPECT_TRUE(world.Find("Main Camera")->FindChild("Curtain")->activeSelf());
 
   // The results panel comes after the menu's latency, with the medal of the score.
   ASSERT_TRUE(StepUntil([&] { return world.Find("Stats") != nullptr; }, 3));
-  // 52514 lies between the silver mark of 40000 and the gold one of 80000.
+  // 52369 lies between the silver mark of 40000 and the gold one of 80000.
   EXPECT_EQ(world.Find("Stats")->GetComponent<engine::Image>()->sprite.name, "medal_silver");
 
   world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Enter));

@@ -262,13 +262,13 @@ class NPCSit : public NPCPosesTest, public ::testing::WithParamInterface<SitCase
 TEST_P(NPCSit, EveryCallShiftsTheLocalPosition) {
   const SitCase& c = GetParam();
   Load(StageOptions().In(c.room));
-  const glm::vec3 local = walker->transform().localPosition;
+  const glm::vec3 local = walker->transform().localPosition();
   const glm::vec3 world0 = Position();
   for (bool b : c.calls) {
     CallByName(*npc, "Sit", Value(b));
     Step();
   }
-  ExpectNear(walker->transform().localPosition, local + glm::vec3(0.0f, c.localShift, 0.0f));
+  ExpectNear(walker->transform().localPosition(), local + glm::vec3(0.0f, c.localShift, 0.0f));
   ExpectNear(Position(), world0 + glm::vec3(0.0f, c.worldShift, 0.0f));
   EXPECT_EQ(animator->GetBool("sit"), c.calls.back());
 }
@@ -294,7 +294,9 @@ TEST_F(NPCPosesTest, OnALadderTheFootstepsFallSilent) {
   };
   auto walk = [&](float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
-      walker->transform().localPosition.y += 0.01f;
+      glm::vec3 local = walker->transform().localPosition();
+      local.y += 0.01f;
+      walker->transform().SetLocalPosition(local);
       Step();
     }
   };
@@ -672,7 +674,7 @@ TEST_P(NPCSetParent, TheCharacterKeepsItsPlaceAndSizeAndFadesWithHiddenRooms) {
   } else {
     ASSERT_NE(Control(), nullptr);
     EXPECT_EQ(walker->parent(), Control());
-    EXPECT_NEAR(Control()->transform().localScale.y, c.factor, 1e-6f);
+    EXPECT_NEAR(Control()->transform().localScale().y, c.factor, 1e-6f);
   }
   ExpectNear(Position(), position);
   EXPECT_NEAR(Size(), size, 1e-6f);
