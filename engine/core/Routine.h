@@ -6,6 +6,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/FrameWaitList.h"
+
 namespace engine {
 
 class Scheduler;
@@ -16,14 +18,23 @@ class Routine {
  public:
   struct promise_type {
     Scheduler* scheduler = nullptr;
+    FrameWaitList* frameWaits = nullptr;
     std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+    // While its step runs: the routine whose step started this one, if any.
+    promise_type* outer = nullptr;
+    // Finished, failed or stopped: the scheduler frees it once its current step returns.
+    bool ending = false;
     std::exception_ptr error;
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept {
+      ending = true;
+      return {};
+    }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
@@ -52,7 +63,9 @@ class Routine {
 // Resume in the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
+  void await_suspend(Routine::Handle h) const {
+    h.promise().frameWaits->Push({h.promise().slot, h.promise().generation});
+  }
   void await_resume() const noexcept {}
 };
 

@@ -100,6 +100,7 @@ void World::Frame(float realDelta) {
   {
     WalkScope frame(inFrame_);
     clock_.BeginFrame(realDelta);
+    scheduler_.BeginFrame();
     ForEachService([](WorldService& s) { s.BeginFrame(); });
     RunPendingStarts();
     FixedSteps();
