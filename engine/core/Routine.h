@@ -6,8 +6,6 @@
 #include <functional>
 #include <utility>
 
-#include "engine/core/FrameWaitList.h"
-
 namespace engine {
 
 class Scheduler;
@@ -18,11 +16,11 @@ class Routine {
  public:
   struct promise_type {
     Scheduler* scheduler = nullptr;
-    FrameWaitList* frameWaits = nullptr;
     std::uint32_t slot = 0;
     std::uint32_t generation = 0;
-    // While its step runs: the routine whose step started this one, if any.
-    promise_type* outer = nullptr;
+    // What the step that just returned waits for: the next frame, or something the scheduler
+    // was told about.
+    bool waitsFrame = false;
     // Finished, failed or stopped: the scheduler frees it once its current step returns.
     bool ending = false;
     std::exception_ptr error;
@@ -63,9 +61,7 @@ class Routine {
 // Resume in the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const {
-    h.promise().frameWaits->Push({h.promise().slot, h.promise().generation});
-  }
+  void await_suspend(Routine::Handle h) const { h.promise().waitsFrame = true; }
   void await_resume() const noexcept {}
 };
 

@@ -34,11 +34,11 @@ std::string ErrorText(const std::exception_ptr& error) {
 }  // namespace
 
 void Seconds::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->WaitSeconds(h.promise().slot, h.promise().generation, seconds);
+  h.promise().scheduler->WaitSeconds(h, seconds);
 }
 
 void Until::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->WaitUntil(h.promise().slot, h.promise().generation, predicate);
+  h.promise().scheduler->WaitUntil(h, predicate);
 }
 
 namespace {
@@ -75,26 +75,27 @@ void Scheduler::Start(Component& owner, Routine routine) {
   const std::uint32_t slot = NewSlot();
   Routine::promise_type& p = h.promise();
   p.scheduler = this;
-  p.frameWaits = &frameWaiters_;
   p.slot = slot;
   p.generation = slots_[slot].generation;
   slots_[slot].handle = h;
   owners_[slot].owner = owner.weak_from_this();
   owners_[slot].raw = &owner;
   ++liveRoutines_;
-  // The first step may run inside another routine's step; the running ones are chained.
-  p.outer = current_;
-  current_ = &p;
+  // The first step may run inside another routine's step.
+  firstSteps_.push_back(&p);
   h.resume();
-  current_ = p.outer;
-  p.outer = nullptr;
-  if (p.ending) Finish(slot);
+  firstSteps_.pop_back();
+  if (p.ending) {
+    Finish(slot);
+  } else if (p.waitsFrame) {
+    WaitFrame(slot);
+  }
 }
 
 // A later step, run by RunDue while no other step runs. The routine's frame lives until its
-// step returns, whatever the step starts or stops.
-void Scheduler::Step(std::uint32_t slot) {
-  assert(!current_ && "only RunDue resumes routines after their first step");
+// step returns, whatever the step starts or stops. Gives whether it now waits a frame.
+bool Scheduler::Resume(std::uint32_t slot) {
+  assert(!current_ && firstSteps_.empty() && "only RunDue resumes routines after their first step");
   const Routine::Handle h = slots_[slot].handle;
   Routine::promise_type& p = h.promise();
   current_ = &p;
@@ -102,14 +103,22 @@ void Scheduler::Step(std::uint32_t slot) {
   current_ = nullptr;
   if (p.ending) [[unlikely]] {
     Finish(slot);
+    return false;
   }
+  return p.waitsFrame;
+}
+
+void Scheduler::Step(std::uint32_t slot) {
+  if (Resume(slot)) WaitFrame(slot);
+}
+
+void Scheduler::WaitFrame(std::uint32_t slot) {
+  frameWaiters_.push_back(Waiter{slot, slots_[slot].generation});
 }
 
 bool Scheduler::IsRunning(const Routine::promise_type& p) const {
-  for (const Routine::promise_type* r = current_; r; r = r->outer) {
-    if (r == &p) return true;
-  }
-  return false;
+  return current_ == &p ||
+         std::find(firstSteps_.begin(), firstSteps_.end(), &p) != firstSteps_.end();
 }
 
 void Scheduler::Finish(std::uint32_t slot) {
@@ -158,14 +167,17 @@ void Scheduler::BeginFrame() {
   frameReady_ = frameWaiters_.size();
 }
 
-void Scheduler::WaitSeconds(std::uint32_t slot, std::uint32_t generation, float seconds) {
-  Push(heap_, WakeTime(clock_.preciseTime(), seconds), RoutineId(slot, generation), true);
+void Scheduler::WaitSeconds(Routine::Handle h, float seconds) {
+  Routine::promise_type& p = h.promise();
+  p.waitsFrame = false;
+  Push(heap_, WakeTime(clock_.preciseTime(), seconds), RoutineId(p.slot, p.generation), true);
 }
 
-void Scheduler::WaitUntil(std::uint32_t slot, std::uint32_t generation,
-                          std::function<bool()> predicate) {
-  owners_[slot].predicate = std::move(predicate);
-  untilWaiters_.push_back(UntilWaiter{Waiter{slot, generation}, clock_.frameCount()});
+void Scheduler::WaitUntil(Routine::Handle h, std::function<bool()> predicate) {
+  Routine::promise_type& p = h.promise();
+  p.waitsFrame = false;
+  owners_[p.slot].predicate = std::move(predicate);
+  untilWaiters_.push_back(UntilWaiter{Waiter{p.slot, p.generation}, clock_.frameCount()});
 }
 
 void Scheduler::Invoke(Component& owner, const OperationInfo& op, float delay) {
@@ -240,19 +252,19 @@ void Scheduler::Drain(Heap& heap, double time, std::uint64_t frame) {
   for (const HeapEntry& e : notYet_) heap.push(e);
 }
 
-// The waits begun in this frame move to the emptied list first, in their order; waits begun
-// while the list runs join them and so wait for the next frame too.
+// A routine that waits a frame again keeps its place among the first ones; the waits begun in
+// this frame, before or during the run, follow in their order and wait for the next frame.
 void Scheduler::RunFrameWaiters() {
-  dueFrame_.Swap(frameWaiters_);
-  const std::size_t count = dueFrame_.size();
-  const std::size_t ready = std::min(frameReady_, count);
+  const std::size_t ready = std::min(frameReady_, frameWaiters_.size());
   frameReady_ = 0;
-  const Waiter* due = dueFrame_.data();  // no step touches this list
-  for (std::size_t i = ready; i < count; ++i) frameWaiters_.Push(due[i]);
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < ready; ++i) {
-    if (IsLive(due[i])) Step(due[i].slot);
+    const Waiter w = frameWaiters_[i];  // by index: a step that starts routines grows the list
+    if (IsLive(w) && Resume(w.slot)) frameWaiters_[kept++] = w;
   }
-  dueFrame_.Clear();
+  const auto first = frameWaiters_.begin();
+  frameWaiters_.erase(first + static_cast<std::ptrdiff_t>(kept),
+                      first + static_cast<std::ptrdiff_t>(ready));
 }
 
 void Scheduler::RunUntilWaiters(std::uint64_t frame) {

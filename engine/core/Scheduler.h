@@ -47,8 +47,8 @@ class Scheduler {
   void BeginFrame();
 
   // Called by the awaitables that do not wait a frame.
-  void WaitSeconds(std::uint32_t slot, std::uint32_t generation, float seconds);
-  void WaitUntil(std::uint32_t slot, std::uint32_t generation, std::function<bool()> predicate);
+  void WaitSeconds(Routine::Handle h, float seconds);
+  void WaitUntil(Routine::Handle h, std::function<bool()> predicate);
 
   std::size_t RoutineCount() const { return liveRoutines_; }
 
@@ -67,7 +67,10 @@ class Scheduler {
     const Component* raw = nullptr;
     std::function<bool()> predicate;  // of an until wait
   };
-  using Waiter = FrameWaitList::Entry;
+  struct Waiter {
+    std::uint32_t slot;
+    std::uint32_t generation;
+  };
   struct UntilWaiter {
     Waiter waiter;
     std::uint64_t frame;  // in which the wait began
@@ -89,7 +92,9 @@ class Scheduler {
   };
 
   std::uint32_t NewSlot();
+  bool Resume(std::uint32_t slot);
   void Step(std::uint32_t slot);
+  void WaitFrame(std::uint32_t slot);
   bool IsRunning(const Routine::promise_type& p) const;
   void Finish(std::uint32_t slot);
   void Destroy(std::uint32_t slot);
@@ -106,15 +111,17 @@ class Scheduler {
   ErrorSink onError_;
   std::uint64_t nextId_ = 1;
   std::uint64_t nextSeq_ = 1;
-  Routine::promise_type* current_ = nullptr;  // the routine whose step runs now
+  // The routines whose steps run now: one resumed by RunDue, or first steps, which nest.
+  Routine::promise_type* current_ = nullptr;
+  std::vector<Routine::promise_type*> firstSteps_;
   std::vector<RoutineSlot> slots_;
   std::vector<RoutineOwner> owners_;  // beside the slots
   std::vector<std::uint32_t> freeSlots_;
   std::size_t liveRoutines_ = 0;
-  // The first frameReady_ frame waits began before this frame.
-  FrameWaitList frameWaiters_;
+  // Frame waits; the first frameReady_ began before this frame. A routine that waits a frame
+  // again after its step keeps its place, so a steady frame writes nothing new here.
+  std::vector<Waiter> frameWaiters_;
   std::size_t frameReady_ = 0;
-  FrameWaitList dueFrame_;  // the frame waits being run, kept for its capacity
   std::vector<UntilWaiter> untilWaiters_;
   std::vector<UntilWaiter> dueUntil_;
   std::vector<HeapEntry> notYet_;  // heap entries put back after a drain
