@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <fstream>
 #include <sstream>
@@ -67,12 +68,20 @@ World::~World() {
   graveyard_.clear();
   componentGraveyard_.clear();
   serviceOrder_.clear();
-  services_.clear();
+  // One at a time, from the back: a service that asks for another while it is freed finds it
+  // or nothing, never one half destroyed.
+  while (!services_.empty()) services_.pop_back();
 }
 
-void World::AddService(std::type_index type, std::unique_ptr<WorldService> service) {
+std::size_t World::NewServiceIndex() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+void World::AddService(std::size_t index, std::unique_ptr<WorldService> service) {
   WorldService* raw = service.get();
-  services_.emplace(type, std::move(service));
+  if (index >= services_.size()) services_.resize(index + 1);
+  services_[index] = std::move(service);
   auto at =
       std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), raw->order(),
                        [](int order, const ServiceEntry& e) { return order < e.service->order(); });

@@ -102,20 +102,21 @@ class World {
   using MakePart = void (*)(World&);
   static bool MakeWithEveryWorld(MakePart make);
 
-  // The world's instance of an engine service, made on first use.
+  // The world's instance of an engine service, made on first use. Game code asks every frame,
+  // so each service type has a small number of its own: the lookup is a vector access.
   template <class T>
   T& Service() {
-    auto it = services_.find(std::type_index(typeid(T)));
-    if (it != services_.end()) return static_cast<T&>(*it->second);
+    const std::size_t index = ServiceIndex<T>();
+    if (index < services_.size() && services_[index]) return static_cast<T&>(*services_[index]);
     auto service = std::make_unique<T>(*this);
     T& ref = *service;
-    AddService(std::type_index(typeid(T)), std::move(service));
+    AddService(index, std::move(service));
     return ref;
   }
   template <class T>
   T* FindService() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const std::size_t index = ServiceIndex<T>();
+    return index < services_.size() ? static_cast<T*>(services_[index].get()) : nullptr;
   }
 
   // What a game would keep in a static (a singleton's reference, state shared by every object
@@ -167,7 +168,13 @@ class World {
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void BuryDead();
-  void AddService(std::type_index type, std::unique_ptr<WorldService> service);
+  template <class T>
+  static std::size_t ServiceIndex() {
+    static const std::size_t index = NewServiceIndex();
+    return index;
+  }
+  static std::size_t NewServiceIndex();
+  void AddService(std::size_t index, std::unique_ptr<WorldService> service);
   void SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                  std::vector<std::shared_ptr<GameObject>> templates, std::string name);
   void Register(GameObject& object);
@@ -180,7 +187,7 @@ class World {
   Random random_;
   Assets assets_;
   DataFolders folders_;
-  std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
+  std::vector<std::unique_ptr<WorldService>> services_;  // by ServiceIndex
   struct ServiceEntry {
     WorldService* service;
     std::uint64_t addedInWalk;  // a service made during a walk joins from the next one
