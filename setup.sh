@@ -6,8 +6,9 @@ packages=(
   cmake g++ clang ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libutfcpp-dev libfmt-dev libstb-dev
-  fonts-wqy-microhei fonts-dejavu-core
+  fonts-wqy-microhei fonts-dejavu-core xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev libcpp-httplib-dev
+  xvfb xauth
 )
 
 missing=()

@@ -32,6 +32,7 @@ bool ParseSeconds(const std::string& text, float& out) {
 
 const char* Usage() {
   return "usage: gutrun [options]\n"
+         "  --windowed           play in a window (the default where there is a display)\n"
          "  --headless           run without a window or sound device\n"
          "  --frames N           stop after N frames (through the normal quit step)\n"
          "  --dt SECONDS         fixed frame time of a headless run (default 1/60)\n"
@@ -41,6 +42,8 @@ const char* Usage() {
          "  --seed N             seed of the random numbers\n"
          "  --log FILE           write the diagnostic log to FILE, one entry a line\n"
          "  --input FILE         play scripted input from FILE (times in seconds since the start)\n"
+         "  --screenshot FILE    write the last frame as a PNG to FILE\n"
+         "  --stats              print the median and 95th percentile frame times at exit\n"
          "  --list-operations    print every operation reachable by name, then exit\n"
          "  --help               print this text\n";
 }
@@ -89,11 +92,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          o.inputFile = v;
          return !v.empty();
        }},
+      {"--screenshot",
+       [&](const std::string& v) {
+         o.screenshotFile = v;
+         return !v.empty();
+       }},
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--windowed") {
+      o.windowed = true;
+    } else if (arg == "--stats") {
+      o.stats = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--list-operations") {
@@ -113,6 +125,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return result;
     }
   }
+  if (o.headless && o.windowed) result.error = "--headless and --windowed cannot go together";
   return result;
 }
 

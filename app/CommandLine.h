@@ -8,7 +8,9 @@
 namespace app {
 
 struct Options {
+  // Neither: a window where there is a display, else the headless demo.
   bool headless = false;
+  bool windowed = false;
   std::optional<long> frames;
   float dt = 1.0f / 60.0f;
   std::string dataDir;
@@ -17,6 +19,8 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string logFile;
   std::string inputFile;
+  std::string screenshotFile;
+  bool stats = false;
   bool help = false;
   bool listOperations = false;
 };

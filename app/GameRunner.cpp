@@ -1,15 +1,23 @@
 #include "app/GameRunner.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <mutex>
 
+#include "app/FrameLoop.h"
+#include "app/OffscreenScreenshot.h"
 #include "engine/AssetManifest.h"
 #include "engine/EngineTypes.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessPlatform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/sdl/SdlPlatform.h"
 #include "engine/services/AdBridge.h"
 #include "game/core/GameManager.h"
 #include "game/registry.h"
@@ -19,10 +27,19 @@ namespace app {
 namespace {
 
 constexpr const char* kFirstScene = "MainMenu";
+// The level a window opens on when no scene is asked for.
+constexpr const char* kWindowedScene = "Sandbox";
 
 std::filesystem::path ContentFolder() {
   if (const char* env = std::getenv("GUTRUN_CONTENT_DIR"); env && *env) return env;
   return GUTRUN_CONTENT_DIR;
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = std::getenv(name); value && *value) return true;
+  }
+  return false;
 }
 
 void ReportDemo(engine::World& world, std::ostream& out) {
@@ -52,6 +69,10 @@ void RegisterAllTypes() {
   });
 }
 
+GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
+
+GameRunner::~GameRunner() = default;
+
 int GameRunner::Run(std::ostream& out, std::ostream& err) {
   RegisterAllTypes();
   if (options_.help) {
@@ -62,15 +83,57 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     for (const std::string& name : engine::Registry::Get().OperationNames()) out << name << '\n';
     return 0;
   }
-  const bool demo = !options_.headless && options_.scene.empty() && options_.inputFile.empty();
-  if (!options_.headless) {
-    err << "gutrun: there is no window yet; playing the headless demo instead\n";
+  engine::World world;
+  world.SetSceneFolder(ContentFolder() / "scenes");
+  world.folders() = engine::DataFolders(options_.dataDir, options_.appDataDir);
+  if (!options_.logFile.empty() && !world.log().OpenFile(options_.logFile)) {
+    err << "gutrun: cannot write the log file " << options_.logFile << '\n';
+    return 1;
   }
+  if (!OpenPlatform(world, err)) return 1;
+  const int result = Play(world, out, err);
+  platform_->Close();
+  return result;
+}
+
+bool GameRunner::OpenPlatform(engine::World& world, std::ostream& err) {
+  const bool tryWindow = options_.windowed || (!options_.headless && HasDisplay());
+  if (tryWindow && OpenWindow(world)) return true;
+  if (options_.windowed) {
+    err << "gutrun: cannot open a window: " << windowError_ << '\n';
+    return false;
+  }
+  if (!options_.headless) {
+    const std::string why = tryWindow ? "cannot open a window (" + windowError_ + ")"
+                                      : "no display to open a window on";
+    err << "gutrun: " << why << "; playing the headless demo instead\n";
+  }
+  platform_ = std::make_unique<engine::HeadlessPlatform>(world.log(), options_.dt);
+  return platform_->Open({});
+}
+
+bool GameRunner::OpenWindow(engine::World& world) {
+  auto window = std::make_unique<engine::SdlPlatform>(world.log(), ContentFolder(),
+                                                      world.folders().persistent());
+  if (!window->Open({})) {
+    windowError_ = window->error();
+    return false;
+  }
+  touch_ = &window->touch();
+  platform_ = std::move(window);
+  windowed_ = true;
+  return true;
+}
+
+int GameRunner::Play(engine::World& world, std::ostream& out, std::ostream& err) {
+  const bool demo =
+      !windowed_ && !options_.headless && options_.scene.empty() && options_.inputFile.empty();
   if (demo) {
     // The demo: the sandbox level, won by its own script.
     options_.scene = "Sandbox";
     options_.inputFile = (ContentFolder() / "demos" / "Sandbox.input").string();
   }
+  if (windowed_ && options_.scene.empty()) options_.scene = kWindowedScene;
 
   std::optional<engine::InputScript> script;
   if (!options_.inputFile.empty()) {
@@ -82,16 +145,9 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     script = std::move(parsed.script);
   }
 
-  engine::World world;
-  world.SetSceneFolder(ContentFolder() / "scenes");
-  world.folders() = engine::DataFolders(options_.dataDir, options_.appDataDir);
   if (options_.seed) world.random().Seed(*options_.seed);
   // No publisher here: a rewarded video stands in for a short while of real time and then pays.
   world.Service<engine::AdBridge>().mode = engine::AdBridge::Mode::Desktop;
-  if (!options_.logFile.empty() && !world.log().OpenFile(options_.logFile)) {
-    err << "gutrun: cannot write the log file " << options_.logFile << '\n';
-    return 1;
-  }
 
   if (auto error = engine::LoadAssetManifestFile(ContentFolder() / "assets.json", world.assets())) {
     err << "gutrun: " << *error << '\n';
@@ -101,17 +157,30 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     err << "gutrun: " << *error << '\n';
     return 1;
   }
-  if (script) world.Service<engine::Input>().Play(std::move(*script));
+  engine::Input& input = world.Service<engine::Input>();
+  if (script) input.Play(std::move(*script));
+  platform_->OpenAudio(world.Service<engine::Audio>());
 
-  // A script without --frames plays to its end; its own "quit" may end it sooner.
+  // A script without --frames plays to its end; its own "quit" may end it sooner. A window
+  // stays open until it is closed.
   const bool playToEnd = script && !options_.frames;
-  const long frames = options_.frames.value_or(playToEnd ? kScriptFrameCap : kDemoFrames);
-  engine::Input* input = script ? &world.Service<engine::Input>() : nullptr;
+  const long unlimited = windowed_ ? std::numeric_limits<long>::max() : kDemoFrames;
+  const long frames = options_.frames.value_or(playToEnd ? kScriptFrameCap : unlimited);
+  if (options_.stats)
+    stats_.emplace(static_cast<std::size_t>(std::clamp(frames, 0L, kScriptFrameCap)));
+
+  FrameLoop::Setup setup;
+  if (!windowed_) setup.fixedStep = options_.dt;
+  setup.draws = windowed_;
+  setup.touch = touch_;
+  setup.stats = stats_ ? &*stats_ : nullptr;
+  FrameLoop loop(world, *platform_, setup);
+
   long frame = 0;
   if (!options_.scene.empty() && frames > 0) {
     // The menu's game manager reads the save in the first frame; the scene asked for is loaded
     // through it, so the level's figures are cleared as at every other level start.
-    world.Frame(options_.dt);
+    loop.Step();
     ++frame;
     if (!LoadThroughManager(world, options_.scene, err)) {
       world.Quit();
@@ -120,8 +189,8 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
   }
   const long sceneFrame = frame;
   for (; frame < frames && !world.quitRequested(); ++frame) {
-    if (playToEnd && input->scriptFinished()) break;
-    world.Frame(options_.dt);
+    if (playToEnd && input.scriptFinished()) break;
+    loop.Step();
     if (auto error = world.TakeSceneError()) {
       err << "gutrun: " << *error << '\n';
       // A scene asked for on the command line that cannot load ends the run.
@@ -132,8 +201,20 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     }
   }
   if (demo) ReportDemo(world, out);
+  const bool shot = options_.screenshotFile.empty() || WriteScreenshot(world, loop, err);
   world.Quit();
-  return 0;
+  if (stats_) stats_->Print(out);
+  return shot ? 0 : 1;
+}
+
+// A window shows its last frame; a headless run draws it once, off screen, only for this.
+bool GameRunner::WriteScreenshot(engine::World& world, FrameLoop& loop, std::ostream& err) {
+  const std::filesystem::path file = options_.screenshotFile;
+  const bool written = windowed_ ? platform_->SaveScreenshot(file)
+                                 : WriteOffscreenScreenshot(loop.Picture(platform_->ScreenSize()),
+                                                            ContentFolder(), world.log(), file);
+  if (!written) err << "gutrun: cannot write the screenshot " << file.string() << '\n';
+  return written;
 }
 
 }  // namespace app

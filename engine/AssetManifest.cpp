@@ -2,12 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/DecodedSound.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Quote.h"
 #include "engine/io/JsonError.h"
@@ -25,9 +31,6 @@ class ManifestError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A tone longer than this is a typo, not a sound effect.
-constexpr double kLongestClip = 600.0;
-
 std::string NameOf(const Json& entry, const char* list, std::size_t i) {
   if (!entry.is_object()) throw ManifestError(fmt::format("{} {}: expected an object", list, i));
   auto name = entry.find("name");
@@ -44,17 +47,109 @@ double Number(const Json& j, const std::string& where) {
   return v;
 }
 
-std::shared_ptr<AudioClip> Clip(const Json& entry, const std::string& name) {
-  auto tone = entry.find("tone");
-  if (tone == entry.end() || !tone->is_array() || tone->size() != 2) {
+std::shared_ptr<AudioClip> Tone(const Json& tone, const std::string& name) {
+  if (!tone.is_array() || tone.size() != 2) {
     throw ManifestError(fmt::format("clip {}: \"tone\" must be [seconds, hz]", Quote(name)));
   }
-  const double seconds = Number((*tone)[0], "clip " + Quote(name) + " seconds");
-  const double hz = Number((*tone)[1], "clip " + Quote(name) + " hz");
-  if (seconds <= 0.0 || seconds > kLongestClip || hz < 0.0 || hz > 20000.0) {
+  const double seconds = Number(tone[0], "clip " + Quote(name) + " seconds");
+  const double hz = Number(tone[1], "clip " + Quote(name) + " hz");
+  if (seconds <= 0.0 || seconds > kLongestSoundSeconds || hz < 0.0 || hz > 20000.0) {
     throw ManifestError(fmt::format("clip {}: tone out of range", Quote(name)));
   }
   return AudioClip::Tone(name, static_cast<float>(seconds), static_cast<float>(hz));
+}
+
+// Content names its files inside the content folder; a path that could leave it is refused.
+std::filesystem::path ContentPath(const Json& file, const std::string& name) {
+  const std::string text = file.is_string() ? file.get<std::string>() : std::string();
+  if (text.empty()) {
+    throw ManifestError(fmt::format("clip {}: \"file\" must be a path text", Quote(name)));
+  }
+  const std::filesystem::path path(text);
+  const bool leaves = path.has_root_path() || std::any_of(path.begin(), path.end(),
+                                                          [](const auto& p) { return p == ".."; });
+  if (leaves) {
+    throw ManifestError(fmt::format("clip {}: \"file\" {} must stay inside the content folder",
+                                    Quote(name), Quote(text)));
+  }
+  return path;
+}
+
+std::shared_ptr<AudioClip> Recorded(const Json& file, const std::string& name,
+                                    const std::filesystem::path& folder) {
+  std::string error;
+  auto clip = LoadSoundFile(name, folder / ContentPath(file, name), error);
+  if (!clip) throw ManifestError(fmt::format("clip {}: {}", Quote(name), error));
+  return clip;
+}
+
+std::shared_ptr<AudioClip> Clip(const Json& entry, const std::string& name,
+                                const std::filesystem::path& folder) {
+  const auto tone = entry.find("tone");
+  const auto file = entry.find("file");
+  const bool hasTone = tone != entry.end();
+  if (hasTone == (file != entry.end())) {
+    throw ManifestError(fmt::format(
+        "clip {}: needs either \"tone\": [seconds, hz] or \"file\": a .wav or .ogg path",
+        Quote(name)));
+  }
+  return hasTone ? Tone(*tone, name) : Recorded(*file, name, folder);
+}
+
+// A picture inside the content folder: a relative path to an .svg or a .png that stays there.
+std::string FileOf(const Json& j, const std::string& name) {
+  const std::string where = "sprite " + Quote(name) + " file";
+  if (!j.is_string()) throw ManifestError(where + ": expected a text");
+  const std::string file = j.get<std::string>();
+  const std::filesystem::path path(file);
+  const std::string ext = path.extension().string();
+  if (ext != ".svg" && ext != ".png") {
+    throw ManifestError(fmt::format("{} {}: expected an .svg or a .png", where, Quote(file)));
+  }
+  if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) {
+    throw ManifestError(
+        fmt::format("{} {}: must be relative to the content folder", where, Quote(file)));
+  }
+  for (const auto& part : path) {
+    if (part == "..") {
+      throw ManifestError(
+          fmt::format("{} {}: must stay in the content folder", where, Quote(file)));
+    }
+  }
+  return file;
+}
+
+// Exactly n finite numbers.
+std::vector<double> Numbers(const Json& j, std::size_t n, const std::string& where,
+                            const char* form) {
+  if (!j.is_array() || j.size() != n)
+    throw ManifestError(fmt::format("{} must be {}", where, form));
+  std::vector<double> out;
+  for (const Json& item : j) out.push_back(Number(item, where));
+  return out;
+}
+
+glm::vec2 PivotOf(const Json& j, const std::string& name) {
+  const std::string where = "sprite " + Quote(name) + " \"pivot\"";
+  const std::vector<double> v = Numbers(j, 2, where, "[x, y]");
+  for (double x : v) {
+    if (x < 0.0 || x > 1.0) throw ManifestError(where + ": expected numbers from 0 to 1");
+  }
+  return {static_cast<float>(v[0]), static_cast<float>(v[1])};
+}
+
+// Borders in pixels of the picture that leave something between them.
+glm::vec4 BorderOf(const Json& j, const Sprite& sprite) {
+  const std::string where = "sprite " + Quote(sprite.name) + " \"border\"";
+  const std::vector<double> v = Numbers(j, 4, where, "[left, bottom, right, top]");
+  for (double x : v) {
+    if (x < 0.0) throw ManifestError(where + ": expected numbers of at least 0");
+  }
+  if (v[0] + v[2] > sprite.size.x || v[1] + v[3] > sprite.size.y) {
+    throw ManifestError(where + ": wider or taller than the sprite's \"size\"");
+  }
+  return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+          static_cast<float>(v[3])};
 }
 
 std::shared_ptr<Sprite> SpriteOf(const Json& entry, const std::string& name) {
@@ -77,6 +172,13 @@ std::shared_ptr<Sprite> SpriteOf(const Json& entry, const std::string& name) {
       throw ManifestError(fmt::format("sprite {}: pixelsPerUnit must be positive", Quote(name)));
     sprite->pixelsPerUnit = static_cast<float>(v);
   }
+  if (auto file = entry.find("file"); file != entry.end()) sprite->file = FileOf(*file, name);
+  if (auto pivot = entry.find("pivot"); pivot != entry.end()) {
+    sprite->pivot = PivotOf(*pivot, name);
+  }
+  if (auto border = entry.find("border"); border != entry.end()) {
+    sprite->border = BorderOf(*border, *sprite);
+  }
   return sprite;
 }
 
@@ -91,7 +193,7 @@ const Json& List(const Json& root, const char* key) {
 }  // namespace
 
 std::optional<std::string> LoadAssetManifest(std::string_view json, const std::string& label,
-                                             Assets& assets) {
+                                             const std::filesystem::path& folder, Assets& assets) {
   try {
     const Json root = Json::parse(json);
     if (!root.is_object()) throw ManifestError("expected a JSON object");
@@ -104,7 +206,7 @@ std::optional<std::string> LoadAssetManifest(std::string_view json, const std::s
     std::vector<std::shared_ptr<Sprite>> sprites;
     const Json& clipList = List(root, "clips");
     for (std::size_t i = 0; i < clipList.size(); ++i) {
-      clips.push_back(Clip(clipList[i], NameOf(clipList[i], "clip", i)));
+      clips.push_back(Clip(clipList[i], NameOf(clipList[i], "clip", i), folder));
     }
     const Json& spriteList = List(root, "sprites");
     for (std::size_t i = 0; i < spriteList.size(); ++i) {
@@ -125,7 +227,7 @@ std::optional<std::string> LoadAssetManifestFile(const std::filesystem::path& fi
   std::string error;
   auto text = TextFile::ReadAll(file, &error);
   if (!text) return error;
-  return LoadAssetManifest(*text, file.string(), assets);
+  return LoadAssetManifest(*text, file.string(), file.parent_path(), assets);
 }
 
 }  // namespace engine

@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   engine::Assets assets;
   engine::LoadAssetManifest(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz",
-                            assets);
+                            GUTRUN_CONTENT_DIR, assets);
   return 0;
 }

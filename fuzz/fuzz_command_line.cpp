@@ -3,6 +3,7 @@
 // names the option or argument at fault.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,8 @@ void Add(std::vector<std::string>& args, const char* option, const std::string& 
 std::vector<std::string> Written(const app::Options& o) {
   std::vector<std::string> args;
   if (o.headless) args.push_back("--headless");
+  if (o.windowed) args.push_back("--windowed");
+  if (o.stats) args.push_back("--stats");
   if (o.help) args.push_back("--help");
   if (o.listOperations) args.push_back("--list-operations");
   if (o.frames) Add(args, "--frames", std::to_string(*o.frames));
@@ -51,11 +54,13 @@ std::vector<std::string> Written(const app::Options& o) {
   if (o.seed) Add(args, "--seed", std::to_string(*o.seed));
   Add(args, "--log", o.logFile);
   Add(args, "--input", o.inputFile);
+  Add(args, "--screenshot", o.screenshotFile);
   return args;
 }
 
 bool Same(const app::Options& a, const app::Options& b) {
-  return a.headless == b.headless && a.frames == b.frames && a.dt == b.dt &&
+  return a.headless == b.headless && a.windowed == b.windowed && a.stats == b.stats &&
+         a.screenshotFile == b.screenshotFile && a.frames == b.frames && a.dt == b.dt &&
          a.dataDir == b.dataDir && a.appDataDir == b.appDataDir && a.scene == b.scene &&
          a.seed == b.seed && a.logFile == b.logFile && a.inputFile == b.inputFile &&
          a.help == b.help && a.listOperations == b.listOperations;
@@ -85,6 +90,10 @@ bool ListedInUsage(const std::string& option) {
 
 // The error quotes the arguments at fault, and an option it calls unknown is not in the usage.
 bool NamesTheFault(const std::string& error, const std::vector<std::string>& args) {
+  if (error == "--headless and --windowed cannot go together") {
+    return std::count(args.begin(), args.end(), "--headless") > 0 &&
+           std::count(args.begin(), args.end(), "--windowed") > 0;
+  }
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (error == "unknown option " + engine::Quote(args[i])) return !ListedInUsage(args[i]);
     if (!ListedInUsage(args[i])) continue;

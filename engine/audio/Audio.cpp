@@ -1,7 +1,9 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
+#include <numbers>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -27,6 +29,7 @@ Audio::Audio(World& world)
 
 void Audio::LateFrame() {
   const double dt = world().clock().unscaledDeltaTime();
+  if (stream_.isOpen()) MixStreamBlock(dt);
   for (AudioSource* source : sources_) {
     if (!listenerPause_ || source->ignoreListenerPause) source->Advance(dt);
   }
@@ -65,8 +68,29 @@ void Audio::Mix(float* out, std::size_t frames, int sampleRate) const {
   for (const AudioSource* source : sources_) {
     if (!Heard(*source)) continue;
     const float gain = EffectiveGain(*source);
-    if (gain > 0.0f) source->Render(out, frames, sampleRate, gain);
+    if (gain > 0.0f) source->Render(out, frames, sampleRate, std::span(&gain, 1));
   }
+}
+
+void Audio::MixStereo(float* out, std::size_t frames, int sampleRate) const {
+  std::fill(out, out + 2 * frames, 0.0f);
+  if (sampleRate <= 0) return;
+  for (const AudioSource* source : sources_) {
+    if (!Heard(*source)) continue;
+    const std::array<float, 2> gains = StereoGains(*source);
+    if (gains[0] > 0.0f || gains[1] > 0.0f) source->Render(out, frames, sampleRate, gains);
+  }
+}
+
+std::array<float, 2> Audio::StereoGains(const AudioSource& source) const {
+  const float gain = EffectiveGain(source);
+  const float angle = (Pan(source) + 1.0f) * std::numbers::pi_v<float> / 4.0f;
+  return {gain * std::cos(angle), gain * std::sin(angle)};
+}
+
+void Audio::OpenStream(int sampleRate) {
+  stream_.Open(sampleRate);
+  for (AudioSource* source : sources_) source->ForgetStreamed();
 }
 
 void Audio::RemoveSource(AudioSource& source) {
@@ -83,6 +107,24 @@ void Audio::RecordStart(const AudioSource& source, const AudioClip& clip) {
 
 bool Audio::Heard(const AudioSource& source) const {
   return source.isPlaying() && (!listenerPause_ || source.ignoreListenerPause);
+}
+
+float Audio::Pan(const AudioSource& source) const {
+  const AudioListener* listener = activeListener();
+  if (!listener) return 0.0f;
+  const float right = source.transform().position().x - listener->transform().position().x;
+  const float width = source.maxDistance > 0.0f ? source.maxDistance : 1e-6f;
+  return std::clamp(source.spatialBlend, 0.0f, 1.0f) * std::clamp(right / width, -1.0f, 1.0f);
+}
+
+void Audio::MixStreamBlock(double seconds) {
+  const std::size_t frames = stream_.FramesFor(seconds);
+  if (frames == 0) return;
+  float* out = stream_.Extend(frames).data();
+  for (AudioSource* source : sources_) {
+    if (!Heard(*source)) continue;
+    source->Stream(out, frames, stream_.sampleRate(), StereoGains(*source));
+  }
 }
 
 }  // namespace engine

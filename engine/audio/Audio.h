@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioStream.h"
 #include "engine/core/WorldService.h"
 
 namespace engine {
@@ -25,8 +28,8 @@ struct SoundStart {
 // Sound runs in real time: sources move on by the unscaled frame time, so they play on at a
 // time scale of 0.
 //
-// Everything here runs on the frame thread, Mix included; a sound device thread has to work
-// from a copy.
+// Everything here runs on the frame thread, the mixing included; a sound device thread has to
+// work from a copy.
 class Audio : public WorldService {
  public:
   // Makes the game mixer and lists it among the world's assets as "GameMixer".
@@ -58,6 +61,20 @@ class Audio : public WorldService {
   // heard, at its gain, resampled from its clip's rate. It does not move the voices on;
   // LateFrame does that.
   void Mix(float* out, std::size_t frames, int sampleRate) const;
+  // The same in stereo, left and right interleaved (2 * frames floats). A positional source is
+  // panned (at constant power) to the side of the listener it is on, fully at its max distance
+  // to the side, as far as its spatial blend makes it positional; the rest is centred.
+  void MixStereo(float* out, std::size_t frames, int sampleRate) const;
+  // Each channel's share of the source's gain.
+  std::array<float, 2> StereoGains(const AudioSource& source) const;
+
+  // A sound device listens at the rate. From then on every LateFrame mixes the frame's own
+  // length of stereo sound onto the stream's block before the voices move on, each voice from
+  // where its last block ended: the device hears every sample once and in order, and a sound
+  // started in a frame is in that frame's block.
+  void OpenStream(int sampleRate);
+  void CloseStream() { stream_.Close(); }
+  AudioStream& stream() { return stream_; }
 
  private:
   friend class AudioListener;
@@ -69,11 +86,15 @@ class Audio : public WorldService {
   void RemoveListener(AudioListener& listener);
   void RecordStart(const AudioSource& source, const AudioClip& clip);
   bool Heard(const AudioSource& source) const;
+  // Where the source is heard from, -1 (left) to 1 (right).
+  float Pan(const AudioSource& source) const;
+  void MixStreamBlock(double seconds);
 
   std::shared_ptr<AudioMixer> mixer_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;  // in the order they were enabled
   std::vector<SoundStart> starts_;
+  AudioStream stream_;
   bool listenerPause_ = false;
 };
 

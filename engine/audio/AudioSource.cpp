@@ -118,21 +118,42 @@ void AudioSource::Advance(double seconds) {
   });
 }
 
-void AudioSource::Render(float* out, std::size_t frames, int sampleRate, float gain) const {
+void AudioSource::Render(float* out, std::size_t frames, int sampleRate,
+                         std::span<const float> gains) const {
   for (const Voice& v : voices_) {
-    const AudioClip& c = *v.clip;
-    const bool wrap = v.main && loop;
-    const auto count = static_cast<double>(c.samples().size());
-    const double step = static_cast<double>(c.sampleRate()) / sampleRate;
-    const float voiceGain = gain * v.volumeScale;
-    double index = v.position * c.sampleRate();
-    for (std::size_t i = 0; i < frames; ++i, index += step) {
-      if (index >= count) {
-        if (!wrap || count == 0.0) break;
-        index = std::fmod(index, count);
-      }
-      out[i] += voiceGain * c.SampleAt(index, wrap);
+    AddVoice(v, v.position * v.clip->sampleRate(), out, frames, sampleRate, gains);
+  }
+}
+
+void AudioSource::Stream(float* out, std::size_t frames, int sampleRate,
+                         std::span<const float> gains) {
+  for (Voice& v : voices_) {
+    if (v.streamed < 0) v.streamed = std::llround(v.position * sampleRate);
+    const double first = static_cast<double>(v.streamed) * v.clip->sampleRate() / sampleRate;
+    AddVoice(v, first, out, frames, sampleRate, gains);
+    v.streamed += static_cast<std::int64_t>(frames);
+  }
+}
+
+void AudioSource::ForgetStreamed() {
+  for (Voice& v : voices_) v.streamed = -1;
+}
+
+void AudioSource::AddVoice(const Voice& v, double firstIndex, float* out, std::size_t frames,
+                           int sampleRate, std::span<const float> gains) const {
+  const AudioClip& c = *v.clip;
+  const bool wrap = v.main && loop;
+  const auto count = static_cast<double>(c.samples().size());
+  const double step = static_cast<double>(c.sampleRate()) / sampleRate;
+  const std::size_t channels = gains.size();
+  double index = firstIndex;
+  for (std::size_t i = 0; i < frames; ++i, index += step) {
+    if (index >= count) {
+      if (!wrap || count == 0.0) break;
+      index = std::fmod(index, count);
     }
+    const float sample = v.volumeScale * c.SampleAt(index, wrap);
+    for (std::size_t ch = 0; ch < channels; ++ch) out[i * channels + ch] += gains[ch] * sample;
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,12 +72,22 @@ class AudioSource : public Component {
     double position = 0.0;  // seconds
     float volumeScale = 1.0f;
     bool main = false;  // the clip of Play, as opposed to a one-shot
+    // Frames of it already handed to the sound device's stream; below 0 until the stream first
+    // takes it, which then starts at the position.
+    std::int64_t streamed = -1;
   };
 
   // Moves every voice on by real time and drops those that ran out.
   void Advance(double seconds);
-  // Adds the next frames of every voice from where it is now, at the gain, into out.
-  void Render(float* out, std::size_t frames, int sampleRate, float gain) const;
+  // Adds the next frames of every voice from where it is now into out, one channel for each
+  // gain, interleaved.
+  void Render(float* out, std::size_t frames, int sampleRate, std::span<const float> gains) const;
+  // The same from where each voice's last stream block ended, moving that point on.
+  void Stream(float* out, std::size_t frames, int sampleRate, std::span<const float> gains);
+  // The stream's rate changed: each voice starts again from its position.
+  void ForgetStreamed();
+  void AddVoice(const Voice& v, double firstIndex, float* out, std::size_t frames, int sampleRate,
+                std::span<const float> gains) const;
   bool CanStart(const char* what, const AudioClip* start);
   void StartVoice(Voice voice);
   float Rolloff(float distance) const;

@@ -32,6 +32,8 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnApplicationQuit() {}
   // The platform reports that the app goes to the background (true) or comes back (false).
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // The platform reports that the app's window lost (false) or regained (true) the focus.
+  virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnTriggerEnter(BoxCollider& /*other*/) {}
   virtual void OnTriggerStay(BoxCollider& /*other*/) {}
   virtual void OnTriggerExit(BoxCollider& /*other*/) {}

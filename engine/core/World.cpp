@@ -206,14 +206,21 @@ void World::Quit() {
   }
 }
 
-void World::NotifyBackground(bool background) {
+template <class Hook>
+void World::NotifyAwoken(const char* what, Hook&& hook) {
   WalkScope walk(inFrame_);
   const auto all = components_;
   for (Component* c : all) {
-    if (c->awoken_ && !c->destroyPending_) {
-      Call(*c, "OnApplicationPause", [&](Component& x) { x.OnApplicationPause(background); });
-    }
+    if (c->awoken_ && !c->destroyPending_) Call(*c, what, hook);
   }
+}
+
+void World::NotifyBackground(bool background) {
+  NotifyAwoken("OnApplicationPause", [&](Component& x) { x.OnApplicationPause(background); });
+}
+
+void World::NotifyFocus(bool focused) {
+  NotifyAwoken("OnApplicationFocus", [&](Component& x) { x.OnApplicationFocus(focused); });
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------

@@ -40,6 +40,8 @@ class World {
   void Quit();
   // The platform reports the app going to (or coming back from) the background.
   void NotifyBackground(bool background);
+  // The platform reports the app's window losing or regaining the focus.
+  void NotifyFocus(bool focused);
   bool quitRequested() const { return quitRequested_; }
   // True while a frame (or the quit and background calls) walks the objects: structural
   // changes that would free them are refused then.
@@ -151,6 +153,9 @@ class World {
 
   template <class Hook>
   void Call(Component& c, const char* what, Hook&& hook);
+  // Calls the hook on every component that has woken and is not being destroyed.
+  template <class Hook>
+  void NotifyAwoken(const char* what, Hook&& hook);
   void Awaken(GameObject& object);
   void Activate(Component& c);
   void Deactivate(Component& c);

@@ -16,8 +16,9 @@ struct Sprite;
 // capacity, so a warm list does not allocate.
 struct DrawList {
   // A textured quad: the source rectangle of the sprite's picture (0..1 of its width and height,
-  // from the top left) drawn into dest, turned by angle degrees clockwise about pivot (pixels
-  // from dest's top left), mirrored after that. A null sprite is drawn as the missing-art box.
+  // from the top left) drawn into dest, mirrored inside dest by flipX/flipY, then dest turned by
+  // angle degrees clockwise about pivot (pixels from dest's top left), as SDL_RenderCopyEx
+  // does. A null sprite is drawn as the missing-art box.
   struct Quad {
     const Sprite* sprite = nullptr;
     glm::vec4 source{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, w, h
@@ -47,7 +48,7 @@ struct DrawList {
   enum class Align { Left, Center, Right };
 
   // UTF-8 text laid out in the box (pixels), wrapped at its width when wrap is set, aligned in
-  // it, vertically centred. The string is texts[text].
+  // it, vertically centred. The string is strings[text].
   struct Text {
     std::uint32_t text = 0;
     glm::vec4 box{0.0f};

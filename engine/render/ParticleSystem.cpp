@@ -17,7 +17,11 @@ void ParticleSystem::Stop() {
 bool ParticleSystem::isPlaying() const {
   if (!playing_) return false;
   // Measured against the clock, so it does not matter when in the frame Play was called.
-  return loop || world().clock().preciseTime() - startTime_ < duration;
+  return loop || playTime() < duration;
+}
+
+double ParticleSystem::playTime() const {
+  return world().clock().preciseTime() - startTime_;
 }
 
 }  // namespace engine

@@ -15,6 +15,8 @@ class ParticleSystem : public Component {
   void Play();
   void Stop();
   bool isPlaying() const;
+  // Seconds of game time since the last Play.
+  double playTime() const;
   // How many times Play was called.
   int playCount() const { return playCount_; }
 

@@ -5,20 +5,33 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldTraits.h"
 
 namespace engine {
 
 // An interface text element: UTF-8 text, its colour, font size and the size of its rectangle.
 class Text : public Component {
  public:
+  enum class Alignment { Left, Center, Right };
+
   std::string text;
   glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
   int fontSize = 14;
   glm::vec2 rectSize{160.0f, 30.0f};
+  Alignment alignment = Alignment::Center;
+  // Long lines break at the rectangle's width.
+  bool wrap = true;
   // Whether the pointer can hit this element (see engine/ui/Ui.h).
   bool raycastTarget = true;
 
   static void Register();
+};
+
+// Scene form: "left", "center" or "right".
+template <>
+struct FieldTraits<Text::Alignment> {
+  static Value To(Text::Alignment alignment);
+  static Text::Alignment From(const Value& v, const LoadContext& ctx);
 };
 
 }  // namespace engine

@@ -50,6 +50,8 @@ class AdBridge : public WorldService {
   // line in the log, when no video plays or its receiver cannot be found.
   bool GrantReward();
   bool rewardPending() const { return pending_.has_value(); }
+  // Real seconds the video playing now has been shown for.
+  double watchedSeconds() const { return watched_; }
   const std::vector<AdRequest>& requests() const { return requests_; }
 
   void BeginFrame() override;

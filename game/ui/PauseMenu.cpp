@@ -148,11 +148,16 @@ void PauseMenu::Update() {
       UpdateResults();
       break;
     case FlowState::Default:
-      if (world().Service<engine::Input>().GetKeyDown(engine::Key::Escape)) OnEscape();
+      if (EscapePressed()) OnEscape();
       break;
     case FlowState::GameOver:
       break;
   }
+}
+
+// A player who switches away mid-level comes back to the pause panel, not to a lost run.
+void PauseMenu::OnApplicationFocus(bool focused) {
+  if (!focused && state == FlowState::Default && !isPaused) Pause();
 }
 
 // The results wait for `latency` seconds of game time, then stay up until a key goes back to
@@ -165,6 +170,12 @@ void PauseMenu::UpdateResults() {
   stats->SetActive(true);
   SetStatImage();
   if (world().Service<engine::Input>().anyKeyDown()) ButtonAt(panel, "MenuB").LoadScene("MainMenu");
+}
+
+// The back button of a phone does what Escape does on a desktop.
+bool PauseMenu::EscapePressed() {
+  const auto& input = world().Service<engine::Input>();
+  return input.GetKeyDown(engine::Key::Escape) || input.GetKeyDown(engine::Key::Back);
 }
 
 void PauseMenu::OnEscape() {

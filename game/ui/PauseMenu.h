@@ -37,6 +37,7 @@ class PauseMenu : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void OnApplicationFocus(bool focused) override;
 
   void SetClock(float value);
   void SetGut(float value);
@@ -48,6 +49,7 @@ class PauseMenu : public engine::Component {
  private:
   void SetPanelShown(bool shown);
   void UpdateResults();
+  bool EscapePressed();
   void OnEscape();
   void SetStatImage();
   engine::Routine FadeHelper(engine::Ref<MoveTo> screen, float time);

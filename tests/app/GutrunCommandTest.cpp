@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <vector>
 
 #include "engine/io/Utf16.h"
 #include "game/core/GameManager.h"
+#include "tests/support/Picture.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::ReadBytes;
@@ -22,11 +26,13 @@ struct RunResult {
 
 class GutrunCommandTest : public ::testing::Test {
  protected:
-  RunResult Gutrun(const std::string& args) {
+  // `env` is variable assignments put before the command.
+  RunResult Gutrun(const std::string& args, const std::string& env = "") {
     const auto out = dir / "stdout.txt";
     const auto err = dir / "stderr.txt";
-    const std::string command = std::string("'") + GUTRUN_BINARY + "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
+    // Never a window here, whatever display the tests run on.
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " '" + GUTRUN_BINARY +
+                                "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
   }
@@ -121,7 +127,9 @@ TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
 TEST_F(GutrunCommandTest, WithoutAWindowTheDemoLevelIsPlayedAndReported) {
   RunResult run = Gutrun(Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("no window yet"), std::string::npos);
+  EXPECT_NE(run.err.find("no display to open a window on; playing the headless demo instead"),
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.out.find("demo: level played in"), std::string::npos) << run.out;
   EXPECT_GT(Saved()["curScore"], 0);
 }
@@ -206,6 +214,47 @@ TEST_F(GutrunCommandTest, TheSandboxDemoPlaysFromASaveWithCountersAtTheLimit) {
   EXPECT_GT(saved["totalSkill"], 0);  // counted afresh from the start of the level
   EXPECT_LT(saved["totalSkill"], 100);
   EXPECT_GT(saved["curScore"], 0);
+}
+
+TEST_F(GutrunCommandTest, AWindowAskedForWithoutADisplayFailsClearly) {
+  // SDL falls back on drawing off screen without a display; a driver that does not exist fails.
+  RunResult run = Gutrun("--windowed --frames 3 " + Folders(), "SDL_VIDEODRIVER=no-such-driver");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot open a window"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(data / "savedata.poop"));  // the run did not start
+}
+
+TEST_F(GutrunCommandTest, AHeadlessScreenshotIsAPngOfTheLevel) {
+  const auto shot = dir / "shot.png";
+  RunResult run = Gutrun("--headless --scene Sandbox --frames 60 --screenshot '" + shot.string() +
+                         "' " + Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const testing_support::Picture picture = testing_support::Picture::Load(shot);
+  ASSERT_TRUE(picture.loaded()) << shot;
+  EXPECT_EQ(picture.size(), glm::ivec2(1280, 720));
+  EXPECT_GT(picture.DistinctColours(), 50u);
+}
+
+TEST_F(GutrunCommandTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  RunResult run = Gutrun("--headless --frames 3 --screenshot '" +
+                         (dir / "no/such/dir/x.png").string() + "' " + Folders());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot write the screenshot"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(data / "savedata.poop"));  // the quit step still ran
+}
+
+TEST_F(GutrunCommandTest, StatsPrintTheSimulationAndTheDrawingOnALineEach) {
+  RunResult run = Gutrun("--headless --frames 30 --stats " + Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::regex line(
+      R"((simulation|drawing): median \d+\.\d{3} ms, 95th percentile \d+\.\d{3} ms \(30 frames\))");
+  std::istringstream lines(run.out);
+  std::vector<std::string> seen;
+  for (std::string text; std::getline(lines, text);) {
+    EXPECT_TRUE(std::regex_match(text, line)) << text;
+    seen.push_back(text.substr(0, text.find(':')));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"simulation", "drawing"}));
 }
 
 }  // namespace

@@ -104,6 +104,24 @@ TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
   EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 
+TEST_F(SandboxTest, LosingTheFocusPausesTheLevelButNotTheMenu) {
+  // Still in the menu: the level loads at the end of the next frame.
+  world.NotifyFocus(false);
+  world.NotifyFocus(true);
+  EXPECT_EQ(world.clock().timeScale, 1.0f);
+  ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 1));
+  testing_support::Step(world, 30, kDt);
+  EXPECT_FALSE(Menu().isPaused);
+
+  world.NotifyFocus(false);
+  EXPECT_TRUE(Menu().isPaused);
+  const float paused = world.clock().time();
+  testing_support::Step(world, 30, kDt);
+  EXPECT_EQ(world.clock().time(), paused);
+  EXPECT_TRUE(Menu().panel->activeSelf());
+  EXPECT_FALSE(Errors());
+}
+
 TEST_F(SandboxTest, ALostRunEndsInTheGameOverSequence) {
   Play("Sandbox-lose.input");
   ASSERT_TRUE(StepUntil(

@@ -31,6 +31,8 @@ class Recorder : public engine::Component {
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
   void OnApplicationQuit() override { Note("Quit"); }
+  void OnApplicationPause(bool paused) override { Note(paused ? "Background" : "Foreground"); }
+  void OnApplicationFocus(bool focused) override { Note(focused ? "Focus" : "FocusLost"); }
 
   void Ping() { calls.push_back("Ping"); }
   void Add(float x) { calls.push_back("Add " + std::to_string(static_cast<int>(x))); }

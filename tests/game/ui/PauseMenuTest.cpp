@@ -242,6 +242,18 @@ TEST_F(PauseMenuTest, EscapePausesAndResumesWhileEffectsStayHeard) {
   EXPECT_TRUE(Heard("Music"));
 }
 
+// A phone's back button is the Escape of a touch screen.
+TEST_F(PauseMenuTest, TheBackButtonPausesAndResumesAsEscapeDoes) {
+  LoadLevel();
+  Press(Key::Back);
+  EXPECT_TRUE(menu->isPaused);
+  EXPECT_EQ(world.clock().timeScale, 0.0f);
+
+  Press(Key::Back);
+  EXPECT_FALSE(menu->isPaused);
+  EXPECT_EQ(world.clock().timeScale, 1.0f);
+}
+
 TEST_F(PauseMenuTest, EscapeOnTheSettingsPageLeavesItThroughBackB) {
   LoadLevel();
   // The page left switched on behind a closed panel is not shown: Escape just pauses.
@@ -274,6 +286,39 @@ TEST_F(PauseMenuTest, EscapeAfterTheLevelEndedDoesNothing) {
     EXPECT_FALSE(hudMenu.panel->activeSelf());
     EXPECT_EQ(world.clock().timeScale, 1.0f);
     EXPECT_FALSE(ListenerPaused());
+    world.Destroy(hud);
+    world.Frame(0.02f);
+  }
+}
+
+TEST_F(PauseMenuTest, LosingTheFocusMidLevelPausesAndRegainingItDoesNotResume) {
+  LoadLevel();
+  world.NotifyFocus(false);
+  EXPECT_TRUE(menu->isPaused);
+  EXPECT_TRUE(menu->panel->activeSelf());
+  EXPECT_EQ(world.clock().timeScale, 0.0f);
+
+  world.NotifyFocus(true);
+  world.Frame(0.02f);
+  EXPECT_TRUE(menu->isPaused);
+  // A second loss while paused leaves the panel up instead of toggling it.
+  world.NotifyFocus(false);
+  EXPECT_TRUE(menu->isPaused);
+  EXPECT_EQ(world.clock().timeScale, 0.0f);
+}
+
+TEST_F(PauseMenuTest, LosingTheFocusAfterTheLevelEndedDoesNotPause) {
+  for (const auto state : {PauseMenu::FlowState::GameOver, PauseMenu::FlowState::Complete}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    PauseMenu& hudMenu = MakeHud();
+    world.Frame(0.02f);
+    hudMenu.state = state;
+    hudMenu.latency = 10.0f;
+
+    world.NotifyFocus(false);
+    EXPECT_FALSE(hudMenu.isPaused);
+    EXPECT_FALSE(hudMenu.panel->activeSelf());
+    EXPECT_EQ(world.clock().timeScale, 1.0f);
     world.Destroy(hud);
     world.Frame(0.02f);
   }

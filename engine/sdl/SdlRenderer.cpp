@@ -1,0 +1,222 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <glm/common.hpp>
+#include <vector>
+
+#include "engine/io/Log.h"
+#include "engine/sdl/SdlBloom.h"
+#include "engine/sdl/SdlColorGrading.h"
+#include "engine/sdl/SdlFontChain.h"
+#include "engine/sdl/SdlGrain.h"
+#include "engine/sdl/SdlSpriteTextures.h"
+#include "engine/sdl/SdlTextTextures.h"
+#include "engine/sdl/SdlVignette.h"
+
+namespace engine {
+
+namespace {
+
+Uint8 Channel(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+SDL_Color Color(const glm::vec4& c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+bool Grades(const DrawList::Effects& e) {
+  return e.saturation != 0.0f || e.temperature != 0.0f || e.tint != 0.0f;
+}
+
+}  // namespace
+
+struct SdlRenderer::Parts {
+  Parts(SDL_Renderer* renderer, Log& log, const std::filesystem::path& content)
+      : sprites(renderer, log, content),
+        fonts(log, content),
+        texts(renderer, fonts),
+        grading(renderer),
+        vignette(renderer),
+        grain(renderer),
+        bloom(renderer) {}
+  ~Parts() {
+    if (frame) SDL_DestroyTexture(frame);
+  }
+
+  SdlSpriteTextures sprites;
+  SdlFontChain fonts;
+  SdlTextTextures texts;
+  SdlColorGrading grading;
+  SdlVignette vignette;
+  SdlGrain grain;
+  SdlBloom bloom;
+  SDL_Texture* frame = nullptr;  // null when the renderer draws straight to its output
+  glm::ivec2 frameSize{0, 0};
+  bool frameFailed = false;
+  std::vector<SDL_Vertex> geometry;
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, std::filesystem::path contentFolder)
+    : renderer_(renderer),
+      log_(log),
+      parts_(std::make_unique<Parts>(renderer, log, contentFolder)) {}
+
+SdlRenderer::~SdlRenderer() = default;
+
+std::size_t SdlRenderer::textRenders() const {
+  return parts_->texts.renders();
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+  glm::ivec2 size = list.targetSize;
+  if (size.x <= 0 || size.y <= 0) SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
+  if (size.x <= 0 || size.y <= 0) return;
+  BeginFrame(size);
+  const SDL_Color bg = Color(list.background);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+  SDL_RenderClear(renderer_);
+  for (const DrawList::Item& item : list.items) {
+    switch (item.kind) {
+      case DrawList::Item::Kind::Quad:
+        if (item.index < list.quads.size()) DrawQuad(list.quads[item.index]);
+        break;
+      case DrawList::Item::Kind::Triangles:
+        if (item.index < list.triangles.size()) DrawTriangles(list, list.triangles[item.index]);
+        break;
+      case DrawList::Item::Kind::Text:
+        if (item.index < list.texts.size()) {
+          const DrawList::Text& text = list.texts[item.index];
+          if (text.text < list.strings.size()) parts_->texts.Draw(list.strings[text.text], text);
+        }
+        break;
+    }
+  }
+  ApplyEffects(list.effects);
+  Present();
+}
+
+void SdlRenderer::DrawQuad(const DrawList::Quad& q) {
+  const glm::vec2 source{std::max(q.source.z, 1e-6f), std::max(q.source.w, 1e-6f)};
+  const glm::vec2 needed{q.dest.z / source.x, q.dest.w / source.y};
+  const SdlSpriteTextures::Picture picture = parts_->sprites.For(q.sprite, needed);
+  if (!picture.texture) return;
+  SDL_Rect src{0, 0, static_cast<int>(picture.size.x), static_cast<int>(picture.size.y)};
+  if (!picture.missing) {
+    src = {static_cast<int>(q.source.x * picture.size.x + 0.5f),
+           static_cast<int>(q.source.y * picture.size.y + 0.5f),
+           std::max(1, static_cast<int>(q.source.z * picture.size.x + 0.5f)),
+           std::max(1, static_cast<int>(q.source.w * picture.size.y + 0.5f))};
+  }
+  const SDL_Color c = picture.missing ? SDL_Color{255, 255, 255, 255} : Color(q.color);
+  SDL_SetTextureColorMod(picture.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(picture.texture, c.a);
+  const SDL_FRect dest{q.dest.x, q.dest.y, q.dest.z, q.dest.w};
+  const SDL_FPoint pivot{q.pivot.x, q.pivot.y};
+  const int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+  quadsDrawn_ += SDL_RenderCopyExF(renderer_, picture.texture, &src, &dest, q.angle, &pivot,
+                                   static_cast<SDL_RendererFlip>(flip)) == 0;
+}
+
+void SdlRenderer::DrawTriangles(const DrawList& list, const DrawList::Triangles& t) {
+  const std::size_t last = std::min<std::size_t>(
+      list.indices.size(), static_cast<std::size_t>(t.first) + t.count - t.count % 3);
+  std::vector<SDL_Vertex>& geometry = parts_->geometry;
+  geometry.clear();
+  glm::vec2 low{1e30f}, high{-1e30f}, uvLow{1e30f}, uvHigh{-1e30f};
+  for (std::size_t i = t.first; i < last; ++i) {
+    const std::uint32_t index = list.indices[i];
+    if (index >= list.vertices.size()) return;  // a broken list draws nothing rather than junk
+    const DrawList::Vertex& v = list.vertices[index];
+    geometry.push_back({{v.position.x, v.position.y}, Color(v.color), {v.uv.x, v.uv.y}});
+    low = glm::min(low, v.position), high = glm::max(high, v.position);
+    uvLow = glm::min(uvLow, v.uv), uvHigh = glm::max(uvHigh, v.uv);
+  }
+  if (geometry.empty()) return;
+  SDL_Texture* texture = nullptr;
+  if (t.sprite) {
+    const glm::vec2 uvSpan = glm::max(uvHigh - uvLow, glm::vec2(1e-3f));
+    texture = parts_->sprites.For(t.sprite, (high - low) / uvSpan).texture;
+    if (texture) {
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, 255);
+    }
+  }
+  SDL_RenderGeometry(renderer_, texture, geometry.data(), static_cast<int>(geometry.size()),
+                     nullptr, 0);
+}
+
+void SdlRenderer::ApplyEffects(const DrawList::Effects& e) {
+  Parts& p = *parts_;
+  const glm::ivec2 size = p.frameSize;
+  if (p.frame && e.bloom > 0.0f) p.bloom.Apply(p.frame, size, e.bloom);
+  if (p.frame && Grades(e)) {
+    p.grading.Apply(p.frame, size, SdlColorGrading::For(e.saturation, e.temperature, e.tint));
+  }
+  p.vignette.Draw(size, e.vignette);
+  p.grain.Draw(size, e.grain, e.time);
+}
+
+bool SdlRenderer::BeginFrame(glm::ivec2 size) {
+  Parts& p = *parts_;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (!p.frameFailed && (!p.frame || p.frameSize != size)) {
+    if (p.frame) SDL_DestroyTexture(p.frame);
+    p.frame = SDL_RenderTargetSupported(renderer_)
+                  ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      size.x, size.y)
+                  : nullptr;
+    if (!p.frame) {
+      p.frameFailed = true;
+      log_.Write(
+          fmt::format("the renderer draws without a frame texture, so without bloom and "
+                      "colour grading: {}",
+                      SDL_GetError()));
+    }
+  }
+  p.frameSize = size;
+  if (p.frame) SDL_SetRenderTarget(renderer_, p.frame);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return p.frame != nullptr;
+}
+
+void SdlRenderer::Present() {
+  Parts& p = *parts_;
+  if (!p.frame) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetTextureBlendMode(p.frame, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(p.frame, SDL_ScaleModeLinear);
+  SDL_RenderCopy(renderer_, p.frame, nullptr, nullptr);
+}
+
+bool SdlRenderer::SaveScreenshot(const std::filesystem::path& png) {
+  Parts& p = *parts_;
+  int w = p.frameSize.x;
+  int h = p.frameSize.y;
+  if (!p.frame) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w <= 0 || h <= 0) {
+    log_.Write(fmt::format("screenshot {}: nothing was drawn yet", png.string()));
+    return false;
+  }
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
+  if (p.frame) SDL_SetRenderTarget(renderer_, p.frame);
+  const bool read =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (!read) {
+    log_.Write(
+        fmt::format("screenshot {}: cannot read the picture: {}", png.string(), SDL_GetError()));
+    return false;
+  }
+  if (!stbi_write_png(png.c_str(), w, h, 4, pixels.data(), w * 4)) {
+    log_.Write(fmt::format("screenshot {}: cannot write the file", png.string()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "tests/support/CaseName.h"
+
+namespace {
+
+struct Case {
+  std::string name;
+  std::vector<std::string> args;
+  std::function<bool(const app::Options&)> holds;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CommandLineTest, ParsesTheOption) {
+  const app::ParseResult parsed = app::ParseCommandLine(GetParam().args);
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_TRUE(GetParam().holds(parsed.options));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineTest,
+    ::testing::Values(
+        Case{"Nothing", {}, [](const app::Options& o) { return !o.headless && !o.windowed; }},
+        Case{"Windowed", {"--windowed"}, [](const app::Options& o) { return o.windowed; }},
+        Case{"Headless", {"--headless"}, [](const app::Options& o) { return o.headless; }},
+        Case{"Screenshot",
+             {"--screenshot", "shot.png"},
+             [](const app::Options& o) { return o.screenshotFile == "shot.png"; }},
+        Case{"Stats", {"--stats"}, [](const app::Options& o) { return o.stats; }},
+        Case{"NoStatsByDefault",
+             {"--frames", "3"},
+             [](const app::Options& o) { return !o.stats && o.screenshotFile.empty(); }}),
+    testing_support::CaseName());
+
+struct BadCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string error;
+};
+
+class CommandLineErrorTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(CommandLineErrorTest, NamesWhatWasWrong) {
+  EXPECT_EQ(app::ParseCommandLine(GetParam().args).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CommandLineErrorTest,
+    ::testing::Values(
+        BadCase{"BothBackends",
+                {"--windowed", "--headless"},
+                "--headless and --windowed cannot go together"},
+        BadCase{"ScreenshotWithoutFile", {"--screenshot"}, "--screenshot needs a value"},
+        BadCase{"ScreenshotEmpty", {"--screenshot", ""}, "bad value for --screenshot: ''"},
+        BadCase{"StatsTakesNoValue", {"--stats", "5"}, "unknown option '5'"}),
+    testing_support::CaseName());
+
+TEST(CommandLineUsageTest, ListsTheNewOptions) {
+  const std::string usage = app::Usage();
+  for (const char* option :
+       {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats "}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The shipped scenes turn into draw lists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/DrawListBuilder.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/support/AllocationCount.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestComponents.h"
+
+namespace {
+
+class ContentDrawListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::RegisterTestTypes();
+    world.folders() = engine::DataFolders(dir.path(), dir.path());
+    testing_support::UseContent(world);
+  }
+
+  testing_support::TempDir dir;
+  engine::World world;
+  engine::DrawListBuilder builder;
+  engine::DrawList list;
+};
+
+// The menu has no camera: a black screen with its two buttons among its pictures.
+TEST_F(ContentDrawListTest, TheMenuDrawsItsButtonsOnBlack) {
+  ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
+  builder.Build(world, {1280, 720}, list);
+  EXPECT_EQ(list.background, glm::vec4(0, 0, 0, 1));
+  std::size_t buttons = 0;
+  for (const engine::DrawList::Quad& q : list.quads) {
+    ASSERT_NE(q.sprite, nullptr);
+    if (q.sprite->name != "button_default") continue;
+    ++buttons;
+    EXPECT_FLOAT_EQ(q.dest.z, 400.0f * 1280.0f / 1920.0f);
+  }
+  EXPECT_EQ(buttons, 2u);
+}
+
+TEST_F(ContentDrawListTest, TheSandboxDrawsItsShownSpritesWithoutAllocatingOnceWarm) {
+  ASSERT_EQ(world.LoadSceneNow("Sandbox"), std::nullopt);
+  testing_support::Step(world, 60, 1.0f / 60.0f);
+  const auto* camera = world.FindObjectOfType<engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  builder.Build(world, {1920, 1080}, list);
+  EXPECT_EQ(list.background, camera->backgroundColor);
+  std::size_t shown = 0;
+  for (const auto* r : world.FindObjectsOfType<engine::SpriteRenderer>()) {
+    if (!r->isActiveAndEnabled() || !r->sprite) continue;
+    ++shown;
+    EXPECT_TRUE(std::any_of(list.quads.begin(), list.quads.end(), [&](const auto& q) {
+      return q.sprite == r->sprite.get();
+    })) << r->gameObject().Path();
+  }
+  EXPECT_GT(shown, 0u);
+  if (!testing_support::AllocationCount::available()) return;
+  builder.Build(world, {1920, 1080}, list);
+  const testing_support::AllocationCount count;
+  builder.Build(world, {1920, 1080}, list);
+  EXPECT_EQ(count.allocations(), 0u);
+}
+
+}  // namespace
