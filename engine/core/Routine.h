@@ -1,10 +1,12 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/core/RoutineFrames.h"
 
 namespace engine {
 
@@ -23,7 +25,11 @@ class Routine {
     bool waitsFrame = false;
     // Finished, failed or stopped: the scheduler frees it once its current step returns.
     bool ending = false;
-    std::exception_ptr error;
+
+    static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      FreeRoutineFrame(frame, size);
+    }
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -34,7 +40,9 @@ class Routine {
       return {};
     }
     void return_void() {}
-    void unhandled_exception() { error = std::current_exception(); }
+    // The scheduler keeps the error, so that the frame of a routine resumed every frame stays
+    // within one cache line.
+    void unhandled_exception();
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -41,6 +41,10 @@ void Until::await_suspend(Routine::Handle h) const {
   h.promise().scheduler->WaitUntil(h, predicate);
 }
 
+void Routine::promise_type::unhandled_exception() {
+  scheduler->Fail(slot, std::current_exception());
+}
+
 namespace {
 
 std::uint64_t RoutineId(std::uint32_t slot, std::uint32_t generation) {
@@ -94,7 +98,8 @@ void Scheduler::Start(Component& owner, Routine routine) {
 
 // A later step, run by RunDue while no other step runs. The routine's frame lives until its
 // step returns, whatever the step starts or stops. Gives whether it now waits a frame.
-bool Scheduler::Resume(std::uint32_t slot) {
+// Inlined into the frame loop, which runs it for every routine every frame.
+[[gnu::always_inline]] inline bool Scheduler::Resume(std::uint32_t slot) {
   assert(!current_ && firstSteps_.empty() && "only RunDue resumes routines after their first step");
   const Routine::Handle h = slots_[slot].handle;
   Routine::promise_type& p = h.promise();
@@ -121,10 +126,13 @@ bool Scheduler::IsRunning(const Routine::promise_type& p) const {
          std::find(firstSteps_.begin(), firstSteps_.end(), &p) != firstSteps_.end();
 }
 
+void Scheduler::Fail(std::uint32_t slot, std::exception_ptr error) {
+  owners_[slot].error = std::move(error);
+}
+
 void Scheduler::Finish(std::uint32_t slot) {
-  const Routine::promise_type& p = slots_[slot].handle.promise();
-  if (p.error) {
-    if (auto owner = owners_[slot].owner.lock()) onError_(*owner, "routine", ErrorText(p.error));
+  if (const std::exception_ptr& error = owners_[slot].error) {
+    if (auto owner = owners_[slot].owner.lock()) onError_(*owner, "routine", ErrorText(error));
   }
   Destroy(slot);
 }

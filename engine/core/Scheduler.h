@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,8 @@ class Scheduler {
   // Called by the awaitables that do not wait a frame.
   void WaitSeconds(Routine::Handle h, float seconds);
   void WaitUntil(Routine::Handle h, std::function<bool()> predicate);
+  // Called by a routine whose step threw.
+  void Fail(std::uint32_t slot, std::exception_ptr error);
 
   std::size_t RoutineCount() const { return liveRoutines_; }
 
@@ -66,6 +69,7 @@ class Scheduler {
     std::weak_ptr<Component> owner;
     const Component* raw = nullptr;
     std::function<bool()> predicate;  // of an until wait
+    std::exception_ptr error;         // of the step that threw
   };
   struct Waiter {
     std::uint32_t slot;
