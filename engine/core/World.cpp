@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "engine/core/Cloner.h"
 #include "engine/core/Quote.h"
@@ -145,16 +144,18 @@ void World::ForEachRunning(const std::vector<Component*>& list, const char* what
   }
 }
 
+// A Start may queue more starts: they run in the next round. The two lists trade places and
+// keep their room.
 void World::RunPendingStarts() {
   while (!pendingStarts_.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStarts_);
-    for (Component* c : batch) {
+    startBatch_.swap(pendingStarts_);
+    for (Component* c : startBatch_) {
       c->startQueued_ = false;
       if (c->started_ || !c->running_ || c->destroyPending_) continue;
       c->started_ = true;
       Call(*c, "Start", [](Component& x) { x.Start(); });
     }
+    startBatch_.clear();
   }
 }
 
@@ -168,18 +169,19 @@ void World::FixedSteps() {
   }
 }
 
+// Hooks run here may doom more: they go in the next round, in lists that keep their room.
 void World::DestroyDoomed() {
   while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
-    auto components = std::move(doomedComponents_);
-    doomedComponents_.clear();
-    for (auto& c : components) {
+    dyingComponents_.swap(doomedComponents_);
+    for (auto& c : dyingComponents_) {
       if (c) DestroyComponentNow(*c);
     }
-    auto objects = std::move(doomedObjects_);
-    doomedObjects_.clear();
-    for (auto& o : objects) {
+    dyingComponents_.clear();
+    dyingObjects_.swap(doomedObjects_);
+    for (auto& o : dyingObjects_) {
       if (o) DestroyNow(*o);
     }
+    dyingObjects_.clear();
   }
   BuryDead();
 }
@@ -423,14 +425,17 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::BuryDead() {
   if (graveyard_.empty() && componentGraveyard_.empty()) return;
-  std::unordered_set<const Component*> dead;
-  for (const auto& c : componentGraveyard_) dead.insert(c.get());
+  dead_.clear();
+  for (const auto& c : componentGraveyard_) dead_.push_back(c.get());
   for (const auto& root : graveyard_) {
     ForEachInTree(*root, [&](GameObject& o) {
-      for (const auto& c : o.components_) dead.insert(c.get());
+      for (const auto& c : o.components_) dead_.push_back(c.get());
     });
   }
-  const auto isDead = [&](Component* c) { return dead.count(c) > 0; };
+  std::sort(dead_.begin(), dead_.end());
+  const auto isDead = [&](Component* c) {
+    return std::binary_search(dead_.begin(), dead_.end(), c);
+  };
   for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &pendingStarts_}) {
     std::erase_if(*list, isDead);
   }

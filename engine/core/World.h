@@ -209,8 +209,12 @@ class World {
   std::vector<Component*> updaters_;
   std::vector<Component*> lateUpdaters_;
   std::vector<Component*> pendingStarts_;
+  std::vector<Component*> startBatch_;  // the starts running now
   std::vector<Ref<GameObject>> doomedObjects_;
   std::vector<Ref<Component>> doomedComponents_;
+  std::vector<Ref<GameObject>> dyingObjects_;  // the destructions running now
+  std::vector<Ref<Component>> dyingComponents_;
+  std::vector<const Component*> dead_;  // sorted, while the lists forget the buried
   // Destroyed this frame: hooks have run, memory is freed once the lists forget them.
   std::vector<std::shared_ptr<GameObject>> graveyard_;
   std::vector<std::shared_ptr<Component>> componentGraveyard_;
