@@ -59,9 +59,9 @@ World::~World() {
   // Objects go first: their components may still talk to services while they are freed.
   pendingStarts_.clear();
   components_.clear();
-  fixedUpdaters_.clear();
-  updaters_.clear();
-  lateUpdaters_.clear();
+  fixedUpdaters_.Clear();
+  updaters_.Clear();
+  lateUpdaters_.Clear();
   roots_.clear();
   templates_.clear();
   graveyard_.clear();
@@ -135,13 +135,10 @@ void World::ForEachService(Hook&& hook) {
 }
 
 template <class Hook>
-void World::ForEachRunning(const std::vector<Component*>& list, const char* what, Hook&& hook) {
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    assert(list.size() >= count && "components were freed while the frame walked them");
-    Component* c = list[i];
-    if (c->running_ && c->started_ && !c->destroyPending_) Call(*c, what, hook);
-  }
+void World::ForEachRunning(const HookList& list, const char* what, Hook&& hook) {
+  list.ForEach([&](Component& c) {
+    if (c.running_ && c.started_ && !c.destroyPending_) Call(c, what, hook);
+  });
 }
 
 // A Start may queue more starts: they run in the next round. The two lists trade places and
@@ -230,9 +227,9 @@ void World::NotifyFocus(bool focused) {
 void World::Track(Component& c) {
   components_.push_back(&c);
   const FrameHooks& hooks = c.type().hooks;
-  if (hooks.fixedUpdate) fixedUpdaters_.push_back(&c);
-  if (hooks.update) updaters_.push_back(&c);
-  if (hooks.lateUpdate) lateUpdaters_.push_back(&c);
+  if (hooks.fixedUpdate) fixedUpdaters_.Add(c, c.type());
+  if (hooks.update) updaters_.Add(c, c.type());
+  if (hooks.lateUpdate) lateUpdaters_.Add(c, c.type());
 }
 
 void World::OnComponentAdded(Component& c) {
@@ -436,9 +433,8 @@ void World::BuryDead() {
   const auto isDead = [&](Component* c) {
     return std::binary_search(dead_.begin(), dead_.end(), c);
   };
-  for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &pendingStarts_}) {
-    std::erase_if(*list, isDead);
-  }
+  for (auto* list : {&components_, &pendingStarts_}) std::erase_if(*list, isDead);
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) list->EraseIf(isDead);
   graveyard_.clear();
   componentGraveyard_.clear();
 }

@@ -17,6 +17,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HookList.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/WorldService.h"
@@ -162,7 +163,7 @@ class World {
   void DeactivateTree(GameObject& object);
   void RunPendingStarts();
   template <class Hook>
-  void ForEachRunning(const std::vector<Component*>& list, const char* what, Hook&& hook);
+  void ForEachRunning(const HookList& list, const char* what, Hook&& hook);
   template <class Hook>
   void ForEachService(Hook&& hook);
   void FixedSteps();
@@ -204,10 +205,10 @@ class World {
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<std::shared_ptr<GameObject>> templates_;  // the active scene's, never woken
   std::vector<Component*> components_;  // every live component, in the order it was added
-  // The components whose type overrides each frame hook, in the same order.
-  std::vector<Component*> fixedUpdaters_;
-  std::vector<Component*> updaters_;
-  std::vector<Component*> lateUpdaters_;
+  // The components whose type overrides each frame hook.
+  HookList fixedUpdaters_;
+  HookList updaters_;
+  HookList lateUpdaters_;
   std::vector<Component*> pendingStarts_;
   std::vector<Component*> startBatch_;  // the starts running now
   std::vector<Ref<GameObject>> doomedObjects_;
