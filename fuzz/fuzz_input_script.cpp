@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/input/InputScript.h"
 #include "engine/input/ScriptedInputSource.h"
@@ -32,7 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Each frame delivers at least one entry, release or character, so this ends within size.
   engine::ScriptedInputSource source(std::move(*parsed.script));
-  for (std::size_t frame = 0; frame <= size && !source.finished(); ++frame) source.TakeDue(last);
+  std::vector<engine::InputEvent> events;
+  for (std::size_t frame = 0; frame <= size && !source.finished(); ++frame) {
+    events.clear();
+    source.TakeDue(last, events);
+  }
   Check(source.finished());
   return 0;
 }

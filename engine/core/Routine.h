@@ -1,10 +1,12 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/core/RoutineFrames.h"
 
 namespace engine {
 
@@ -17,15 +19,30 @@ class Routine {
   struct promise_type {
     Scheduler* scheduler = nullptr;
     std::uint32_t slot = 0;
-    std::exception_ptr error;
+    std::uint32_t generation = 0;
+    // What the step that just returned waits for: the next frame, or something the scheduler
+    // was told about.
+    bool waitsFrame = false;
+    // Finished, failed or stopped: the scheduler frees it once its current step returns.
+    bool ending = false;
+
+    static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      FreeRoutineFrame(frame, size);
+    }
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept {
+      ending = true;
+      return {};
+    }
     void return_void() {}
-    void unhandled_exception() { error = std::current_exception(); }
+    // The scheduler keeps the error, so that the frame of a routine resumed every frame stays
+    // within one cache line.
+    void unhandled_exception();
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -62,7 +79,7 @@ struct RoutineHandle {
 // Resume in the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
+  void await_suspend(Routine::Handle h) const { h.promise().waitsFrame = true; }
   void await_resume() const noexcept {}
 };
 

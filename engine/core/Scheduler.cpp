@@ -1,5 +1,7 @@
 #include "engine/core/Scheduler.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/Clock.h"
@@ -31,17 +33,25 @@ std::string ErrorText(const std::exception_ptr& error) {
 
 }  // namespace
 
-void NextFrame::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->WaitFrame(h.promise().slot);
-}
-
 void Seconds::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->WaitSeconds(h.promise().slot, seconds);
+  h.promise().scheduler->WaitSeconds(h, seconds);
 }
 
 void Until::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->WaitUntil(h.promise().slot, predicate);
+  h.promise().scheduler->WaitUntil(h, predicate);
 }
+
+void Routine::promise_type::unhandled_exception() {
+  scheduler->Fail(slot, std::current_exception());
+}
+
+namespace {
+
+std::uint64_t RoutineId(std::uint32_t slot, std::uint32_t generation) {
+  return std::uint64_t{generation} << 32 | slot;
+}
+
+}  // namespace
 
 Scheduler::Scheduler(const Clock& clock, ErrorSink onError)
     : clock_(clock), onError_(std::move(onError)) {}
@@ -67,40 +77,74 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine, RoutineHandle*
   Routine::Handle h = routine.Release();
   if (!h) return {};
   const std::uint32_t slot = NewSlot();
-  h.promise().scheduler = this;
-  h.promise().slot = slot;
-  RoutineSlot& s = slots_[slot];
-  s.handle = h;
+  Routine::promise_type& p = h.promise();
+  p.scheduler = this;
+  p.slot = slot;
+  p.generation = slots_[slot].generation;
+  slots_[slot].handle = h;
   owners_[slot].owner = owner.weak_from_this();
   owners_[slot].raw = &owner;
   owners_[slot].serial = nextSerial_++;
   ++liveRoutines_;
   const RoutineHandle handle{slot, owners_[slot].serial};
   if (keep) *keep = handle;
-  Step(slot);
+  // The first step may run inside another routine's step.
+  firstSteps_.push_back(&p);
+  h.resume();
+  firstSteps_.pop_back();
+  if (p.ending) {
+    Finish(slot);
+  } else if (p.waitsFrame) {
+    WaitFrame(slot);
+  }
   return handle;
 }
 
-void Scheduler::Step(std::uint32_t slot) {
-  Routine::Handle h = slots_[slot].handle;
-  slots_[slot].running = true;
-  slots_[slot].wait = Wait::None;
+// A later step, run by RunDue while no other step runs. The routine's frame lives until its
+// step returns, whatever the step starts or stops. Gives whether it now waits a frame.
+// Inlined into the frame loop, which runs it for every routine every frame.
+[[gnu::always_inline]] inline bool Scheduler::Resume(std::uint32_t slot) {
+  assert(!current_ && firstSteps_.empty() && "only RunDue resumes routines after their first step");
+  const Routine::Handle h = slots_[slot].handle;
+  Routine::promise_type& p = h.promise();
+  current_ = &p;
   h.resume();
-  RoutineSlot& s = slots_[slot];  // the step may have started routines and moved the slots
-  s.running = false;
-  if (h.promise().error) {
-    if (auto owner = owners_[slot].owner.lock()) {
-      onError_(*owner, "routine", ErrorText(h.promise().error));
-    }
-    Destroy(slot);
-  } else if (h.done() || s.stopped) {
-    Destroy(slot);
+  current_ = nullptr;
+  if (p.ending) [[unlikely]] {
+    Finish(slot);
+    return false;
   }
+  return p.waitsFrame;
+}
+
+void Scheduler::Step(std::uint32_t slot) {
+  if (Resume(slot)) WaitFrame(slot);
+}
+
+void Scheduler::WaitFrame(std::uint32_t slot) {
+  frameWaiters_.push_back(Waiter{slot, slots_[slot].generation});
+}
+
+bool Scheduler::IsRunning(const Routine::promise_type& p) const {
+  return current_ == &p ||
+         std::find(firstSteps_.begin(), firstSteps_.end(), &p) != firstSteps_.end();
+}
+
+void Scheduler::Fail(std::uint32_t slot, std::exception_ptr error) {
+  owners_[slot].error = std::move(error);
+}
+
+void Scheduler::Finish(std::uint32_t slot) {
+  if (const std::exception_ptr& error = owners_[slot].error) {
+    if (auto owner = owners_[slot].owner.lock()) onError_(*owner, "routine", ErrorText(error));
+  }
+  Destroy(slot);
 }
 
 void Scheduler::Destroy(std::uint32_t slot) {
-  Routine::Handle h = std::exchange(slots_[slot].handle, nullptr);
-  slots_[slot] = RoutineSlot{};
+  RoutineSlot& s = slots_[slot];
+  const Routine::Handle h = std::exchange(s.handle, nullptr);
+  ++s.generation;  // every wait the routine left behind is now stale
   owners_[slot] = RoutineOwner{};
   freeSlots_.push_back(slot);
   --liveRoutines_;
@@ -108,8 +152,9 @@ void Scheduler::Destroy(std::uint32_t slot) {
 }
 
 void Scheduler::StopSlot(std::uint32_t slot) {
-  if (slots_[slot].running) {
-    slots_[slot].stopped = true;  // destroyed once its current step returns
+  Routine::promise_type& p = slots_[slot].handle.promise();
+  if (IsRunning(p)) {
+    p.ending = true;  // freed once its current step returns
   } else {
     Destroy(slot);
   }
@@ -130,53 +175,42 @@ void Scheduler::StopAll(const Component& owner) {
 
 bool Scheduler::HasRoutines(const Component& owner) const {
   for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].handle && owners_[i].raw == &owner && !slots_[i].stopped) return true;
+    const Routine::Handle h = slots_[i].handle;
+    if (h && owners_[i].raw == &owner && !h.promise().ending) return true;
   }
   return false;
 }
 
 void Scheduler::Push(Heap& heap, double wake, std::uint64_t id, bool routine) {
-  heap.push(HeapEntry{wake, nextSeq_++, id, routine});
+  heap.push(HeapEntry{wake, nextSeq_++, clock_.frameCount(), id, routine});
 }
 
-std::uint64_t Scheduler::BeginWait(std::uint32_t slot, Wait wait) {
-  RoutineSlot& s = slots_[slot];
-  s.wait = wait;
-  s.frame = clock_.frameCount();
-  s.waitSeq = nextSeq_;
-  return s.waitSeq;
+void Scheduler::BeginFrame() {
+  frameReady_ = frameWaiters_.size();
 }
 
-bool Scheduler::IsWaiting(const Waiter& w, Wait wait) const {
-  const RoutineSlot& s = slots_[w.slot];
-  return s.wait == wait && s.waitSeq == w.seq;
+void Scheduler::WaitSeconds(Routine::Handle h, float seconds) {
+  Routine::promise_type& p = h.promise();
+  p.waitsFrame = false;
+  Push(heap_, WakeTime(clock_.preciseTime(), seconds), RoutineId(p.slot, p.generation), true);
 }
 
-void Scheduler::WaitFrame(std::uint32_t slot) {
-  frameWaiters_.push_back(Waiter{slot, BeginWait(slot, Wait::Frame)});
-  ++nextSeq_;
-}
-
-void Scheduler::WaitSeconds(std::uint32_t slot, float seconds) {
-  BeginWait(slot, Wait::Time);
-  Push(heap_, WakeTime(clock_.preciseTime(), seconds), slot, true);
-}
-
-void Scheduler::WaitUntil(std::uint32_t slot, std::function<bool()> predicate) {
-  owners_[slot].predicate = std::move(predicate);
-  untilWaiters_.push_back(Waiter{slot, BeginWait(slot, Wait::Until)});
-  ++nextSeq_;
+void Scheduler::WaitUntil(Routine::Handle h, std::function<bool()> predicate) {
+  Routine::promise_type& p = h.promise();
+  p.waitsFrame = false;
+  owners_[p.slot].predicate = std::move(predicate);
+  untilWaiters_.push_back(UntilWaiter{Waiter{p.slot, p.generation}, clock_.frameCount()});
 }
 
 void Scheduler::Invoke(Component& owner, const OperationInfo& op, float delay) {
   const std::uint64_t id = nextId_++;
-  calls_.emplace(id, TimedCall{owner.weak_from_this(), &owner, &op, clock_.frameCount()});
+  calls_.emplace(id, TimedCall{owner.weak_from_this(), &owner, &op});
   Push(heap_, WakeTime(clock_.preciseTime(), delay), id, false);
 }
 
 void Scheduler::InvokeUnscaled(Component& owner, const OperationInfo& op, float delay) {
   const std::uint64_t id = nextId_++;
-  calls_.emplace(id, TimedCall{owner.weak_from_this(), &owner, &op, clock_.frameCount()});
+  calls_.emplace(id, TimedCall{owner.weak_from_this(), &owner, &op});
   Push(realtimeHeap_, WakeTime(clock_.unscaledTime(), delay), id, false);
 }
 
@@ -215,7 +249,7 @@ void Scheduler::RunDue() {
   const std::uint64_t frame = clock_.frameCount();
   Drain(heap_, clock_.preciseTime(), frame);
   Drain(realtimeHeap_, clock_.unscaledTime(), frame);
-  RunFrameWaiters(frame);
+  RunFrameWaiters();
   RunUntilWaiters(frame);
 }
 
@@ -225,52 +259,49 @@ void Scheduler::Drain(Heap& heap, double time, std::uint64_t frame) {
   while (!heap.empty() && heap.top().wake <= now) {
     HeapEntry e = heap.top();
     heap.pop();
-    if (e.routine) {
-      const auto slot = static_cast<std::uint32_t>(e.id);
-      if (!IsWaiting(Waiter{slot, e.seq}, Wait::Time)) continue;  // stopped, or moved on
-      if (slots_[slot].frame >= frame) {
-        notYet_.push_back(e);  // a wait never ends in the frame it began
-        continue;
-      }
-      Step(slot);
+    const bool live = e.routine ? IsLive(Waiter{static_cast<std::uint32_t>(e.id),
+                                                static_cast<std::uint32_t>(e.id >> 32)})
+                                : calls_.contains(e.id);
+    if (!live) continue;  // stopped, ended or cancelled
+    if (e.frame >= frame) {
+      notYet_.push_back(e);  // a wait never ends in the frame it began
+    } else if (e.routine) {
+      Step(static_cast<std::uint32_t>(e.id));
     } else {
-      auto it = calls_.find(e.id);
-      if (it == calls_.end()) continue;  // cancelled
-      if (it->second.frame >= frame) {
-        notYet_.push_back(e);
-        continue;
-      }
       RunTimedCall(e.id);
     }
   }
   for (const HeapEntry& e : notYet_) heap.push(e);
 }
 
-// Waits begun during this run land in the emptied list and so wait for the next frame.
-void Scheduler::RunFrameWaiters(std::uint64_t frame) {
-  due_.swap(frameWaiters_);
-  for (const Waiter& w : due_) {
-    if (!IsWaiting(w, Wait::Frame)) continue;
-    if (slots_[w.slot].frame >= frame) {
-      frameWaiters_.push_back(w);
-    } else {
-      Step(w.slot);
-    }
+// A routine that waits a frame again keeps its place among the first ones; the waits begun in
+// this frame, before or during the run, follow in their order and wait for the next frame.
+void Scheduler::RunFrameWaiters() {
+  const std::size_t ready = std::min(frameReady_, frameWaiters_.size());
+  frameReady_ = 0;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ready; ++i) {
+    const Waiter w = frameWaiters_[i];  // by index: a step that starts routines grows the list
+    if (IsLive(w) && Resume(w.slot)) frameWaiters_[kept++] = w;
   }
-  due_.clear();
+  const auto first = frameWaiters_.begin();
+  frameWaiters_.erase(first + static_cast<std::ptrdiff_t>(kept),
+                      first + static_cast<std::ptrdiff_t>(ready));
 }
 
 void Scheduler::RunUntilWaiters(std::uint64_t frame) {
-  due_.swap(untilWaiters_);
-  for (const Waiter& w : due_) {
-    if (!IsWaiting(w, Wait::Until)) continue;
-    if (slots_[w.slot].frame >= frame || !Ready(w.slot)) {
-      if (slots_[w.slot].handle) untilWaiters_.push_back(w);
+  dueUntil_.swap(untilWaiters_);
+  for (const UntilWaiter& u : dueUntil_) {
+    if (!IsLive(u.waiter)) continue;
+    const bool due = u.frame < frame && Ready(u.waiter.slot);
+    if (!IsLive(u.waiter)) continue;  // its predicate failed or stopped it
+    if (due) {
+      Step(u.waiter.slot);
     } else {
-      Step(w.slot);
+      untilWaiters_.push_back(u);
     }
   }
-  due_.clear();
+  dueUntil_.clear();
 }
 
 // A predicate that throws ends its routine.

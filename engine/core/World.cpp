@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "engine/core/Cloner.h"
 #include "engine/core/Quote.h"
@@ -59,20 +59,28 @@ World::~World() {
   // Objects go first: their components may still talk to services while they are freed.
   pendingStarts_.clear();
   components_.clear();
-  fixedUpdaters_.clear();
-  updaters_.clear();
-  lateUpdaters_.clear();
+  fixedUpdaters_.Clear();
+  updaters_.Clear();
+  lateUpdaters_.Clear();
   roots_.clear();
   templates_.clear();
   graveyard_.clear();
   componentGraveyard_.clear();
   serviceOrder_.clear();
-  services_.clear();
+  // One at a time, from the back: a service that asks for another while it is freed finds it
+  // or nothing, never one half destroyed.
+  while (!services_.empty()) services_.pop_back();
 }
 
-void World::AddService(std::type_index type, std::unique_ptr<WorldService> service) {
+std::size_t World::NewServiceIndex() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+void World::AddService(std::size_t index, std::unique_ptr<WorldService> service) {
   WorldService* raw = service.get();
-  services_.emplace(type, std::move(service));
+  if (index >= services_.size()) services_.resize(index + 1);
+  services_[index] = std::move(service);
   auto at =
       std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), raw->order(),
                        [](int order, const ServiceEntry& e) { return order < e.service->order(); });
@@ -100,6 +108,7 @@ void World::Frame(float realDelta) {
   {
     WalkScope frame(inFrame_);
     clock_.BeginFrame(realDelta);
+    scheduler_.BeginFrame();
     ForEachService([](WorldService& s) { s.BeginFrame(); });
     RunPendingStarts();
     FixedSteps();
@@ -126,25 +135,24 @@ void World::ForEachService(Hook&& hook) {
 }
 
 template <class Hook>
-void World::ForEachRunning(const std::vector<Component*>& list, const char* what, Hook&& hook) {
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    assert(list.size() >= count && "components were freed while the frame walked them");
-    Component* c = list[i];
-    if (c->running_ && c->started_ && !c->destroyPending_) Call(*c, what, hook);
-  }
+void World::ForEachRunning(const HookList& list, const char* what, Hook&& hook) {
+  list.ForEach([&](Component& c) {
+    if (c.running_ && c.started_ && !c.destroyPending_) Call(c, what, hook);
+  });
 }
 
+// A Start may queue more starts: they run in the next round. The two lists trade places and
+// keep their room.
 void World::RunPendingStarts() {
   while (!pendingStarts_.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStarts_);
-    for (Component* c : batch) {
+    startBatch_.swap(pendingStarts_);
+    for (Component* c : startBatch_) {
       c->startQueued_ = false;
       if (c->started_ || !c->running_ || c->destroyPending_) continue;
       c->started_ = true;
       Call(*c, "Start", [](Component& x) { x.Start(); });
     }
+    startBatch_.clear();
   }
 }
 
@@ -158,18 +166,19 @@ void World::FixedSteps() {
   }
 }
 
+// Hooks run here may doom more: they go in the next round, in lists that keep their room.
 void World::DestroyDoomed() {
   while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
-    auto components = std::move(doomedComponents_);
-    doomedComponents_.clear();
-    for (auto& c : components) {
+    dyingComponents_.swap(doomedComponents_);
+    for (auto& c : dyingComponents_) {
       if (c) DestroyComponentNow(*c);
     }
-    auto objects = std::move(doomedObjects_);
-    doomedObjects_.clear();
-    for (auto& o : objects) {
+    dyingComponents_.clear();
+    dyingObjects_.swap(doomedObjects_);
+    for (auto& o : dyingObjects_) {
       if (o) DestroyNow(*o);
     }
+    dyingObjects_.clear();
   }
   BuryDead();
 }
@@ -218,9 +227,9 @@ void World::NotifyFocus(bool focused) {
 void World::Track(Component& c) {
   components_.push_back(&c);
   const FrameHooks& hooks = c.type().hooks;
-  if (hooks.fixedUpdate) fixedUpdaters_.push_back(&c);
-  if (hooks.update) updaters_.push_back(&c);
-  if (hooks.lateUpdate) lateUpdaters_.push_back(&c);
+  if (hooks.fixedUpdate) fixedUpdaters_.Add(c, c.type());
+  if (hooks.update) updaters_.Add(c, c.type());
+  if (hooks.lateUpdate) lateUpdaters_.Add(c, c.type());
 }
 
 void World::OnComponentAdded(Component& c) {
@@ -416,17 +425,19 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::BuryDead() {
   if (graveyard_.empty() && componentGraveyard_.empty()) return;
-  std::unordered_set<const Component*> dead;
-  for (const auto& c : componentGraveyard_) dead.insert(c.get());
+  dead_.clear();
+  for (const auto& c : componentGraveyard_) dead_.push_back(c.get());
   for (const auto& root : graveyard_) {
     ForEachInTree(*root, [&](GameObject& o) {
-      for (const auto& c : o.components_) dead.insert(c.get());
+      for (const auto& c : o.components_) dead_.push_back(c.get());
     });
   }
-  const auto isDead = [&](Component* c) { return dead.count(c) > 0; };
-  for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &pendingStarts_}) {
-    std::erase_if(*list, isDead);
-  }
+  std::sort(dead_.begin(), dead_.end());
+  const auto isDead = [&](Component* c) {
+    return std::binary_search(dead_.begin(), dead_.end(), c);
+  };
+  for (auto* list : {&components_, &pendingStarts_}) std::erase_if(*list, isDead);
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) list->EraseIf(isDead);
   graveyard_.clear();
   componentGraveyard_.clear();
 }

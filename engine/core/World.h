@@ -17,6 +17,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HookList.h"
 #include "engine/core/ObjectChanges.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
@@ -108,20 +109,21 @@ class World {
   using MakePart = void (*)(World&);
   static bool MakeWithEveryWorld(MakePart make);
 
-  // The world's instance of an engine service, made on first use.
+  // The world's instance of an engine service, made on first use. Game code asks every frame,
+  // so each service type has a small number of its own: the lookup is a vector access.
   template <class T>
   T& Service() {
-    auto it = services_.find(std::type_index(typeid(T)));
-    if (it != services_.end()) return static_cast<T&>(*it->second);
+    const std::size_t index = ServiceIndex<T>();
+    if (index < services_.size() && services_[index]) return static_cast<T&>(*services_[index]);
     auto service = std::make_unique<T>(*this);
     T& ref = *service;
-    AddService(std::type_index(typeid(T)), std::move(service));
+    AddService(index, std::move(service));
     return ref;
   }
   template <class T>
   T* FindService() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const std::size_t index = ServiceIndex<T>();
+    return index < services_.size() ? static_cast<T*>(services_[index].get()) : nullptr;
   }
 
   // What a game would keep in a static (a singleton's reference, state shared by every object
@@ -165,7 +167,7 @@ class World {
   void DeactivateTree(GameObject& object);
   void RunPendingStarts();
   template <class Hook>
-  void ForEachRunning(const std::vector<Component*>& list, const char* what, Hook&& hook);
+  void ForEachRunning(const HookList& list, const char* what, Hook&& hook);
   template <class Hook>
   void ForEachService(Hook&& hook);
   void FixedSteps();
@@ -176,7 +178,13 @@ class World {
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void BuryDead();
-  void AddService(std::type_index type, std::unique_ptr<WorldService> service);
+  template <class T>
+  static std::size_t ServiceIndex() {
+    static const std::size_t index = NewServiceIndex();
+    return index;
+  }
+  static std::size_t NewServiceIndex();
+  void AddService(std::size_t index, std::unique_ptr<WorldService> service);
   void SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                  std::vector<std::shared_ptr<GameObject>> templates, std::string name);
   void Register(GameObject& object);
@@ -190,7 +198,7 @@ class World {
   Assets assets_;
   DataFolders folders_;
   ObjectChanges changes_;  // before the objects: they leave it as they are freed
-  std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
+  std::vector<std::unique_ptr<WorldService>> services_;  // by ServiceIndex
   struct ServiceEntry {
     WorldService* service;
     std::uint64_t addedInWalk;  // a service made during a walk joins from the next one
@@ -202,13 +210,17 @@ class World {
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<std::shared_ptr<GameObject>> templates_;  // the active scene's, never woken
   std::vector<Component*> components_;  // every live component, in the order it was added
-  // The components whose type overrides each frame hook, in the same order.
-  std::vector<Component*> fixedUpdaters_;
-  std::vector<Component*> updaters_;
-  std::vector<Component*> lateUpdaters_;
+  // The components whose type overrides each frame hook.
+  HookList fixedUpdaters_;
+  HookList updaters_;
+  HookList lateUpdaters_;
   std::vector<Component*> pendingStarts_;
+  std::vector<Component*> startBatch_;  // the starts running now
   std::vector<Ref<GameObject>> doomedObjects_;
   std::vector<Ref<Component>> doomedComponents_;
+  std::vector<Ref<GameObject>> dyingObjects_;  // the destructions running now
+  std::vector<Ref<Component>> dyingComponents_;
+  std::vector<const Component*> dead_;  // sorted, while the lists forget the buried
   // Destroyed this frame: hooks have run, memory is freed once the lists forget them.
   std::vector<std::shared_ptr<GameObject>> graveyard_;
   std::vector<std::shared_ptr<Component>> componentGraveyard_;

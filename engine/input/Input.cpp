@@ -16,22 +16,21 @@ void Input::BeginFrame() {
   keyChanged_.reset();
   pointerChanged_ = false;
   typed_.clear();
-  if (script_) {
-    for (InputEvent& event : script_->TakeDue(world().clock().unscaledTime())) {
-      Push(std::move(event));
-    }
-  }
+  if (script_) script_->TakeDue(world().clock().unscaledTime(), queue_);
   Drain();
 }
 
 // Applies the queue in order; an event for a key or pointer that already changed this frame
-// waits for the next one, and so does everything after it on the same key or pointer.
+// waits for the next one, and so does everything after it on the same key or pointer. The
+// waiting ones move to the front, so the queue keeps its room.
 void Input::Drain() {
-  std::vector<InputEvent> waiting;
-  for (InputEvent& event : queue_) {
-    if (!Apply(event)) waiting.push_back(std::move(event));
+  std::size_t waiting = 0;
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    if (Apply(queue_[i])) continue;
+    if (waiting != i) queue_[waiting] = std::move(queue_[i]);
+    ++waiting;
   }
-  queue_ = std::move(waiting);
+  queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(waiting), queue_.end());
 }
 
 bool Input::Apply(const InputEvent& event) {

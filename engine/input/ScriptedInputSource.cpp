@@ -1,5 +1,7 @@
 #include "engine/input/ScriptedInputSource.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -21,17 +23,18 @@ std::size_t SequenceLength(unsigned char lead) {
 
 ScriptedInputSource::ScriptedInputSource(InputScript script) : script_(std::move(script)) {}
 
-std::vector<InputEvent> ScriptedInputSource::TakeDue(double now) {
-  std::vector<InputEvent> events = std::exchange(nextFrame_, {});
+// Both buffers keep their room from frame to frame.
+void ScriptedInputSource::TakeDue(double now, std::vector<InputEvent>& out) {
+  std::move(nextFrame_.begin(), nextFrame_.end(), std::back_inserter(out));
+  nextFrame_.clear();
   const auto& entries = script_.entries();
   while (next_ < entries.size() && entries[next_].time <= now + kTolerance) {
-    Start(entries[next_++], events);
+    Start(entries[next_++], out);
   }
   if (!pendingCharacters_.empty()) {
-    events.push_back(InputEvent::Text(std::move(pendingCharacters_.front())));
+    out.push_back(InputEvent::Text(std::move(pendingCharacters_.front())));
     pendingCharacters_.pop_front();
   }
-  return events;
 }
 
 bool ScriptedInputSource::finished() const {

@@ -17,8 +17,9 @@ class ScriptedInputSource {
  public:
   explicit ScriptedInputSource(InputScript script);
 
-  // The events of the frame at `now`, unscaled seconds since the start of the run.
-  std::vector<InputEvent> TakeDue(double now);
+  // Adds the events of the frame at `now`, unscaled seconds since the start of the run, to the
+  // end of `out`.
+  void TakeDue(double now, std::vector<InputEvent>& out);
   bool finished() const;
 
  private:

@@ -90,19 +90,22 @@ void AdBridge::BeginFrame() {
   if (watched_ >= placeholderSeconds) GrantReward();
 }
 
+// A plain request made again straight after itself adds to the count of the last record, so
+// a request made every frame neither grows the records nor fills the log.
 const AdRequest& AdBridge::Record(AdRequest request, const char* what) {
-  request.unscaledTime = world().clock().unscaledTime();
+  if (request.kind != AdKind::RewardedVideo && !requests_.empty() &&
+      requests_.back().kind == request.kind) {
+    ++requests_.back().times;
+    ++repeats_;
+    return requests_.back();
+  }
+  NoteRepeats();
   Note(request, what);
+  request.unscaledTime = world().clock().unscaledTime();
   return requests_.emplace_back(std::move(request));
 }
 
 void AdBridge::Note(const AdRequest& request, const char* what) {
-  if (request.kind != AdKind::RewardedVideo && !requests_.empty() &&
-      requests_.back().kind == request.kind) {
-    ++repeats_;
-    return;
-  }
-  NoteRepeats();
   if (request.kind == AdKind::RewardedVideo) {
     world().log().Write(fmt::format("ad: {} '{}' requested, reward to {}.{}", what, request.reward,
                                     request.object, request.operation));
@@ -110,6 +113,14 @@ void AdBridge::Note(const AdRequest& request, const char* what) {
     world().log().Write(fmt::format("ad: {} requested", what));
   }
   repeatedWhat_ = what;
+}
+
+std::size_t AdBridge::CountOf(AdKind kind) const {
+  std::size_t count = 0;
+  for (const AdRequest& request : requests_) {
+    if (request.kind == kind) count += request.times;
+  }
+  return count;
 }
 
 void AdBridge::NoteRepeats() {

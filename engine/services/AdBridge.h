@@ -18,11 +18,12 @@ struct AdRequest {
   std::string reward;
   std::string object;
   std::string operation;
-  double unscaledTime = 0.0;
+  double unscaledTime = 0.0;  // of the first of the run
+  std::size_t times = 1;      // a plain request made again straight after itself
 };
 
 // The bridge to the publisher's advertising. Every request is kept in order; a run of the same
-// plain request takes one line of the log. A rewarded video's
+// plain request takes one record, counted, and one line of the log. A rewarded video's
 // reward reaches the game by name: the operation (without an argument) of the active object
 // named in the request.
 //
@@ -53,6 +54,8 @@ class AdBridge : public WorldService {
   // Real seconds the video playing now has been shown for.
   double watchedSeconds() const { return watched_; }
   const std::vector<AdRequest>& requests() const { return requests_; }
+  // Requests of that kind, each of a run counted.
+  std::size_t CountOf(AdKind kind) const;
 
   void BeginFrame() override;
 
@@ -62,7 +65,7 @@ class AdBridge : public WorldService {
   void NoteRepeats();
 
   std::vector<AdRequest> requests_;
-  // A plain request made again straight after itself is logged once and counted after that.
+  // The run of a plain request that is being counted, for the log.
   const char* repeatedWhat_ = nullptr;
   std::size_t repeats_ = 0;
   std::optional<AdRequest> pending_;

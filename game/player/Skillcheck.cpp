@@ -138,7 +138,11 @@ void Skillcheck::SpawnPuk() {
   std::array<GameObject*, 3> puffs{};
   for (std::size_t i = 0; i < puffs.size(); ++i) {
     const std::string name = fmt::format("Puk_{}", i + 1);
-    puffs[i] = &Require(owner.FindChild(name), fmt::format("child \"{}\" of \"Player\"", name));
+    puffs[i] = owner.FindChild(name);
+    if (!puffs[i]) {
+      throw std::runtime_error(
+          fmt::format("the skillcheck finds no child \"{}\" of \"Player\"", name));
+    }
   }
   GameObject& chosen = *puffs[static_cast<std::size_t>(world().random().Range(0, 3))];
   const glm::vec3 at = puffs[0]->transform().position() - kPuffDepth;

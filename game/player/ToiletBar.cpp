@@ -31,14 +31,20 @@ T& Require(T* thing, std::string_view what) {
   return *thing;
 }
 
+// Asked every frame: the text of the error is made only when there is one.
 template <class T>
 T& OnPlayer(const engine::Ref<engine::GameObject>& player, std::string_view what) {
-  return Require(Require(player.get(), "object \"Player\"").GetComponent<T>(),
-                 fmt::format("{} on \"Player\"", what));
+  T* found = Require(player.get(), "object \"Player\"").GetComponent<T>();
+  if (!found) {
+    throw std::runtime_error(fmt::format("the toilet bar finds no {} on \"Player\"", what));
+  }
+  return *found;
 }
 
 engine::GameObject& Child(const engine::GameObject& parent, const char* name) {
-  return Require(parent.FindChild(name), fmt::format("child \"{}\"", name));
+  engine::GameObject* child = parent.FindChild(name);
+  if (!child) throw std::runtime_error(fmt::format("the toilet bar finds no child \"{}\"", name));
+  return *child;
 }
 
 // The emptying rate per second for a cursor at local height y: the higher, the faster.

@@ -1,11 +1,8 @@
 // A steady frame of the sandbox allocates nothing.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/services/AdBridge.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
@@ -33,16 +30,14 @@ class SandboxAllocationTest : public ::testing::Test {
     ASSERT_EQ(world.activeSceneName(), "Sandbox");
   }
 
-  // Allocations over the frames, less the growth of the ad record list: it keeps one entry per
-  // request, and the results panel asks for its ad every frame.
+  // Allocations over the frames. The results panel asks for its ad every frame: the bridge
+  // counts the repeats on one record.
   std::size_t AllocationsOver(int frames) {
-    const std::vector<engine::AdRequest>& ads = world.Service<engine::AdBridge>().requests();
     std::size_t allocations = 0;
     for (int i = 0; i < frames; ++i) {
-      const std::size_t capacity = ads.capacity();
       testing_support::AllocationCount count;
       world.Frame(kDt);
-      allocations += count.allocations() - (ads.capacity() != capacity ? 1 : 0);
+      allocations += count.allocations();
     }
     return allocations;
   }

@@ -153,14 +153,10 @@ TEST_F(SandboxTest, ALostRunEndsInTheGameOverSequence) {
   EXPECT_TRUE(world.Service<engine::Audio>().PlayingSources().size() <= 1u);
 
   auto& ads = world.Service<engine::AdBridge>();
-  auto deathAds = [&] {
-    return std::count_if(
-        ads.requests().begin(), ads.requests().end(),
-        [](const engine::AdRequest& r) { return r.kind == engine::AdKind::Death; });
-  };
-  EXPECT_EQ(deathAds(), 0);
+  auto deathAds = [&] { return ads.CountOf(engine::AdKind::Death); };
+  EXPECT_EQ(deathAds(), 0u);
   ASSERT_TRUE(StepUntil([&] { return world.Find("Wasted") != nullptr; }, 3));
-  EXPECT_EQ(deathAds(), 1);
+  EXPECT_EQ(deathAds(), 1u);
   EXPECT_LT(camera->orthographicSize, size);
   ASSERT_TRUE(StepUntil([&] { return world.Find("ReloadB (1)") != nullptr; }, 5));
   EXPECT_NE(world.Find("MenuB (1)"), nullptr);

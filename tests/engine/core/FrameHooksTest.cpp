@@ -1,13 +1,21 @@
 // The frame visits a component only for the per-frame hooks its type overrides.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 
 namespace {
 
 class OnlyUpdates : public engine::Component {
  public:
-  void Update() override {}
+  std::vector<std::string>* journal = nullptr;
+  std::string name;
+  void Update() override {
+    if (journal) journal->push_back(name);
+  }
 };
 
 class InheritsUpdate : public OnlyUpdates {};
@@ -37,6 +45,32 @@ TEST(FrameHooksTest, ARegisteredTypeKnowsWhichFrameHooksItOverrides) {
   EXPECT_TRUE(engine::TypeOf<InheritsUpdate>::info->hooks.update);
   const engine::FrameHooks none = engine::TypeOf<NoFrameHooks>::info->hooks;
   EXPECT_FALSE(none.update || none.lateUpdate || none.fixedUpdate);
+}
+
+// Components of one type update one after another: the types in the order they first came,
+// each type's components in the order they were added. One removed leaves the rest in order.
+TEST(FrameHooksTest, UpdatesRunGroupedByTypeInTheOrderTheTypesFirstCame) {
+  RegisterOnce();
+  engine::World world;
+  std::vector<std::string> journal;
+  const auto add = [&](auto* component, const char* name) {
+    component->journal = &journal;
+    component->name = name;
+  };
+  add(world.CreateObject("1")->AddComponent<InheritsUpdate>(), "inherits 1");
+  add(world.CreateObject("2")->AddComponent<OnlyUpdates>(), "only 1");
+  engine::GameObject* doomed = world.CreateObject("3");
+  add(doomed->AddComponent<InheritsUpdate>(), "inherits 2");
+  add(world.CreateObject("4")->AddComponent<OnlyUpdates>(), "only 2");
+  add(world.CreateObject("5")->AddComponent<InheritsUpdate>(), "inherits 3");
+  world.Frame(0.02f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"inherits 1", "inherits 2", "inherits 3", "only 1",
+                                               "only 2"}));
+  world.Destroy(doomed);
+  world.Frame(0.02f);
+  journal.clear();
+  world.Frame(0.02f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"inherits 1", "inherits 3", "only 1", "only 2"}));
 }
 
 }  // namespace

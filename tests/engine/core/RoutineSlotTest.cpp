@@ -1,7 +1,12 @@
 // Routine slots are reused; a wait left behind by an ended routine must not wake the next one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/Scheduler.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestComponents.h"
 
 using engine::NextFrame;
@@ -63,5 +68,63 @@ TEST_F(RoutineSlotTest, AnUntilThatDoesNotHoldKeepsWaitingAmongOthers) {
   world.Frame(0.02f);
   EXPECT_EQ(gated, 1);
 }
+
+enum class Wait { kNone, kFrame, kSeconds, kUntil };
+
+// A routine that fails: after the given wait, or in its first step.
+Routine FailsAfter(Wait wait) {
+  switch (wait) {
+    case Wait::kFrame:
+      co_await NextFrame{};
+      break;
+    case Wait::kSeconds:
+      co_await Seconds{0.02f};
+      break;
+    case Wait::kUntil:
+      co_await Until{[] { return true; }};
+      break;
+    case Wait::kNone:
+      break;
+  }
+  throw std::runtime_error("out of paper");
+}
+
+struct FailCase {
+  std::string name;
+  Wait wait;
+};
+
+class RoutineFailure : public RoutineSlotTest, public ::testing::WithParamInterface<FailCase> {
+ protected:
+  std::size_t Errors() {
+    const auto& lines = world.log().recent();
+    return static_cast<std::size_t>(
+        std::count(lines.begin(), lines.end(), "error in Recorder.routine on 'a': out of paper"));
+  }
+};
+
+TEST_P(RoutineFailure, IsLoggedOnceAndItsSlotsNextRoutineEndsQuietly) {
+  int steps = 0;
+  int framed = 0;
+  b->StartRoutine(CountAfter(Seconds{0.5f}, framed));
+  a->StartRoutine(FailsAfter(GetParam().wait));
+  Step(world, 5);
+  EXPECT_EQ(Errors(), 1u);
+  EXPECT_FALSE(world.scheduler().HasRoutines(*a));
+  EXPECT_EQ(world.scheduler().RoutineCount(), 1u);
+  a->StartRoutine(CountAfter(NextFrame{}, steps));  // takes the failed routine's slot
+  Step(world, 40);
+  EXPECT_EQ(Errors(), 1u);
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(framed, 1);
+  EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoutineSlotTest, RoutineFailure,
+                         ::testing::Values(FailCase{"InItsFirstStep", Wait::kNone},
+                                           FailCase{"AfterAFrame", Wait::kFrame},
+                                           FailCase{"AfterSeconds", Wait::kSeconds},
+                                           FailCase{"AfterUntil", Wait::kUntil}),
+                         testing_support::CaseName{});
 
 }  // namespace

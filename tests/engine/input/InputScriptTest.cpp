@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/TempDir.h"
 
 using engine::Input;
@@ -100,6 +101,33 @@ TEST_F(InputScriptTest, ClickIsDownAtItsPositionThenUpInTheNextFrame) {
   world.Frame(0.1f);
   EXPECT_TRUE(input.pointerUp());
   EXPECT_FALSE(input.pointerHeld());
+}
+
+// A press in every other frame, and of "a" twice in one frame: the second waits for the next
+// frame. The queue and the script's buffers keep their room all the same.
+TEST_F(InputScriptTest, FramesOfScriptedPressesAllocateNothingOnceTheBuffersHaveRoom) {
+  if (!testing_support::AllocationCount::available()) {
+    GTEST_SKIP() << "allocations are not counted in a sanitizer build";
+  }
+  std::string text;
+  for (int frame = 1; frame <= 40; frame += 2) {
+    text += fmt::format("{0}.{1} press space\n{0}.{1} press a\n{0}.{1} press a\n", frame / 10,
+                        frame % 10);
+  }
+  Play(text);
+  const auto pressed = [&] { return input.GetKeyDown(Key::Space) && input.GetKeyDown(Key::A); };
+  EXPECT_EQ(Trace(5, pressed), "#.#.#");
+  std::string later;
+  later.reserve(30);
+  const testing_support::AllocationCount allocations;
+  for (int i = 0; i < 30; ++i) {
+    world.Frame(0.1f);
+    later += pressed() ? '#' : '.';
+  }
+  EXPECT_EQ(allocations.allocations(), 0u);
+  std::string expected;
+  for (int frame = 6; frame <= 35; ++frame) expected += frame % 2 == 1 ? '#' : '.';
+  EXPECT_EQ(later, expected);
 }
 
 TEST_F(InputScriptTest, ScriptRunsOnUnscaledTimeWhileTimeScaleIsZero) {

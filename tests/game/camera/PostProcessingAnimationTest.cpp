@@ -75,6 +75,9 @@ class PostProcessingAnimationTest : public ::testing::Test {
   const std::vector<engine::AdRequest>& Ads() {
     return world.Service<engine::AdBridge>().requests();
   }
+  std::size_t DeathAds() {
+    return world.Service<engine::AdBridge>().CountOf(engine::AdKind::Death);
+  }
 
   testing_support::TempDir dir;
   engine::World world;
@@ -198,6 +201,7 @@ TEST_F(PostProcessingAnimationTest, SignAndDeathAdAt2p25sAndButtonsAt6p25s) {
   EXPECT_TRUE(reload->activeSelf());
   EXPECT_TRUE(menu->activeSelf());
   EXPECT_EQ(Ads().size(), 1u);
+  EXPECT_EQ(DeathAds(), 1u);
 }
 
 TEST_F(PostProcessingAnimationTest, TheBandSpansTwiceTheViewAcrossTheMiddleBeyondTheNearPlane) {
@@ -245,6 +249,7 @@ TEST_F(PostProcessingAnimationTest, ACameraWithoutAStackSkipsTheLayersAndRunsThe
   Step(world, 9, kDt);
   EXPECT_TRUE(sign->activeSelf());
   EXPECT_EQ(Ads().size(), 1u);
+  EXPECT_EQ(DeathAds(), 1u);
 }
 
 struct MissingClipCase {

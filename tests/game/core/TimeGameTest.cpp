@@ -33,7 +33,7 @@ class TimeGameTest : public ::testing::Test {
   }
 
   static std::size_t NativeAds(engine::World& w) {
-    return w.Service<engine::AdBridge>().requests().size();
+    return w.Service<engine::AdBridge>().CountOf(engine::AdKind::Native);
   }
 
   testing_support::TempDir dir;

@@ -48,11 +48,7 @@ struct Level {
 
   void MakeHud() { menu = &testing_support::AddHud(world); }
 
-  std::size_t AdsOf(engine::AdKind kind) {
-    std::size_t n = 0;
-    for (const auto& r : world.Service<engine::AdBridge>().requests()) n += r.kind == kind;
-    return n;
-  }
+  std::size_t AdsOf(engine::AdKind kind) { return world.Service<engine::AdBridge>().CountOf(kind); }
   std::size_t ActionRuns() const { return recorder->calls.size(); }
   bool Alarm() const { return animator->GetBool("alarm"); }
   float ClockShown() const { return menu->clock->fillAmount; }

@@ -110,11 +110,7 @@ class PauseMenuTest : public ::testing::Test {
     testing_support::Step(world, static_cast<int>(seconds / dt + 0.5f), dt);
   }
 
-  std::size_t AdRequests(AdKind kind) {
-    const auto& all = world.Service<engine::AdBridge>().requests();
-    return static_cast<std::size_t>(
-        std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.kind == kind; }));
-  }
+  std::size_t AdRequests(AdKind kind) { return world.Service<engine::AdBridge>().CountOf(kind); }
   bool Heard(const std::string& object) {
     for (const engine::AudioSource* source : world.Service<engine::Audio>().PlayingSources()) {
       if (source->gameObject().name() == object) return true;

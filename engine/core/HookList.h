@@ -1,0 +1,48 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Component;
+struct TypeInfo;
+
+// The components that take part in one frame hook, grouped by type: the groups in the order
+// their types first joined, each in the order its components joined. A walk then calls one
+// type's hook many times in a row.
+class HookList {
+ public:
+  void Add(Component& component, const TypeInfo& type) {
+    auto group = std::find_if(groups_.begin(), groups_.end(),
+                              [&](const Group& g) { return g.type == &type; });
+    if (group == groups_.end()) group = groups_.insert(groups_.end(), Group{&type, {}});
+    group->members.push_back(&component);
+  }
+
+  template <class Predicate>
+  void EraseIf(Predicate&& dead) {
+    for (Group& g : groups_) std::erase_if(g.members, dead);
+  }
+
+  void Clear() { groups_.clear(); }
+
+  // By index: a visit may add components, to this group or another; those it adds wait for
+  // their Start anyway.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      for (std::size_t i = 0; i < groups_[g].members.size(); ++i) visit(*groups_[g].members[i]);
+    }
+  }
+
+ private:
+  struct Group {
+    const TypeInfo* type;
+    std::vector<Component*> members;
+  };
+  std::vector<Group> groups_;
+};
+
+}  // namespace engine
