@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <glm/geometric.hpp>
 #include <source_location>
 
 #include "engine/anim/Animator.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Text.h"
 #include "engine/services/AdBridge.h"
 #include "game/characters/NPCController.h"
+#include "game/characters/RatSpawnSystem.h"
 #include "game/core/GameManager.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/StepUntil.h"
@@ -276,15 +278,52 @@ TEST_F(SandboxTest, ThePlayersFootstepsAreCounted) {
   EXPECT_NE(Object("Player").FindChild("Stepper"), nullptr);
 }
 
-// Her point on the sofa runs its list on arrival, which is where she will sit down; for now she
-// turns to the player.
-TEST_F(SandboxTest, TheGrandmotherAtTheSofaFacesThePlayer) {
+// Her point on the sofa runs its list on arrival: she sits down and turns to the player.
+TEST_F(SandboxTest, TheGrandmotherSitsOnTheSofaFacingThePlayer) {
   ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
   world.Frame(kDt);
   const auto* granny = Object("Бабушка").GetComponent<game::NPCController>();
+  const auto& animator = *Object("Бабушка").GetComponent<engine::Animator>();
   EXPECT_EQ(granny->lookAt.get(), &Object("Player"));
-  EXPECT_FLOAT_EQ(Object("Бабушка").GetComponent<engine::Animator>()->GetFloat("speed"), 0.01f);
-  EXPECT_EQ(Where("Бабушка"), Object("Место").transform().position());
+  EXPECT_TRUE(animator.GetBool("sit"));
+  EXPECT_FLOAT_EQ(animator.GetFloat("speed"), 0.01f);
+  // Sitting lifts her 0.52 above the point on the floor in front of the sofa.
+  const glm::vec3 seat = Object("Место").transform().position();
+  EXPECT_FLOAT_EQ(Where("Бабушка").x, seat.x);
+  EXPECT_NEAR(Where("Бабушка").y, seat.y + 0.52f, 1e-5f);
+  EXPECT_FLOAT_EQ(Where("Бабушка").z, seat.z);
+}
+
+// The first rat waits in the bathroom, the only room far enough from the start. The player walks
+// into it on the way to the toilet; it runs to its hole and the next one turns up in the living
+// room, the only place far enough from the toilet.
+TEST_F(SandboxTest, TheRatRunsIntoItsHoleWhenThePlayerComesAndTheNextWaitsFarAway) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
+  world.Frame(kDt);
+  auto& rats = *Object("Крысы").GetComponent<game::RatSpawnSystem>();
+  const float wait = rats.timeToRun;
+  ASSERT_TRUE(rats.rat);
+  const engine::Ref<engine::GameObject> first = rats.rat;
+  EXPECT_EQ(first->name(), "Rat");
+  EXPECT_EQ(first->parent(), &Object("Ванная"));
+  EXPECT_GE(glm::distance(first->transform().position(), Where("Player")), 20.0f);
+
+  const glm::vec3 waiting = first->transform().position();
+  ASSERT_TRUE(
+      StepUntil([&] { return rats.rat && rats.rat->transform().position() != waiting; }, 10));
+  // It set off after its wait, once the player's box had reached its own.
+  EXPECT_GT(Where("Player").x, 18.5f);
+  EXPECT_LT(Where("Player").x, waiting.x + 1.5f);
+
+  ASSERT_TRUE(StepUntil([&] { return rats.timeToRun > wait; }, 5));
+  EXPECT_FLOAT_EQ(rats.timeToRun, wait + 0.25f);
+  ASSERT_TRUE(rats.rat);
+  EXPECT_FALSE(first) << "the startled rat is gone";
+  EXPECT_EQ(rats.hole, 0);
+  EXPECT_EQ(rats.rat->parent(), &Object("Квартира"));
+  EXPECT_GE(glm::distance(rats.rat->transform().position(), Where("Player")), 20.0f);
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 
 }  // namespace
