@@ -1,5 +1,6 @@
 // Routine frames come from blocks carved in order, so routines started one after another have
 // their frames side by side.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,9 @@ TEST_P(RoutineFramePoolTest, FramesNeverOverlapAcrossChunks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RoutineFramePoolTest, ::testing::Values(24, 72, 200, 1024));
+INSTANTIATE_TEST_SUITE_P(Sizes, RoutineFramePoolTest, ::testing::Values(24, 72, 200, 1024),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return fmt::format("Bytes{}", info.param);
+                         });
 
 }  // namespace

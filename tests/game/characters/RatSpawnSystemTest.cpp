@@ -475,6 +475,18 @@ class RatTwoRunsTest : public RatTest {
     spot = RatPosition();
   }
 
+  // The player walks onto the rat twice while it still waits, then goes far away.
+  void StartleTwiceBeforeItRuns() {
+    PutPlayer(spot);
+    Step();
+    PutPlayer(kAway);
+    Step(2);
+    PutPlayer(spot);
+    Step();
+    PutPlayer(kAway);
+    ASSERT_EQ(Startles(), 2);
+  }
+
   // The player walks onto the rat, and walks onto it again while it runs, so that the second
   // run starts after the first has arrived; then it goes far away.
   void StartleAgainWhileItRuns() {
@@ -531,14 +543,7 @@ TEST_F(RatTwoRunsTest, TheOtherRunCarriesOnWithTheNewRatFromWhereThatRatStands) 
 // Both runs chase the same rat along one line: they arrive within a frame of each other, and
 // each counts as an escape.
 TEST_F(RatTwoRunsTest, TwoRunsOfOneRatBeforeItRunsEachCountAsAnEscape) {
-  PutPlayer(spot);
-  Step();
-  PutPlayer(kAway);
-  Step(2);
-  PutPlayer(spot);
-  Step();
-  PutPlayer(kAway);
-  ASSERT_EQ(Startles(), 2);
+  ASSERT_NO_FATAL_FAILURE(StartleTwiceBeforeItRuns());
   ASSERT_EQ(system->rat, first);
 
   ASSERT_TRUE(StepUntil([&] { return world.scheduler().RoutineCount() == 0; }));
@@ -555,14 +560,7 @@ TEST_F(RatTwoRunsTest, TwoRunsOfOneRatBeforeItRunsEachCountAsAnEscape) {
 // away, is still going when the first arrives: from then on it drags the new rat along its own
 // line to the hole.
 TEST_F(RatTwoRunsTest, ARunStillGoingWhenTheOtherArrivesDragsTheNewRatAlongItsOwnLine) {
-  PutPlayer(spot);
-  Step();
-  PutPlayer(kAway);
-  Step(2);
-  PutPlayer(spot);
-  Step();
-  PutPlayer(kAway);
-  ASSERT_EQ(Startles(), 2);
+  ASSERT_NO_FATAL_FAILURE(StartleTwiceBeforeItRuns());
   ASSERT_TRUE(StepUntil([&] { return first->transform().position() != spot; }));
   GameObject& hole = *system->holePositions[0];
   hole.transform().SetPosition({-20.0f, 0.0f, 0.0f});

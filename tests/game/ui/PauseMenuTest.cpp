@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -269,24 +271,6 @@ TEST_F(PauseMenuTest, EscapeOnTheSettingsPageLeavesItThroughBackB) {
   EXPECT_EQ(AdRequests(AdKind::Pause), 1u);
 }
 
-TEST_F(PauseMenuTest, EscapeAfterTheLevelEndedDoesNothing) {
-  for (const auto state : {PauseMenu::FlowState::GameOver, PauseMenu::FlowState::Complete}) {
-    SCOPED_TRACE(static_cast<int>(state));
-    PauseMenu& hudMenu = MakeHud();
-    world.Frame(0.02f);
-    hudMenu.state = state;
-    hudMenu.latency = 10.0f;
-
-    Press(Key::Escape);
-    EXPECT_FALSE(hudMenu.isPaused);
-    EXPECT_FALSE(hudMenu.panel->activeSelf());
-    EXPECT_EQ(world.clock().timeScale, 1.0f);
-    EXPECT_FALSE(ListenerPaused());
-    world.Destroy(hud);
-    world.Frame(0.02f);
-  }
-}
-
 TEST_F(PauseMenuTest, LosingTheFocusMidLevelPausesAndRegainingItDoesNotResume) {
   LoadLevel();
   world.NotifyFocus(false);
@@ -303,20 +287,29 @@ TEST_F(PauseMenuTest, LosingTheFocusMidLevelPausesAndRegainingItDoesNotResume) {
   EXPECT_EQ(world.clock().timeScale, 0.0f);
 }
 
-TEST_F(PauseMenuTest, LosingTheFocusAfterTheLevelEndedDoesNotPause) {
-  for (const auto state : {PauseMenu::FlowState::GameOver, PauseMenu::FlowState::Complete}) {
-    SCOPED_TRACE(static_cast<int>(state));
-    PauseMenu& hudMenu = MakeHud();
-    world.Frame(0.02f);
-    hudMenu.state = state;
-    hudMenu.latency = 10.0f;
+// After a lost or won level neither Escape nor switching away opens the pause panel.
+TEST_F(PauseMenuTest, NothingPausesAfterTheLevelEnded) {
+  const std::pair<const char*, std::function<void()>> triggers[] = {
+      {"escape", [&] { Press(Key::Escape); }},
+      {"focus lost", [&] { world.NotifyFocus(false); }},
+  };
+  for (const auto& [trigger, pauseAttempt] : triggers) {
+    SCOPED_TRACE(trigger);
+    for (const auto state : {PauseMenu::FlowState::GameOver, PauseMenu::FlowState::Complete}) {
+      SCOPED_TRACE(static_cast<int>(state));
+      PauseMenu& hudMenu = MakeHud();
+      world.Frame(0.02f);
+      hudMenu.state = state;
+      hudMenu.latency = 10.0f;
 
-    world.NotifyFocus(false);
-    EXPECT_FALSE(hudMenu.isPaused);
-    EXPECT_FALSE(hudMenu.panel->activeSelf());
-    EXPECT_EQ(world.clock().timeScale, 1.0f);
-    world.Destroy(hud);
-    world.Frame(0.02f);
+      pauseAttempt();
+      EXPECT_FALSE(hudMenu.isPaused);
+      EXPECT_FALSE(hudMenu.panel->activeSelf());
+      EXPECT_EQ(world.clock().timeScale, 1.0f);
+      EXPECT_FALSE(ListenerPaused());
+      world.Destroy(hud);
+      world.Frame(0.02f);
+    }
   }
 }
 
