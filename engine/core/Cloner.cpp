@@ -1,6 +1,6 @@
 #include "engine/core/Cloner.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -10,39 +10,40 @@ namespace engine {
 
 namespace {
 
-using ObjectMap = std::unordered_map<const GameObject*, Ref<GameObject>>;
-using ComponentMap = std::unordered_map<const Component*, Ref<Component>>;
-
-// References that point into the original are pointed at the copy instead.
-void Remap(Value& value, const ObjectMap& objects, const ComponentMap& components) {
-  if (auto* o = std::get_if<Ref<GameObject>>(&value.v)) {
-    auto it = objects.find(o->get());
-    if (it != objects.end()) *o = it->second;
-  } else if (auto* c = std::get_if<Ref<Component>>(&value.v)) {
-    auto it = components.find(c->get());
-    if (it != components.end()) *c = it->second;
-  } else if (auto* a = std::get_if<ValueArray>(&value.v)) {
-    for (Value& item : *a) Remap(item, objects, components);
-  } else if (auto* m = std::get_if<ValueMap>(&value.v)) {
-    for (ValueMember& member : *m) Remap(member.value, objects, components);
-  }
+// What the list maps `key` to, or nullptr.
+template <class K, class V>
+const V* Lookup(const std::vector<std::pair<K, V>>& sorted, K key) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
+                             [](const auto& entry, K k) { return entry.first < k; });
+  return it != sorted.end() && it->first == key ? &it->second : nullptr;
 }
 
-// The components a copy is made of: those not on their way out.
-std::vector<Component*> Living(const GameObject& object) {
-  std::vector<Component*> out;
-  for (const auto& c : object.components()) {
-    if (!c->destroyPending()) out.push_back(c.get());
+template <class K, class V>
+void SortByKey(std::vector<std::pair<K, V>>& list) {
+  std::sort(list.begin(), list.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+// Calls `f(original, copy)` for the components a copy is made of: those not on their way out,
+// which the copy holds in the same order.
+template <class F>
+void ForEachCopied(const GameObject& from, const GameObject& to, F f) {
+  std::size_t i = 0;
+  for (const auto& c : from.components()) {
+    if (!c->destroyPending()) f(*c, *to.components()[i++]);
   }
-  return out;
 }
 
 }  // namespace
 
 std::shared_ptr<GameObject> Cloner::Copy(GameObject& original) {
+  pairs_.clear();
   std::shared_ptr<GameObject> root = CloneTree(original);
   root->SetName(original.name() + "(Clone)");
+  MapCopies();
   CopyFields();
+  objects_.clear();
+  components_.clear();
   return root;
 }
 
@@ -56,34 +57,54 @@ std::shared_ptr<GameObject> Cloner::CloneTree(GameObject& original) {
   to.SetLocalRotation(from.localRotation());
   to.SetLocalScale(from.localScale());
   pairs_.emplace_back(&original, copy.get());
-  for (Component* c : Living(original)) copy->AddComponent(c->type())->SetEnabled(c->enabled());
+  for (const auto& c : original.components()) {
+    if (!c->destroyPending()) copy->AddComponent(c->type())->SetEnabled(c->enabled());
+  }
   for (const auto& child : original.children()) {
     if (!child->destroyPending()) world_.AddStagedChild(*copy, CloneTree(*child));
   }
   return copy;
 }
 
-void Cloner::CopyFields() const {
-  ObjectMap objects;
-  ComponentMap components;
+void Cloner::MapCopies() {
   for (auto [from, to] : pairs_) {
-    objects[from] = to->ref();
-    const std::vector<Component*> originals = Living(*from);
-    for (std::size_t i = 0; i < originals.size(); ++i) {
-      components[originals[i]] = to->components()[i]->ref();
-    }
+    objects_.emplace_back(from, to->ref());
+    ForEachCopied(*from, *to, [this](const Component& original, Component& copy) {
+      components_.emplace_back(&original, copy.ref());
+    });
   }
-  const LoadContext ctx{world_.assets(), {}};
+  SortByKey(objects_);
+  SortByKey(components_);
+}
+
+void Cloner::CopyFields() const {
   for (auto [from, to] : pairs_) {
-    const std::vector<Component*> originals = Living(*from);
-    for (std::size_t i = 0; i < originals.size(); ++i) {
-      Component& target = *to->components()[i];
-      for (const FieldInfo* field : originals[i]->type().AllFields()) {
-        Value value = field->get(*originals[i]);
-        Remap(value, objects, components);
-        field->set(target, value, ctx);
-      }
-    }
+    ForEachCopied(*from, *to, [this](const Component& original, Component& copy) {
+      for (const FieldInfo* field : original.type().AllFields()) CopyField(*field, original, copy);
+    });
+  }
+}
+
+void Cloner::CopyField(const FieldInfo& field, const Component& from, Component& to) const {
+  if (field.copy) {
+    field.copy(from, to);
+    return;
+  }
+  Value value = field.get(from);
+  Remap(value);
+  field.set(to, value, LoadContext{world_.assets(), {}});
+}
+
+// References that point into the original are pointed at the copy instead.
+void Cloner::Remap(Value& value) const {
+  if (auto* o = std::get_if<Ref<GameObject>>(&value.v)) {
+    if (const auto* copy = Lookup(objects_, static_cast<const GameObject*>(o->get()))) *o = *copy;
+  } else if (auto* c = std::get_if<Ref<Component>>(&value.v)) {
+    if (const auto* copy = Lookup(components_, static_cast<const Component*>(c->get()))) *c = *copy;
+  } else if (auto* a = std::get_if<ValueArray>(&value.v)) {
+    for (Value& item : *a) Remap(item);
+  } else if (auto* m = std::get_if<ValueMap>(&value.v)) {
+    for (ValueMember& member : *m) Remap(member.value);
   }
 }
 

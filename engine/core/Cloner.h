@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "engine/core/Forward.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeInfo.h"
 
 namespace engine {
 
 // Deep copies of an object tree for World::Instantiate. The copy is staged: built off-world,
 // with every component's fields copied and every reference into the original pointed at the
-// copy instead; the world wakes it when it adopts it.
+// copy instead; the world wakes it when it adopts it. The world keeps one and reuses its lists,
+// so copying a template while a level plays does not reach the heap for them.
 class Cloner {
  public:
   explicit Cloner(World& world) : world_(world) {}
@@ -19,10 +22,16 @@ class Cloner {
 
  private:
   std::shared_ptr<GameObject> CloneTree(GameObject& original);
+  void MapCopies();
   void CopyFields() const;
+  void CopyField(const FieldInfo& field, const Component& from, Component& to) const;
+  void Remap(Value& value) const;
 
   World& world_;
   std::vector<std::pair<GameObject*, GameObject*>> pairs_;  // original, copy
+  // Sorted by the original, for the references that point into the copied tree.
+  std::vector<std::pair<const GameObject*, Ref<GameObject>>> objects_;
+  std::vector<std::pair<const Component*, Ref<Component>>> components_;
 };
 
 }  // namespace engine

@@ -21,6 +21,21 @@
 
 namespace engine {
 
+// Field types that cannot hold a reference to an object or component, so a copy of an object
+// tree can take them as they are.
+template <class M>
+struct HoldsNoReference : std::bool_constant<std::is_arithmetic_v<M> || std::is_enum_v<M>> {};
+template <>
+struct HoldsNoReference<std::string> : std::true_type {};
+template <int N>
+struct HoldsNoReference<glm::vec<N, float, glm::defaultp>> : std::true_type {};
+template <class T>
+struct HoldsNoReference<Asset<T>> : std::true_type {};
+template <class M>
+struct HoldsNoReference<std::vector<M>> : HoldsNoReference<M> {};
+template <class M, std::size_t N>
+struct HoldsNoReference<std::array<M, N>> : HoldsNoReference<M> {};
+
 // How a field type turns into a Value and back. One specialisation per kind of field.
 template <class M, class Enable = void>
 struct FieldTraits;

@@ -8,7 +8,11 @@
 namespace engine {
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(world), name_(std::move(name)), transform_(*this) {}
+    : world_(world),
+      name_(std::move(name)),
+      transform_(*this),
+      children_(ObjectList::allocator_type(world.objectMemory())),
+      components_(ComponentList::allocator_type(world.objectMemory())) {}
 
 GameObject::~GameObject() {
   world_.changes().Forget(*this);
@@ -97,7 +101,7 @@ std::vector<Component*> GameObject::GetComponents(const TypeInfo& type) const {
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
   if (!type.create) throw std::logic_error("type " + type.name + " cannot be created");
-  std::shared_ptr<Component> c = type.create();
+  std::shared_ptr<Component> c = type.create(PoolAllocator<Component>(world_.objectMemory()));
   c->object_ = this;
   c->type_ = &type;
   components_.push_back(c);

@@ -7,11 +7,17 @@
 
 #include "engine/core/Forward.h"
 #include "engine/core/ObjectChanges.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 
 namespace engine {
+
+using ObjectList =
+    std::vector<std::shared_ptr<GameObject>, PoolAllocator<std::shared_ptr<GameObject>>>;
+using ComponentList =
+    std::vector<std::shared_ptr<Component>, PoolAllocator<std::shared_ptr<Component>>>;
 
 // What a move under another parent keeps in world space; whatever is not kept keeps its local
 // value, and so changes in the world with the new parent.
@@ -39,7 +45,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   const Transform& transform() const { return transform_; }
 
   GameObject* parent() const { return parent_; }
-  const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+  const ObjectList& children() const { return children_; }
   // Moves this object under another parent (nullptr: to the scene's roots).
   void SetParent(GameObject* parent, bool keepWorldPose = true);
   void SetParent(GameObject* parent, KeepWorld keep);
@@ -56,7 +62,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
   template <class T>
   std::vector<T*> GetComponents() const;
-  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   Component* AddComponent(const TypeInfo& type);
   template <class T>
@@ -89,8 +95,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::uint32_t changeSlot_ = ObjectChanges::kNotListed;
   Transform transform_;
   GameObject* parent_ = nullptr;
-  std::vector<std::shared_ptr<GameObject>> children_;
-  std::vector<std::shared_ptr<Component>> components_;
+  ObjectList children_;
+  ComponentList components_;
 };
 
 template <class T>

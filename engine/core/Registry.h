@@ -119,7 +119,13 @@ class TypeBuilder {
                   },
                   [member](Component& c, const Value& v, const LoadContext& ctx) {
                     static_cast<T&>(c).*member = FieldTraits<M>::From(v, ctx);
-                  }});
+                  },
+                  {}});
+    if constexpr (HoldsNoReference<M>::value) {
+      info_.fields.back().copy = [member](const Component& from, Component& to) {
+        static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+      };
+    }
     return *this;
   }
 
@@ -142,7 +148,13 @@ class TypeBuilder {
         [get](const Component& c) { return FieldTraits<M>::To((static_cast<const T&>(c).*get)()); },
         [set](Component& c, const Value& v, const LoadContext& ctx) {
           (static_cast<T&>(c).*set)(FieldTraits<M>::From(v, ctx));
-        }});
+        },
+        {}});
+    if constexpr (HoldsNoReference<M>::value) {
+      info_.fields.back().copy = [get, set](const Component& from, Component& to) {
+        (static_cast<T&>(to).*set)((static_cast<const T&>(from).*get)());
+      };
+    }
     return *this;
   }
 
@@ -233,7 +245,9 @@ class Registry {
     info.base = TypeOf<Base>::info;
     if constexpr (!std::is_abstract_v<T> && !std::is_same_v<T, Component> &&
                   std::is_default_constructible_v<T>) {
-      info.create = [] { return std::make_shared<T>(); };
+      info.create = [](const PoolAllocator<Component>& memory) {
+        return std::allocate_shared<T>(PoolAllocator<T>(memory));
+      };
     }
     info.hooks = HooksOf<T>();
     info.reports = ReportsOf<T>();

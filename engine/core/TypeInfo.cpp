@@ -60,11 +60,13 @@ const RoutineInfo* TypeInfo::FindRoutine(std::string_view routine) const {
   return nullptr;
 }
 
-std::vector<const FieldInfo*> TypeInfo::AllFields() const {
-  std::vector<const FieldInfo*> out;
-  if (base) out = base->AllFields();
-  for (const FieldInfo& f : fields) out.push_back(&f);
-  return out;
+const std::vector<const FieldInfo*>& TypeInfo::AllFields() const {
+  if (!allFieldsKnown_) {
+    if (base) allFields_ = base->AllFields();
+    for (const FieldInfo& f : fields) allFields_.push_back(&f);
+    allFieldsKnown_ = true;
+  }
+  return allFields_;
 }
 
 }  // namespace engine

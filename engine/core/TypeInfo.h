@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Forward.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Value.h"
 
@@ -23,6 +24,9 @@ struct FieldInfo {
   std::string name;
   std::function<Value(const Component&)> get;
   std::function<void(Component&, const Value&, const LoadContext&)> set;
+  // Copies the field straight from one component to another; empty for a field that can hold
+  // references, which a copy must point at the copied objects.
+  std::function<void(const Component&, Component&)> copy;
 };
 
 enum class ArgKind { None, Number, Bool, Text, Object, Component, Objects, Asset };
@@ -66,7 +70,7 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   FrameHooks hooks;
   ReportHooks reports;
-  std::function<std::shared_ptr<Component>()> create;
+  std::function<std::shared_ptr<Component>(const PoolAllocator<Component>&)> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<RoutineInfo> routines;
@@ -78,8 +82,13 @@ struct TypeInfo {
   const FieldInfo* FindField(std::string_view field) const;
   const OperationInfo* FindOperation(std::string_view op) const;
   const RoutineInfo* FindRoutine(std::string_view routine) const;
-  // Fields of the base types first, in declared order.
-  std::vector<const FieldInfo*> AllFields() const;
+  // Fields of the base types first, in declared order. Made once, on first use, when every
+  // type has registered its fields.
+  const std::vector<const FieldInfo*>& AllFields() const;
+
+ private:
+  mutable std::vector<const FieldInfo*> allFields_;
+  mutable bool allFieldsKnown_ = false;
 };
 
 // Filled in when a type registers; lets templates reach their own type's entry.

@@ -309,7 +309,8 @@ void World::Register(GameObject& object) {
 }
 
 std::shared_ptr<GameObject> World::NewStaged(std::string name) {
-  auto object = std::make_shared<GameObject>(*this, std::move(name));
+  auto object = std::allocate_shared<GameObject>(PoolAllocator<GameObject>(objectMemory_), *this,
+                                                 std::move(name));
   object->staged_ = true;
   return object;
 }
@@ -353,7 +354,8 @@ void World::Detach(GameObject& object, std::shared_ptr<GameObject>& owned) {
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
-  auto object = std::make_shared<GameObject>(*this, std::move(name));
+  auto object = std::allocate_shared<GameObject>(PoolAllocator<GameObject>(objectMemory_), *this,
+                                                 std::move(name));
   GameObject* raw = object.get();
   Attach(std::move(object), parent);
   return raw;
@@ -361,7 +363,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 GameObject* World::Instantiate(GameObject& original, const glm::vec3& position,
                                const glm::quat& rotation, GameObject* parent) {
-  std::shared_ptr<GameObject> root = Cloner(*this).Copy(original);
+  std::shared_ptr<GameObject> root = cloner_.Copy(original);
   GameObject* raw = root.get();
   root->parent_ = parent;  // the pose is given in world space, under the new parent
   raw->transform_.SetPosition(position);
@@ -451,7 +453,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 namespace {
 
-GameObject* FindActive(const std::vector<std::shared_ptr<GameObject>>& list,
+GameObject* FindActive(const ObjectList& list,
                        const std::function<bool(const GameObject&)>& match) {
   for (const auto& o : list) {
     if (!o->activeSelf()) continue;
@@ -461,8 +463,7 @@ GameObject* FindActive(const std::vector<std::shared_ptr<GameObject>>& list,
   return nullptr;
 }
 
-void CollectActive(const std::vector<std::shared_ptr<GameObject>>& list,
-                   const std::function<bool(const GameObject&)>& match,
+void CollectActive(const ObjectList& list, const std::function<bool(const GameObject&)>& match,
                    std::vector<GameObject*>& out) {
   for (const auto& o : list) {
     if (!o->activeSelf()) continue;

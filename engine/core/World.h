@@ -15,6 +15,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Cloner.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HookList.h"
@@ -76,7 +77,9 @@ class World {
     for (Component* c : FindObjectsOfType(*TypeOf<T>::info)) out.push_back(static_cast<T*>(c));
     return out;
   }
-  const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+  const ObjectList& roots() const { return roots_; }
+  // Where the world's objects and components are made.
+  const std::shared_ptr<ObjectMemory>& objectMemory() const { return objectMemory_; }
 
   // Scenes: loaded from <sceneFolder>/<name>.json at the end of the frame.
   void SetSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
@@ -191,6 +194,8 @@ class World {
   void Track(Component& component);
   static std::vector<MakePart>& PartsOfEveryWorld();
 
+  // First: every object and component is made from it, so it goes last.
+  std::shared_ptr<ObjectMemory> objectMemory_ = std::make_shared<ObjectMemory>();
   Clock clock_;
   Log log_;
   Scheduler scheduler_;
@@ -207,7 +212,7 @@ class World {
   std::uint64_t serviceWalk_ = 0;
   std::unordered_map<std::type_index, std::shared_ptr<void>> slots_;
 
-  std::vector<std::shared_ptr<GameObject>> roots_;
+  ObjectList roots_{PoolAllocator<std::shared_ptr<GameObject>>(objectMemory_)};
   std::vector<std::shared_ptr<GameObject>> templates_;  // the active scene's, never woken
   std::vector<Component*> components_;  // every live component, in the order it was added
   // The components whose type overrides each frame hook.
@@ -222,6 +227,7 @@ class World {
   std::vector<Ref<Component>> dyingComponents_;
   std::vector<const Component*> dead_;  // sorted, while the lists forget the buried
   // Destroyed this frame: hooks have run, memory is freed once the lists forget them.
+  Cloner cloner_{*this};
   std::vector<std::shared_ptr<GameObject>> graveyard_;
   std::vector<std::shared_ptr<Component>> componentGraveyard_;
 

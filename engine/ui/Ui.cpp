@@ -89,7 +89,7 @@ void Ui::Hover(GameObject* hit) {
 
 void Ui::Deliver(GameObject* target, void (Component::*hook)(), const char* what) {
   if (!target) return;
-  const std::vector<std::shared_ptr<Component>> components = target->components();
+  const ComponentList components = target->components();
   for (const auto& c : components) {
     if (!c->isActiveAndEnabled() || c->destroyPending()) continue;
     try {
