@@ -47,6 +47,9 @@ class Animator : public Component {
   double Get(std::string_view name, AnimatorParameterKind kind) const;
 };
 
+template <>
+struct CopyTraits<AnimatorParameter> : PlainCopy {};
+
 // Scene form: {"name": "Jump", "kind": "trigger", "default": false}; "default" may be left out.
 template <>
 struct FieldTraits<AnimatorParameter> {

@@ -87,24 +87,36 @@ void Cloner::CopyFields() const {
 
 void Cloner::CopyField(const FieldInfo& field, const Component& from, Component& to) const {
   if (field.copy) {
-    field.copy(from, to);
+    field.copy(from, to, *this);
     return;
   }
   Value value = field.get(from);
-  Remap(value);
+  Fix(value);
   field.set(to, value, LoadContext{world_.assets(), {}});
 }
 
 // References that point into the original are pointed at the copy instead.
-void Cloner::Remap(Value& value) const {
+void Cloner::Fix(Ref<GameObject>& object) const {
+  if (const auto* copy = Lookup(objects_, static_cast<const GameObject*>(object.get()))) {
+    object = *copy;
+  }
+}
+
+void Cloner::Fix(Ref<Component>& component) const {
+  if (const auto* copy = Lookup(components_, static_cast<const Component*>(component.get()))) {
+    component = *copy;
+  }
+}
+
+void Cloner::Fix(Value& value) const {
   if (auto* o = std::get_if<Ref<GameObject>>(&value.v)) {
-    if (const auto* copy = Lookup(objects_, static_cast<const GameObject*>(o->get()))) *o = *copy;
+    Fix(*o);
   } else if (auto* c = std::get_if<Ref<Component>>(&value.v)) {
-    if (const auto* copy = Lookup(components_, static_cast<const Component*>(c->get()))) *c = *copy;
+    Fix(*c);
   } else if (auto* a = std::get_if<ValueArray>(&value.v)) {
-    for (Value& item : *a) Remap(item);
+    for (Value& item : *a) Fix(item);
   } else if (auto* m = std::get_if<ValueMap>(&value.v)) {
-    for (ValueMember& member : *m) Remap(member.value);
+    for (ValueMember& member : *m) Fix(member.value);
   }
 }
 

@@ -14,7 +14,7 @@ namespace engine {
 // with every component's fields copied and every reference into the original pointed at the
 // copy instead; the world wakes it when it adopts it. The world keeps one and reuses its lists,
 // so copying a template while a level plays does not reach the heap for them.
-class Cloner {
+class Cloner : private CopyMap {
  public:
   explicit Cloner(World& world) : world_(world) {}
 
@@ -25,7 +25,9 @@ class Cloner {
   void MapCopies();
   void CopyFields() const;
   void CopyField(const FieldInfo& field, const Component& from, Component& to) const;
-  void Remap(Value& value) const;
+  void Fix(Ref<GameObject>& object) const override;
+  void Fix(Ref<Component>& component) const override;
+  void Fix(Value& value) const override;
 
   World& world_;
   std::vector<std::pair<GameObject*, GameObject*>> pairs_;  // original, copy

@@ -217,6 +217,14 @@ EventEntry EntryFrom(const Value& v, const LoadContext& ctx) {
 
 }  // namespace
 
+void EventList::PointAtCopies(const CopyMap& map) {
+  for (EventEntry& e : entries_) {
+    map.Fix(e.target);
+    map.Fix(e.component);
+    map.Fix(e.arg);
+  }
+}
+
 Value FieldTraits<EventList>::To(const EventList& list) {
   ValueArray out;
   for (const EventEntry& e : list.entries()) {

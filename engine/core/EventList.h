@@ -29,9 +29,17 @@ class EventList {
   bool empty() const { return entries_.empty(); }
   const std::vector<EventEntry>& entries() const { return entries_; }
   void Add(EventEntry entry) { entries_.push_back(std::move(entry)); }
+  // Points the targets and arguments at the copies of a copied object tree.
+  void PointAtCopies(const CopyMap& map);
 
  private:
   std::vector<EventEntry> entries_;
+};
+
+template <>
+struct CopyTraits<EventList> {
+  static constexpr bool direct = true;
+  static void Fix(EventList& list, const CopyMap& map) { list.PointAtCopies(map); }
 };
 
 template <>

@@ -21,20 +21,56 @@
 
 namespace engine {
 
-// Field types that cannot hold a reference to an object or component, so a copy of an object
-// tree can take them as they are.
+// How a copy of an object tree takes a field straight across: `direct` types are assigned and
+// then have their references pointed at the copies. The rest go through a Value.
+template <class M, class Enable = void>
+struct CopyTraits {
+  static constexpr bool direct = false;
+};
+
+// Types that hold no reference at all.
+struct PlainCopy {
+  static constexpr bool direct = true;
+  template <class M>
+  static void Fix(M&, const CopyMap&) {}
+};
 template <class M>
-struct HoldsNoReference : std::bool_constant<std::is_arithmetic_v<M> || std::is_enum_v<M>> {};
+struct CopyTraits<M, std::enable_if_t<std::is_arithmetic_v<M> || std::is_enum_v<M>>> : PlainCopy {};
 template <>
-struct HoldsNoReference<std::string> : std::true_type {};
+struct CopyTraits<std::string> : PlainCopy {};
 template <int N>
-struct HoldsNoReference<glm::vec<N, float, glm::defaultp>> : std::true_type {};
+struct CopyTraits<glm::vec<N, float, glm::defaultp>> : PlainCopy {};
 template <class T>
-struct HoldsNoReference<Asset<T>> : std::true_type {};
+struct CopyTraits<Asset<T>> : PlainCopy {};
+
+template <>
+struct CopyTraits<Ref<GameObject>> {
+  static constexpr bool direct = true;
+  static void Fix(Ref<GameObject>& r, const CopyMap& map) { map.Fix(r); }
+};
+template <class T>
+struct CopyTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static constexpr bool direct = true;
+  static void Fix(Ref<T>& r, const CopyMap& map) {
+    Ref<Component> c(r);
+    map.Fix(c);
+    r = c.template StaticCast<T>();
+  }
+};
 template <class M>
-struct HoldsNoReference<std::vector<M>> : HoldsNoReference<M> {};
+struct CopyTraits<std::vector<M>> {
+  static constexpr bool direct = CopyTraits<M>::direct;
+  static void Fix(std::vector<M>& list, const CopyMap& map) {
+    for (M& m : list) CopyTraits<M>::Fix(m, map);
+  }
+};
 template <class M, std::size_t N>
-struct HoldsNoReference<std::array<M, N>> : HoldsNoReference<M> {};
+struct CopyTraits<std::array<M, N>> {
+  static constexpr bool direct = CopyTraits<M>::direct;
+  static void Fix(std::array<M, N>& list, const CopyMap& map) {
+    for (M& m : list) CopyTraits<M>::Fix(m, map);
+  }
+};
 
 // How a field type turns into a Value and back. One specialisation per kind of field.
 template <class M, class Enable = void>

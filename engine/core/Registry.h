@@ -121,9 +121,12 @@ class TypeBuilder {
                     static_cast<T&>(c).*member = FieldTraits<M>::From(v, ctx);
                   },
                   {}});
-    if constexpr (HoldsNoReference<M>::value) {
-      info_.fields.back().copy = [member](const Component& from, Component& to) {
-        static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+    if constexpr (CopyTraits<M>::direct) {
+      info_.fields.back().copy = [member](const Component& from, Component& to,
+                                          const CopyMap& map) {
+        M& field = static_cast<T&>(to).*member;
+        field = static_cast<const T&>(from).*member;
+        CopyTraits<M>::Fix(field, map);
       };
     }
     return *this;
@@ -150,9 +153,12 @@ class TypeBuilder {
           (static_cast<T&>(c).*set)(FieldTraits<M>::From(v, ctx));
         },
         {}});
-    if constexpr (HoldsNoReference<M>::value) {
-      info_.fields.back().copy = [get, set](const Component& from, Component& to) {
-        (static_cast<T&>(to).*set)((static_cast<const T&>(from).*get)());
+    if constexpr (CopyTraits<M>::direct) {
+      info_.fields.back().copy = [get, set](const Component& from, Component& to,
+                                            const CopyMap& map) {
+        M value = (static_cast<const T&>(from).*get)();
+        CopyTraits<M>::Fix(value, map);
+        (static_cast<T&>(to).*set)(std::move(value));
       };
     }
     return *this;

@@ -20,13 +20,24 @@ struct LoadContext {
   std::function<Ref<GameObject>(std::string_view path)> resolve;
 };
 
+// Points references into an object tree being copied at their copies; references elsewhere stay.
+class CopyMap {
+ public:
+  virtual void Fix(Ref<GameObject>& object) const = 0;
+  virtual void Fix(Ref<Component>& component) const = 0;
+  virtual void Fix(Value& value) const = 0;
+
+ protected:
+  ~CopyMap() = default;
+};
+
 struct FieldInfo {
   std::string name;
   std::function<Value(const Component&)> get;
   std::function<void(Component&, const Value&, const LoadContext&)> set;
-  // Copies the field straight from one component to another; empty for a field that can hold
-  // references, which a copy must point at the copied objects.
-  std::function<void(const Component&, Component&)> copy;
+  // Copies the field straight from one component to another, pointing its references at the
+  // copies; empty for a field type that only knows the way through a Value.
+  std::function<void(const Component&, Component&, const CopyMap&)> copy;
 };
 
 enum class ArgKind { None, Number, Bool, Text, Object, Component, Objects, Asset };
