@@ -101,8 +101,18 @@ void Audio::RemoveListener(AudioListener& listener) {
   std::erase(listeners_, &listener);
 }
 
+// Once full, the oldest record takes the new start, reusing its text buffers.
 void Audio::RecordStart(const AudioSource& source, const AudioClip& clip) {
-  starts_.push_back({clip.name(), source.gameObject().Path(), world().clock().preciseTime()});
+  if (starts_.size() < kKeptStarts) {
+    if (starts_.empty()) starts_.reserve(kKeptStarts);
+    starts_.emplace_back();
+  } else {
+    std::rotate(starts_.begin(), starts_.begin() + 1, starts_.end());
+  }
+  SoundStart& start = starts_.back();
+  start.clip = clip.name();
+  source.gameObject().WritePath(start.objectPath);
+  start.time = world().clock().preciseTime();
 }
 
 bool Audio::Heard(const AudioSource& source) const {

@@ -54,7 +54,9 @@ class Audio : public WorldService {
   // Sources heard now: playing and not held by the listener pause.
   std::vector<const AudioSource*> PlayingSources() const;
 
+  // The latest sound starts, oldest first: at most kKeptStarts, so a long play keeps no more.
   const std::vector<SoundStart>& soundStarts() const { return starts_; }
+  static constexpr std::size_t kKeptStarts = 256;
   void ClearSoundStarts() { starts_.clear(); }
 
   // Writes into out the next frames of mono sound at the sample rate: the sum of every voice

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -18,6 +20,11 @@ std::string Describe(const EventEntry& e) {
   const Component* component = e.component.get();
   const std::string type = e.op->callObject ? "GameObject" : component->type().name;
   return fmt::format("{}.{} on '{}'", type, e.op->name, e.target->Path());
+}
+
+std::vector<EventEntry>& CopyBuffer(int depth) {
+  thread_local std::array<std::vector<EventEntry>, EventList::kMaxDepth> buffers;
+  return buffers[static_cast<std::size_t>(depth)];
 }
 
 class RunningList {
@@ -46,8 +53,10 @@ void EventList::Invoke() const {
     return;
   }
   RunningList running;
-  // A copy: an entry may change the list it belongs to.
-  const std::vector<EventEntry> entries = entries_;
+  // A copy: an entry may change the list it belongs to. Each depth keeps its buffer, so a list
+  // run again copies into the room the last run left.
+  std::vector<EventEntry>& entries = CopyBuffer(runningLists - 1);
+  entries.assign(entries_.begin(), entries_.end());
   for (const EventEntry& e : entries) {
     GameObject* target = e.target.get();
     if (!target) continue;
@@ -65,6 +74,7 @@ void EventList::Invoke() const {
                                               Quote(target->Path()), ex.what()));
     }
   }
+  entries.clear();
 }
 
 namespace {

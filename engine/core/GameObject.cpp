@@ -84,6 +84,16 @@ std::string GameObject::Path() const {
   return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
 
+void GameObject::WritePath(std::string& out) const {
+  if (parent_) {
+    parent_->WritePath(out);
+    out += '/';
+    out += name_;
+  } else {
+    out = name_;
+  }
+}
+
 Component* GameObject::GetComponent(const TypeInfo& type) const {
   for (const auto& c : components_) {
     if (c->type().IsA(type)) return c.get();

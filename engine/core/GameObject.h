@@ -53,6 +53,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject* FindChild(std::string_view path) const;
   // The names from the root down to this object, separated by '/'.
   std::string Path() const;
+  // The same, written over `out` so that its buffer is reused.
+  void WritePath(std::string& out) const;
 
   Component* GetComponent(const TypeInfo& type) const;
   std::vector<Component*> GetComponents(const TypeInfo& type) const;

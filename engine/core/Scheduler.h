@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <memory>
 #include <queue>
 #include <string>
@@ -135,7 +136,8 @@ class Scheduler {
   std::vector<UntilWaiter> untilWaiters_;
   std::vector<UntilWaiter> dueUntil_;
   std::vector<HeapEntry> notYet_;  // heap entries put back after a drain
-  std::map<std::uint64_t, TimedCall> calls_;
+  std::pmr::unsynchronized_pool_resource callMemory_;  // the calls' nodes, reused
+  std::pmr::map<std::uint64_t, TimedCall> calls_{&callMemory_};
   Heap heap_;          // game-time waits and timed calls
   Heap realtimeHeap_;  // timed calls in real time
 };

@@ -222,3 +222,21 @@ TEST_F(AudioServiceTest, RecordsEverySoundStartAtGameTime) {
 }
 
 }  // namespace
+
+// A long play keeps only the latest starts, the oldest dropped first.
+TEST_F(AudioServiceTest, KeepsOnlyTheLatestSoundStarts) {
+  auto hit = AddClip("hit", 0.1f);
+  engine::GameObject* player = world.CreateObject("Player");
+  AudioSource* source = MakeSource("Voice", hit, glm::vec3(0.0f), player);
+  const std::size_t played = engine::Audio::kKeptStarts + 10;
+  for (std::size_t i = 0; i < played; ++i) {
+    Step(1, 0.25f);
+    source->PlayOneShot(hit);
+  }
+
+  const auto& starts = audio().soundStarts();
+  ASSERT_EQ(starts.size(), engine::Audio::kKeptStarts);
+  EXPECT_DOUBLE_EQ(starts.front().time, 0.25 * 11);
+  EXPECT_DOUBLE_EQ(starts.back().time, 0.25 * static_cast<double>(played));
+  EXPECT_EQ(starts.back().objectPath, "Player/Voice");
+}
