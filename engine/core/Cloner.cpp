@@ -39,7 +39,9 @@ void ForEachCopied(const GameObject& from, const GameObject& to, F f) {
 std::shared_ptr<GameObject> Cloner::Copy(GameObject& original) {
   pairs_.clear();
   std::shared_ptr<GameObject> root = CloneTree(original);
-  root->SetName(original.name() + "(Clone)");
+  cloneName_ = original.name();
+  cloneName_ += "(Clone)";
+  root->SetName(cloneName_);
   MapCopies();
   CopyFields();
   objects_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,7 @@ class Cloner : private CopyMap {
   void Fix(Value& value) const override;
 
   World& world_;
+  std::string cloneName_;
   std::vector<std::pair<GameObject*, GameObject*>> pairs_;  // original, copy
   // Sorted by the original, for the references that point into the copied tree.
   std::vector<std::pair<const GameObject*, Ref<GameObject>>> objects_;

@@ -7,9 +7,9 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name)
+GameObject::GameObject(World& world, std::string_view name)
     : world_(world),
-      name_(std::move(name)),
+      name_(&world.KeepName(name)),
       transform_(*this),
       children_(ObjectList::allocator_type(world.objectMemory())),
       components_(ComponentList::allocator_type(world.objectMemory())) {}
@@ -68,7 +68,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     const std::string_view part = path.substr(0, slash);
     const GameObject* next = nullptr;
     for (const auto& child : current->children_) {
-      if (child->name_ == part) {
+      if (*child->name_ == part) {
         next = child.get();
         break;
       }
@@ -81,16 +81,20 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 }
 
 std::string GameObject::Path() const {
-  return parent_ ? parent_->Path() + "/" + name_ : name_;
+  return parent_ ? parent_->Path() + "/" + *name_ : *name_;
+}
+
+void GameObject::SetName(std::string_view name) {
+  name_ = &world_.KeepName(name);
 }
 
 void GameObject::WritePath(std::string& out) const {
   if (parent_) {
     parent_->WritePath(out);
     out += '/';
-    out += name_;
+    out += *name_;
   } else {
-    out = name_;
+    out = *name_;
   }
 }
 

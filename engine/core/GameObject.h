@@ -27,13 +27,13 @@ enum class KeepWorld { Nothing, PositionAndRotation, Pose };
 // ordered list of components. Owned by the world (roots) or by its parent.
 class GameObject : public std::enable_shared_from_this<GameObject> {
  public:
-  GameObject(World& world, std::string name);
+  GameObject(World& world, std::string_view name);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
-  const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return *name_; }
+  void SetName(std::string_view name);
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
 
@@ -87,7 +87,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void NoteChanged();
 
   World& world_;
-  std::string name_;
+  const std::string* name_;  // kept by the world, which holds each name once
   std::string tag_;
   bool activeSelf_ = true;
   bool destroyPending_ = false;

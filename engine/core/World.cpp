@@ -308,7 +308,13 @@ void World::Register(GameObject& object) {
   });
 }
 
-std::shared_ptr<GameObject> World::NewStaged(std::string name) {
+const std::string& World::KeepName(std::string_view name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.emplace(name).first;
+  return *it;
+}
+
+std::shared_ptr<GameObject> World::NewStaged(std::string_view name) {
   auto object = std::allocate_shared<GameObject>(PoolAllocator<GameObject>(objectMemory_), *this,
                                                  std::move(name));
   object->staged_ = true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,9 @@ class World {
     return out;
   }
   const ObjectList& roots() const { return roots_; }
+  // The world's one copy of an object name: objects share their names' text, so a copy made
+  // while a level plays writes no new one.
+  const std::string& KeepName(std::string_view name);
   // Where the world's objects and components are made.
   const std::shared_ptr<ObjectMemory>& objectMemory() const { return objectMemory_; }
 
@@ -153,7 +157,7 @@ class World {
   void OnActiveChanged(GameObject& object, bool wasActive);
   void OnEnabledChanged(Component& component);
   // Staged trees are built off-world (scene loads, copies) and woken when adopted.
-  std::shared_ptr<GameObject> NewStaged(std::string name);
+  std::shared_ptr<GameObject> NewStaged(std::string_view name);
   void AddStagedChild(GameObject& parent, std::shared_ptr<GameObject> child);
   void Adopt(std::shared_ptr<GameObject> root, GameObject* parent = nullptr);
   void Detach(GameObject& object, std::shared_ptr<GameObject>& owned);
@@ -196,6 +200,11 @@ class World {
 
   // First: every object and component is made from it, so it goes last.
   std::shared_ptr<ObjectMemory> objectMemory_ = std::make_shared<ObjectMemory>();
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
   Clock clock_;
   Log log_;
   Scheduler scheduler_;
