@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <atomic>
-extern std::atomic<bool> gTraceAllocs;
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -151,9 +149,7 @@ void BM_LevelFrameSandbox(benchmark::State& state) {
   const std::uint64_t frames = world.clock().frameCount();
   const double time = world.clock().preciseTime();
   const bench::AllocationCounter allocs;
-  gTraceAllocs = std::getenv("TRACE_ALLOCS") != nullptr;
   for (auto _ : state) world.Frame(kFrame);
-  gTraceAllocs = false;
   allocs.Report(state);
   CheckFrames(state, world, frames, "Sandbox");
   const double played = world.clock().preciseTime() - time;

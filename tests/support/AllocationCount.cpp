@@ -9,21 +9,7 @@ namespace {
 std::atomic<std::size_t> allocationCount{0};
 std::atomic<std::size_t> allocatedBytes{0};
 
-}
-#include <execinfo.h>
-#include <unistd.h>
-std::atomic<bool> gTraceAllocs{false};
-namespace {
-thread_local bool inTrace = false;
 void Count(std::size_t size) {
-  if (gTraceAllocs && !inTrace) {
-    inTrace = true;
-    void* frames[24];
-    int n = backtrace(frames, 24);
-    write(2, "=== alloc\n", 10);
-    backtrace_symbols_fd(frames, n, 2);
-    inTrace = false;
-  }
   allocationCount.fetch_add(1, std::memory_order_relaxed);
   allocatedBytes.fetch_add(size, std::memory_order_relaxed);
 }
