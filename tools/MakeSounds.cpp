@@ -1,4 +1,4 @@
-// Makes the synthesised sound files of content/sounds: footsteps and pigeons.
+// Makes the synthesised sound files of content/sounds: footsteps, pigeons and voice babble.
 //
 //   gutrun-make-sounds DIR          writes the files into DIR
 //   gutrun-make-sounds --check DIR  exits 1, naming the file, when one in DIR differs
@@ -114,6 +114,43 @@ Samples MakePigeon(const Pigeon& bird) {
   return out;
 }
 
+// Babble that stands in for a spoken line: syllables of a buzzy voiced tone whose pitch wobbles
+// around the speaker's own, with a breath of noise at each start. Each character has its own
+// pitch and pace, so two speakers are never confused.
+struct Voice {
+  double seconds;
+  double pitchHz;
+  double syllable;  // seconds per syllable
+  std::uint32_t seed;
+};
+
+Samples MakeVoice(const Voice& voice) {
+  Samples out = Silence(voice.seconds);
+  Noise noise(voice.seed);
+  double phase = 0.0;
+  double start = 0.0;
+  while (start < voice.seconds - 0.1) {
+    const double length = voice.syllable * (0.7 + 0.3 * (noise.Next() + 1.0));
+    const double pitch = voice.pitchHz * (1.0 + 0.12 * noise.Next());
+    const double glide = 0.15 * noise.Next();
+    const auto first = static_cast<std::size_t>(start * kRate);
+    const auto last = std::min(out.size(), static_cast<std::size_t>((start + length) * kRate));
+    for (std::size_t i = first; i < last; ++i) {
+      const double u = (Time(i) - start) / length;
+      phase += kTwoPi * pitch * (1.0 + glide * u) / kRate;
+      // A few harmonics with a rounded shape read as a vowel; the noise as a consonant.
+      const double tone = std::sin(phase) + 0.5 * std::sin(2.0 * phase) +
+                          0.3 * std::sin(3.0 * phase) + 0.15 * std::sin(5.0 * phase);
+      const double shape = std::sin(std::numbers::pi * u);
+      const double breath = u < 0.12 ? 0.4 * noise.Next() * (1.0 - u / 0.12) : 0.0;
+      out[i] = tone * shape * shape + breath;
+    }
+    // A short pause between words now and then.
+    start += length + (noise.Next() > 0.5 ? 0.06 : 0.015);
+  }
+  return out;
+}
+
 // Scales the sound so that its loudest sample sits at the given level below full scale.
 Samples Normalised(Samples samples, double peakDb) {
   double peak = 0.0;
@@ -160,10 +197,11 @@ struct SoundFile {
   std::function<Samples()> make;
 };
 
-// Footsteps sit below the other effects, so a walk does not tire the ear.
+// Footsteps sit below the other effects, so a walk does not tire the ear; voices sit between.
 std::vector<SoundFile> Sounds() {
   constexpr double kStepPeakDb = -9.0;
   constexpr double kBirdPeakDb = -4.0;
+  constexpr double kVoicePeakDb = -6.0;
   return {
       {"step_1.wav",
        [] {
@@ -184,6 +222,18 @@ std::vector<SoundFile> Sounds() {
       {"pigeon_2.wav",
        [] {
          return Normalised(MakePigeon({510.0, 3, 9}), kBirdPeakDb);
+       }},
+      {"voice_player_1.wav",
+       [] {
+         return Normalised(MakeVoice({1.3, 185.0, 0.11, 41}), kVoicePeakDb);
+       }},
+      {"voice_granny_1.wav",
+       [] {
+         return Normalised(MakeVoice({1.4, 290.0, 0.16, 53}), kVoicePeakDb);
+       }},
+      {"voice_player_2.wav",
+       [] {
+         return Normalised(MakeVoice({1.1, 195.0, 0.10, 67}), kVoicePeakDb);
        }},
   };
 }

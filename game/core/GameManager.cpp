@@ -11,11 +11,13 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Text.h"
 #include "game/audio/AudioSystem.h"
 #include "game/camera/PostProcessingAnimation.h"
 #include "game/characters/NPCController.h"
 #include "game/core/Saturating.h"
+#include "game/dialogue/dialog.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Toilet.h"
 #include "game/ui/PauseMenu.h"
@@ -289,6 +291,12 @@ std::optional<LevelRecord> LevelOf(GameManager::Data& d, const std::string& scen
 void GameManager::GameOver() {
   world().Service<engine::Audio>().StopAll();
   for (Toilet* toilet : world().FindObjectsOfType<Toilet>()) toilet->StopAllRoutines();
+  for (dialog* conversation : world().FindObjectsOfType<dialog>()) {
+    auto* zone = conversation->GetComponent<engine::BoxCollider>();
+    if (!zone) throw std::runtime_error("a dialog has no BoxCollider for its zone");
+    zone->SetEnabled(false);
+    conversation->StopPhrase();
+  }
   AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::LevelLost);
   GameObject& player = Require(world().Find("Player"), "Player");
   for (GameObject* enemy : world().FindAllWithTag("enemy")) {

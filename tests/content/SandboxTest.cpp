@@ -10,15 +10,18 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "engine/services/AdBridge.h"
+#include "game/camera/Follow.h"
 #include "game/characters/NPCController.h"
 #include "game/characters/RatSpawnSystem.h"
 #include "game/core/GameManager.h"
+#include "game/dialogue/dialog.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
@@ -323,6 +326,34 @@ TEST_F(SandboxTest, TheRatRunsIntoItsHoleWhenThePlayerComesAndTheNextWaitsFarAwa
   EXPECT_EQ(rats.hole, 0);
   EXPECT_EQ(rats.rat->parent(), &Object("Квартира"));
   EXPECT_GE(glm::distance(rats.rat->transform().position(), Where("Player")), 20.0f);
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// The player and the grandmother talk while the player walks by the sofa; the last line plays
+// out after the player has left the room, and the zone is off once the talk is done.
+TEST_F(SandboxTest, TheWinDemoShowsTheTalkWithTheGrandmotherInClouds) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
+  const auto& talk = *Object("Разговор_с_бабушкой").GetComponent<game::dialog>();
+  std::vector<std::string> texts;
+  std::vector<std::string> speakers;
+  const engine::GameObject* last = nullptr;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        const engine::GameObject* cloud = talk.curCloud.get();
+        if (cloud && cloud != last) {
+          last = cloud;
+          texts.push_back(cloud->FindChild("Canvas/Text")->GetComponent<engine::Text>()->text);
+          speakers.push_back(cloud->GetComponent<game::Follow>()->player->name());
+        }
+        return !talk.GetComponent<engine::BoxCollider>()->enabled();
+      },
+      10));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Hi, Granny! Can't\nstop, nature is calling!",
+                                             "In my day we held\nit till spring!",
+                                             "Well, spring came\nearly for me!"}));
+  EXPECT_EQ(speakers, (std::vector<std::string>{"Player", "Бабушка", "Player"}));
+  EXPECT_EQ(talk.curPhrase, 0);
   EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -28,6 +29,7 @@ class RefusedSettingsTest : public ::testing::TestWithParam<RefusedCase> {
   void SetUp() override {
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir / "app");
+    testing_support::AddClip(world, "voice", 1.0f);
     ASSERT_EQ(world.LoadSceneText("Good", R"({"objects": [{"name": "Keep"}]})", "Good.json"),
               std::nullopt);
   }
@@ -82,15 +84,63 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ATemplateWithoutPoses", R"({"objects": [], "templates": [
             {"name": "Cart", "children": [{"name": "Wheel",
                "components": [{"type": "MovingObject"}]}]}]})",
-                    "object 'Cart/Wheel': component 'MovingObject': \"positions\" has no pose"}),
+                    "object 'Cart/Wheel': component 'MovingObject': \"positions\" has no pose"},
+        RefusedCase{"DialogWithFewerEnglishPhrases", R"({"objects": [{"name": "Talk",
+            "components": [{"type": "BoxCollider"}, {"type": "dialog", "fields": {
+               "rusPhrases": ["Раз", "Два"], "engPhrases": ["One"],
+               "rusSounds": ["voice", "voice"], "engSounds": ["voice", "voice"]}}]}]})",
+                    "object 'Talk': component 'dialog': \"engPhrases\" has 1 entries, fewer "
+                    "than the 2 of \"rusPhrases\""},
+        RefusedCase{"DialogWithFewerVoices", R"({"objects": [{"name": "Talk",
+            "components": [{"type": "BoxCollider"}, {"type": "dialog", "fields": {
+               "rusPhrases": ["Раз"], "engPhrases": ["One"], "engSounds": ["voice"]}}]}]})",
+                    "object 'Talk': component 'dialog': \"rusSounds\" has 0 entries, fewer "
+                    "than the 1 of \"rusPhrases\""},
+        RefusedCase{"DialogWithAVoiceThatIsNoClip", R"({"objects": [{"name": "Talk",
+            "components": [{"type": "BoxCollider"}, {"type": "dialog", "fields": {
+               "rusPhrases": ["Раз"], "engPhrases": ["One"], "rusSounds": ["voice"],
+               "engSounds": ["voice", ""]}}]}]})",
+                    "object 'Talk': component 'dialog': entry 1 of \"engSounds\" is no clip"},
+        RefusedCase{"DialogWithoutAZone", R"({"objects": [{"name": "Talk",
+            "components": [{"type": "dialog"}]}]})",
+                    "object 'Talk': component 'dialog': the dialog's object has no BoxCollider "
+                    "for its zone"},
+        RefusedCase{"DialogWithoutACloud", R"({"objects": [{"name": "Talk",
+            "components": [{"type": "BoxCollider"}, {"type": "dialog", "fields": {
+               "rusPhrases": ["Раз"], "engPhrases": ["One"], "rusSounds": ["voice"],
+               "engSounds": ["voice"]}}]}]})",
+                    "object 'Talk': component 'dialog': \"dialogCloud\" is not set"},
+        RefusedCase{"DialogWithPersonsButNoMixer", R"({"objects": [{"name": "Granny"},
+            {"name": "Talk", "components": [{"type": "BoxCollider"}, {"type": "dialog",
+               "fields": {"persons": [{"object": "Granny"}]}}]}]})",
+                    "object 'Talk': component 'dialog': \"mixer\" is not set"},
+        RefusedCase{"DialogCloudWithoutCanvas", R"({"objects": [{"name": "Talk",
+            "components": [{"type": "BoxCollider"}, {"type": "dialog", "fields": {
+               "rusPhrases": ["Раз"], "engPhrases": ["One"], "rusSounds": ["voice"],
+               "engSounds": ["voice"], "dialogCloud": {"object": "Cloud"}}}]}],
+            "templates": [{"name": "Cloud", "components": [{"type": "SpriteRenderer"},
+               {"type": "Follow"}]}]})",
+                    "object 'Talk': component 'dialog': the cloud template 'Cloud' has no child "
+                    "\"Canvas\""},
+        RefusedCase{"DialogCloudWhoseTextIsNoText", R"({"objects": [{"name": "Talk",
+            "components": [{"type": "BoxCollider"}, {"type": "dialog", "fields": {
+               "rusPhrases": ["Раз"], "engPhrases": ["One"], "rusSounds": ["voice"],
+               "engSounds": ["voice"], "dialogCloud": {"object": "Cloud"}}}]}],
+            "templates": [{"name": "Cloud", "components": [{"type": "SpriteRenderer"},
+               {"type": "Follow"}], "children": [{"name": "Canvas", "components": [
+               {"type": "RectTransform"}], "children": [{"name": "Text", "components": [
+               {"type": "RectTransform"}]}]}]}]})",
+                    "object 'Talk': component 'dialog': the cloud template 'Cloud' has no Text "
+                    "on \"Canvas/Text\""}),
     testing_support::CaseName{});
 
 // The same components with settings that can work load.
-TEST(AcceptedSettingsTest, EndsApartAPoseInRangeAndAStageToTimeLoad) {
+TEST(AcceptedSettingsTest, EndsApartAPoseInRangeAStageToTimeAndACompleteDialogLoad) {
   testing_support::RegisterTestTypes();
   testing_support::TempDir dir;
   engine::World world;
   world.folders() = engine::DataFolders(dir.path(), dir / "app");
+  testing_support::AddClip(world, "voice", 1.0f);
   EXPECT_EQ(world.LoadSceneText("Good", R"({"objects": [
       {"name": "Flight", "components": [{"type": "BoxCollider"}, {"type": "Stairs",
          "fields": {"leftStair": {"object": "Bottom"}, "rightStair": {"object": "Top"}}}]},
@@ -100,7 +150,15 @@ TEST(AcceptedSettingsTest, EndsApartAPoseInRangeAndAStageToTimeLoad) {
       {"name": "Stage", "components": [{"type": "TheaterScript", "fields": {
          "durations": [1, 2], "curStage": 1}}]},
       {"name": "Watcher", "components": [{"type": "CleanerSystem", "fields": {
-         "targetFolder": {"object": "Bottom"}}}]}]})",
+         "targetFolder": {"object": "Bottom"}}}]},
+      {"name": "Talk", "components": [{"type": "BoxCollider"}, {"type": "dialog", "fields": {
+         "persons": [{"object": "Top"}], "mixer": "GameMixer",
+         "rusPhrases": ["Раз"], "engPhrases": ["One", "Two"], "rusSounds": ["voice"],
+         "engSounds": ["voice"], "dialogCloud": {"object": "Cloud"}}}]}],
+      "templates": [{"name": "Cloud", "components": [{"type": "SpriteRenderer"},
+         {"type": "Follow"}], "children": [{"name": "Canvas", "scale": [0.01, 0.01, 1],
+         "components": [{"type": "RectTransform"}], "children": [{"name": "Text",
+         "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}]})",
                                 "Good.json"),
             std::nullopt);
 }

@@ -6,9 +6,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/audio/AudioSystem.h"
 #include "game/characters/NPCController.h"
 #include "game/core/GameManager.h"
+#include "game/dialogue/dialog.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/CallByName.h"
 #include "tests/support/LevelBuilder.h"
@@ -25,6 +27,7 @@ constexpr float kDt = 0.125f;
 // "Player" at x = 1, with characters around it. "Left", "Right" and "Level" are enemies on
 // either side of the player and level with it; "Left" walks towards "Far". "Bystander" is no
 // enemy, "Asleep" is an enemy switched off, and "Rat" an enemy that is no walking character.
+// "Talk" is a conversation of the player's, out of its way at x = 30.
 constexpr const char* kLevel = R"json({"objects": [
   {"name": "GameManager", "components": [{"type": "GameManager", "fields": {"mixer": "GameMixer"}}]},
   {"name": "Sound", "components": [{"type": "AudioSystem", "fields": {"mixer": "GameMixer"}}]},
@@ -37,7 +40,7 @@ constexpr const char* kLevel = R"json({"objects": [
     {"name": "Stats", "active": false},
     {"name": "Panel", "active": false, "children": [{"name": "======SETTINGS======"}]}]},
   {"name": "Player", "tag": "Player", "position": [1, 0, 0], "components": [
-    {"type": "Animator"},
+    {"type": "Animator"}, {"type": "BoxCollider"}, {"type": "Rigidbody"},
     {"type": "PlayerController", "enabled": false, "fields": {"animator": {"object": "Player", "component": "Animator"}}}]},
   {"name": "Far", "position": [-20, 0, 0]},
   {"name": "Left", "tag": "enemy", "position": [-3, 0, 0], "components": [
@@ -50,7 +53,14 @@ constexpr const char* kLevel = R"json({"objects": [
     {"type": "Animator"}, {"type": "NPCController"}]},
   {"name": "Asleep", "tag": "enemy", "active": false, "position": [6, 0, 0], "components": [
     {"type": "Animator"}, {"type": "NPCController"}]},
-  {"name": "Rat", "tag": "enemy", "position": [8, 0, 0], "components": [{"type": "Animator"}]}
+  {"name": "Rat", "tag": "enemy", "position": [8, 0, 0], "components": [{"type": "Animator"}]},
+  {"name": "Talk", "position": [30, 0, 0], "components": [{"type": "BoxCollider", "fields": {"size": [4, 4, 4]}},
+    {"type": "dialog", "fields": {"persons": [{"object": "Player"}], "mixer": "GameMixer",
+                                  "dialogCloud": {"object": "Cloud"}}}]}
+], "templates": [
+  {"name": "Cloud", "components": [{"type": "SpriteRenderer"}, {"type": "Follow"}], "children": [
+    {"name": "Canvas", "scale": [0.01, 0.01, 1], "components": [{"type": "RectTransform"}], "children": [
+      {"name": "Text", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}
 ]})json";
 
 class GameManagerGameOverTest : public ::testing::Test {
@@ -114,6 +124,30 @@ TEST_F(GameManagerGameOverTest, TheEnemiesStopAndTurnTowardsThePlayer) {
   }
   EXPECT_TRUE(AnimatorOf("Player").GetBool("gameOver"));
   EXPECT_EQ(world.FindObjectOfType<game::PauseMenu>()->state, game::PauseMenu::FlowState::GameOver);
+  EXPECT_FALSE(world.log().Contains("error")) << world.log().recent().back();
+}
+
+// A conversation under way ends with its cloud, and its zone stays off so none starts again.
+TEST_F(GameManagerGameOverTest, ConversationsFallSilent) {
+  auto* talk = Object("Talk")->GetComponent<game::dialog>();
+  const auto line = testing_support::AddClip(world, "line", 5.0f);
+  talk->rusPhrases = {"Раз", "Два"};
+  talk->engPhrases = talk->rusPhrases;
+  talk->rusSounds = {line, line};
+  talk->engSounds = talk->rusSounds;
+  Object("Player")->transform().SetPosition({30.0f, 0.0f, 0.0f});
+  for (int i = 0; i < 2; ++i) world.Frame(kDt);
+  ASSERT_TRUE(talk->curCloud);
+  ASSERT_EQ(AnimatorOf("Player").GetFloat("isTalking"), 1.0f);
+
+  testing_support::CallByName(game::GameManager::Get(world), "GameOver");
+  for (int i = 0; i < 8; ++i) world.Frame(kDt);
+
+  EXPECT_FALSE(talk->curCloud);
+  EXPECT_EQ(world.Find("Cloud(Clone)"), nullptr);
+  EXPECT_EQ(AnimatorOf("Player").GetFloat("isTalking"), 0.0f);
+  EXPECT_FALSE(talk->GetComponent<engine::BoxCollider>()->enabled());
+  EXPECT_EQ(talk->curPhrase, 1);
   EXPECT_FALSE(world.log().Contains("error")) << world.log().recent().back();
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+
+namespace engine {
+class AudioMixer;
+class BoxCollider;
+}  // namespace engine
+
+namespace game {
+
+// A scripted conversation in speech clouds: while the player stands in the object's trigger
+// zone, its persons speak their phrases one after another, each in a cloud above the speaker
+// for as long as its voice clip lasts.
+class dialog : public engine::Component {
+ public:
+  bool stopOnExit = true;
+  bool skipOnExit = false;
+  std::vector<engine::Ref<engine::GameObject>> persons;
+  std::vector<std::string> rusPhrases;
+  std::vector<std::string> engPhrases;
+  std::vector<engine::Asset<engine::AudioClip>> rusSounds;
+  std::vector<engine::Asset<engine::AudioClip>> engSounds;
+  engine::Ref<engine::GameObject> dialogCloud;
+  std::int32_t maxStrLen = 0;
+  engine::EventList Action;
+  engine::Asset<engine::AudioMixer> mixer;
+  glm::vec3 offset{0.0f, 5.75f, 0.0f};
+  glm::vec2 cloudSize{0.0f};
+  std::int32_t curPhrase = 0;
+  engine::Ref<engine::GameObject> curCloud;
+  std::int32_t bufForCurPhrase = -1;
+
+  // The depth slot of the next cloud, shared by every dialog of the world.
+  static std::int32_t& slot(engine::World& world);
+
+  static void Register();
+  // Refuses phrase and voice lists that fall short of the Russian phrases, and a cloud template
+  // that lacks the parts a cloud is made of.
+  void CheckSettings() const;
+
+  void Start() override;
+  void OnTriggerEnter(engine::BoxCollider& other) override;
+  void OnTriggerExit(engine::BoxCollider& other) override;
+
+  void ResetDialog();
+  void StopPhrase();
+  void DestroyObject();
+  void DestroyComponent();
+
+ private:
+  void NextPhrase();
+  engine::Routine ResetPhrase(float phraseTime);
+  engine::GameObject* CreateCloud(glm::vec2 size, int fontSize);
+  static std::string ModString(const std::string& original, std::int32_t& maxChar);
+
+  void PrepareVoice(engine::GameObject& person);
+  void EndConversation();
+  void StopTalking(bool stopVoices);
+  // The number of phrases; a dialog without persons has nobody to speak them.
+  std::int32_t PhraseCount() const;
+  bool CloudOnScreen() const;
+  engine::GameObject& Speaker() const;
+  engine::BoxCollider& Zone() const;
+};
+
+}  // namespace game
