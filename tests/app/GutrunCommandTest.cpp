@@ -108,7 +108,9 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
   ASSERT_EQ(run.exitCode, 0);
   for (const char* op :
        {"GameObject.SetActive\n", "Behaviour.enabled\n", "GameManager.LoadSceneLatency\n",
-        "GameManager.SaveData\n", "GameManager.NextLang\n", "GameManager.AddStep\n"}) {
+        "GameManager.SaveData\n", "GameManager.NextLang\n", "GameManager.AddStep\n",
+        "Follow.SetTarget\n", "Follow.SetInertion\n", "Follow.TopBorder\n", "Follow.Distortion\n",
+        "Follow.DistortionByTime\n", "Follow.StopDistortion\n", "Background.SetDistant\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
   }
 }
