@@ -22,7 +22,7 @@ namespace {
 constexpr float kGravity = -9.81f;
 // Short substeps keep stiff springs stable; a step needing more than the most of them is
 // slowed down instead.
-constexpr float kLongestSubstep = 1.0f / 120.0f;
+constexpr float kLongestSubstep = 1.0f / 50.0f;
 constexpr int kMostSubsteps = 8;
 constexpr int kRelaxPasses = 4;
 constexpr float kDampingRate = 60.0f;  // damping is given per this many parts of a second
