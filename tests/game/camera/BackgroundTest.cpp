@@ -104,6 +104,17 @@ TEST_F(BackgroundTest, SetDistantCarriesOnFromWhereTheLayerIsWithoutAJump) {
   EXPECT_EQ(LayerAt(), glm::vec3(12.0f, 3.0f, 20.0f));
 }
 
+// A view of no height has no zoom: the layer still follows but keeps the scale it had.
+TEST_F(BackgroundTest, ACameraOfNoSizeLeavesTheScaleFinite) {
+  layer->distant = -1.0f;
+  world.Frame(kDt);
+  camera->orthographicSize = 0.0f;
+  cameraObject->transform().SetLocalPosition({5.0f, 1.0f, -10.0f});
+  world.Frame(kDt);
+  EXPECT_EQ(LayerScale(), glm::vec3(2.0f, 2.0f, 1.0f));
+  EXPECT_EQ(LayerAt(), glm::vec3(1.0f, 3.0f, 20.0f));
+}
+
 // With the camera following a walking character, a fixed layer keeps its place on screen. Late
 // steps run type by type in the order the types first came in, so the camera's follow comes
 // first here, as it does in a scene that lists "Main Camera" before its layers.

@@ -103,4 +103,14 @@ TEST_F(CloudControllerTest, FollowsTheCameraAcrossTheLevel) {
   EXPECT_TRUE(sprite->flipX);
 }
 
+// A cloud missing its text does not half-flip: it stays as it is and the log says why.
+TEST_F(CloudControllerTest, ACloudWithoutItsCanvasNeverHalfFlips) {
+  world.Destroy(&text->gameObject());
+  world.Frame(kDt);
+  MoveTo(8.0f);
+  EXPECT_FALSE(sprite->flipX);
+  EXPECT_EQ(controller->flag, 1.0f);
+  EXPECT_TRUE(world.log().Contains("the cloud has no child \"Canvas\""));
+}
+
 }  // namespace
