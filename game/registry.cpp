@@ -2,8 +2,13 @@
 
 #include "game/audio/AudioSystem.h"
 #include "game/audio/ControlSpatial.h"
+#include "game/camera/Background.h"
+#include "game/camera/CloudController.h"
+#include "game/camera/DebugCamera.h"
 #include "game/camera/Follow.h"
+#include "game/camera/Juggle.h"
 #include "game/camera/PostProcessingAnimation.h"
+#include "game/camera/Wind.h"
 #include "game/characters/Bird.h"
 #include "game/characters/NPCController.h"
 #include "game/characters/RatSpawnSystem.h"
@@ -48,6 +53,11 @@ void RegisterGameTypes() {
   Skillcheck::Register();
   InteractObject::Register();
   Follow::Register();
+  Background::Register();
+  CloudController::Register();
+  Juggle::Register();
+  Wind::Register();
+  DebugCamera::Register();
   PauseMenu::Register();
   NPCController::Register();
   SimpleTrigger::Register();

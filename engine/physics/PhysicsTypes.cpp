@@ -4,6 +4,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Cloth.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ void RegisterPhysicsTypes() {
         .Field("angularVelocity", &Rigidbody::angularVelocity)
         .Field("mass", &Rigidbody::mass)
         .Op("AddTorque", &Rigidbody::AddTorque);
+    Cloth::Register();
   });
 }
 

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-// Registers BoxCollider and Rigidbody with their fields and operations; safe to call again.
+// Registers BoxCollider, Rigidbody and Cloth with their fields and operations; safe to call again.
 void RegisterPhysicsTypes();
 
 }  // namespace engine

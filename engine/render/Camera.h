@@ -10,6 +10,8 @@ namespace engine {
 // times that in width, around its object's position.
 class Camera : public Component {
  public:
+  // How sprites are ordered for drawing: Orthographic (and Default) by their depth along the
+  // view, far to near; Perspective by their distance from the camera's position, far to near.
   enum class SortMode { Default = 0, Perspective = 1, Orthographic = 2 };
   friend constexpr int EnumValueCount(SortMode) { return 3; }
 

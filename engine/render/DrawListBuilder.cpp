@@ -148,6 +148,13 @@ void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& po
 }
 
 void DrawListBuilder::SortWorld() {
+  // A perspective sort puts the farthest from the camera's position first; the others go by
+  // depth along the view alone.
+  if (camera_->sortMode == Camera::SortMode::Perspective) {
+    for (SortKey& key : order_) {
+      key.depth = glm::distance(world_[key.entry].pose.position, cameraPose_.position);
+    }
+  }
   // Every entry has its own place in the scene, so the order is total and std::sort is stable
   // enough; std::stable_sort would allocate.
   std::sort(order_.begin(), order_.end(), [](const SortKey& a, const SortKey& b) {
@@ -166,8 +173,8 @@ void DrawListBuilder::EmitWorld() {
   // Nothing nearer than the near plane is seen.
   const float nearest = cameraPose_.position.z + camera_->nearClipPlane;
   for (const SortKey& key : order_) {
-    if (key.depth < nearest) continue;
     const WorldEntry& entry = world_[key.entry];
+    if (entry.pose.position.z < nearest) continue;
     switch (entry.kind) {
       case WorldEntry::Kind::Sprite:
         EmitSprite(static_cast<const SpriteRenderer&>(*entry.component), entry.pose);

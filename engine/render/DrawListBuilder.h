@@ -23,7 +23,8 @@ class Text;
 class World;
 
 // Turns a world's render model into one frame's draw list: the first active camera's view of
-// the sprites, particles and meshes, sorted by sorting order, then depth, then scene order; the
+// the sprites, particles and meshes, sorted by sorting order, then depth (along the view, or
+// from the camera's position under a perspective sort), then scene order; the
 // canvases over them by their sorting order; the camera's post effects. It keeps its scratch
 // buffers, so once they have grown to a scene's size a frame allocates nothing.
 class DrawListBuilder {

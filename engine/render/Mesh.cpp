@@ -20,6 +20,15 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
   vertices_ = std::move(vertices);
 }
 
+void Mesh::MoveVertices(std::span<const glm::vec3> vertices) {
+  if (vertices.size() != vertices_.size()) {
+    throw std::invalid_argument("mesh: " + std::to_string(vertices.size()) +
+                                " vertices cannot move the " + std::to_string(vertices_.size()) +
+                                " it has");
+  }
+  std::copy(vertices.begin(), vertices.end(), vertices_.begin());
+}
+
 void Mesh::SetNormals(std::vector<glm::vec3> normals) {
   CheckPerVertex(normals.size(), "normals");
   normals_ = std::move(normals);

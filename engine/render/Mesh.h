@@ -2,6 +2,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -18,6 +19,9 @@ class Mesh {
   const std::vector<int>& triangles() const { return triangles_; }
 
   void SetVertices(std::vector<glm::vec3> vertices);
+  // Moves the vertices in place: the same count, copied into the storage the mesh has, so a
+  // mesh that changes shape every frame allocates nothing.
+  void MoveVertices(std::span<const glm::vec3> vertices);
   void SetNormals(std::vector<glm::vec3> normals);
   void SetUv(std::vector<glm::vec2> uv);
   void SetTriangles(std::vector<int> triangles);

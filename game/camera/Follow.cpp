@@ -65,13 +65,12 @@ void Follow::TopBorder(float t) {
 }
 
 void Follow::Distortion(bool b) {
-  if (b && !curJuggle_) {
-    curJuggle_ = true;
-    StartRoutine(JuggleOffset());
-  } else if (!b && curJuggle_) {
-    StopAllRoutines();  // the shake is this component's only routine
+  if (b && !curJuggle) {
+    StartRoutine(JuggleOffset(), &curJuggle);
+  } else if (!b && curJuggle) {
+    StopRoutine(curJuggle);
     offset = origOffset;
-    curJuggle_ = false;
+    curJuggle = {};
   }
 }
 

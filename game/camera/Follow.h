@@ -17,6 +17,7 @@ class Follow : public engine::Component {
   glm::vec3 origOffset{0.0f};
   float inertion = 0.0f;
   float topBorder = 1000.0f;
+  engine::RoutineHandle curJuggle;  // the running shake, empty while following
 
   static void Register();
 
@@ -30,12 +31,11 @@ class Follow : public engine::Component {
   void DistortionByTime(float time);
   void StopDistortion();
 
-  bool shaking() const { return curJuggle_; }
+  bool shaking() const { return static_cast<bool>(curJuggle); }
 
  private:
   glm::vec3 Goal() const;
   engine::Routine JuggleOffset();
-  bool curJuggle_ = false;  // the shake routine runs
 };
 
 }  // namespace game

@@ -110,7 +110,9 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
        {"GameObject.SetActive\n", "Behaviour.enabled\n", "GameManager.LoadSceneLatency\n",
         "GameManager.SaveData\n", "GameManager.NextLang\n", "GameManager.AddStep\n",
         "dialog.ResetDialog\n", "dialog.StopPhrase\n", "dialog.DestroyObject\n",
-        "dialog.DestroyComponent\n"}) {
+        "dialog.DestroyComponent\n", "Follow.SetTarget\n", "Follow.SetInertion\n",
+        "Follow.TopBorder\n", "Follow.Distortion\n", "Follow.DistortionByTime\n",
+        "Follow.StopDistortion\n", "Background.SetDistant\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
   }
 }

@@ -57,6 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
             {"name": "Up", "position": [1, 0, 0], "children": [
                {"name": "Top", "position": [2, 5, 1]}]}]})",
                     "object 'Flight': component 'Stairs': both ends of the stairs are at x = 3"},
+        RefusedCase{"ClothOfOneColumn", R"({"objects": [
+            {"name": "Flag", "components": [{"type": "Cloth", "fields": {"columns": 1}}]}]})",
+                    "object 'Flag': component 'Cloth': \"columns\" 1 and \"rows\" 6 must be 2 or "
+                    "more, at most 4096 points"},
+        RefusedCase{"ClothTooFineToStep", R"({"objects": [
+            {"name": "Curtain", "components": [{"type": "Cloth", "fields": {
+               "columns": 100, "rows": 100}}]}]})",
+                    "object 'Curtain': component 'Cloth': \"columns\" 100 and \"rows\" 100 must be "
+                    "2 or more, at most 4096 points"},
+        RefusedCase{"ClothWithoutASize", R"({"objects": [
+            {"name": "Flag", "components": [{"type": "Cloth", "fields": {"size": [0, 1]}}]}]})",
+                    "object 'Flag': component 'Cloth': \"size\" (0, 1) is not a positive size"},
+        RefusedCase{"ClothStifferThanRigid", R"({"objects": [
+            {"name": "Flag", "components": [{"type": "Cloth", "fields": {"stiffness": 1.5}}]}]})",
+                    "object 'Flag': component 'Cloth': \"stiffness\" 1.5 is outside 0..1"},
+        RefusedCase{"ClothDampedBelowNothing", R"({"objects": [
+            {"name": "Flag", "components": [{"type": "Cloth", "fields": {"damping": -0.5}}]}]})",
+                    "object 'Flag': component 'Cloth': \"damping\" -0.5 is outside 0..1"},
         RefusedCase{"MovingObjectWithoutPoses", R"({"objects": [
             {"name": "Crate", "components": [{"type": "MovingObject"}]}]})",
                     "object 'Crate': component 'MovingObject': \"positions\" has no pose"},

@@ -114,6 +114,42 @@ TEST_F(DrawListBuilderTest, SpritesDrawBySortingOrderThenDepthThenSceneOrder) {
   EXPECT_EQ(drawn, expected);
 }
 
+// A sprite far to the side at a near depth, and one straight ahead but deeper: along the view
+// the deeper one is farther, from the camera's position the one to the side is.
+struct SortModeCase {
+  std::string name;
+  engine::Camera::SortMode mode;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const SortModeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SortModeTest : public testing_support::DrawListFixture,
+                     public ::testing::WithParamInterface<SortModeCase> {};
+
+TEST_P(SortModeTest, TheCamerasSortModeDecidesWhatIsFarther) {
+  AddCamera({0, 0, -10}, 5.0f)->sortMode = GetParam().mode;
+  AddSprite("aside", {30, 0, 0})->color.r = 0.0f;
+  AddSprite("ahead", {0, 0, 5})->color.r = 1.0f;
+  Build({800, 600});
+  ASSERT_EQ(list.items.size(), 2u);
+  std::vector<std::string> drawn;
+  for (std::size_t i = 0; i < 2; ++i) {
+    drawn.push_back(QuadOf(list, i).color.r == 0.0f ? "aside" : "ahead");
+  }
+  EXPECT_EQ(drawn, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SortModeTest,
+    ::testing::Values(
+        SortModeCase{"Orthographic", engine::Camera::SortMode::Orthographic, {"ahead", "aside"}},
+        SortModeCase{"Default", engine::Camera::SortMode::Default, {"ahead", "aside"}},
+        SortModeCase{"Perspective", engine::Camera::SortMode::Perspective, {"aside", "ahead"}}),
+    testing_support::CaseName());
+
 TEST_F(DrawListBuilderTest, NothingNearerThanTheNearPlaneIsDrawn) {
   AddCamera({0, 0, -10}, 5.0f)->nearClipPlane = 0.5f;
   AddSprite("behind the camera", {0, 0, -11});

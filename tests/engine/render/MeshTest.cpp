@@ -66,6 +66,11 @@ TEST(MeshTest, RefusesDataThatDoesNotFitAndChangesNothing) {
        }},
       {"other vertices under the normals",
        [](Mesh& m) { m.SetVertices(std::vector<glm::vec3>(6)); }},
+      {"moving fewer vertices than it has",
+       [](Mesh& m) {
+         const std::vector<glm::vec3> three(3);
+         m.MoveVertices(three);
+       }},
   };
   for (const Case& c : cases) {
     Mesh mesh = Quad();
@@ -75,6 +80,17 @@ TEST(MeshTest, RefusesDataThatDoesNotFitAndChangesNothing) {
     EXPECT_EQ(mesh.uv().size(), 4u) << c.what;
     EXPECT_EQ(mesh.triangles().size(), 6u) << c.what;
   }
+}
+
+TEST(MeshTest, MovingVerticesKeepsTheRestAndTheStorage) {
+  Mesh mesh = Quad();
+  const glm::vec3* storage = mesh.vertices().data();
+  const std::vector<glm::vec3> moved{{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}};
+  mesh.MoveVertices(moved);
+  EXPECT_EQ(mesh.vertices(), moved);
+  EXPECT_EQ(mesh.vertices().data(), storage);
+  EXPECT_EQ(mesh.triangles(), (std::vector<int>{0, 2, 1, 0, 3, 2}));
+  EXPECT_EQ(mesh.uv().size(), 4u);
 }
 
 TEST(MeshTest, ClearLetsItBeRebuiltWithOtherVertices) {

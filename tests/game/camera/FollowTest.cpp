@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/camera/Follow.h"
+#include "tests/support/CallByName.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
@@ -235,6 +236,40 @@ TEST_F(FollowTest, TimedShakesOverlapIntoOneEndedByTheFirstTimer) {
   EXPECT_FALSE(follow->IsInvoking("StopDistortion"));
   EXPECT_FALSE(follow->shaking());
   EXPECT_EQ(follow->offset, orig);
+}
+
+// A level's camera as a scene has it, driven by name as designer lists and timed calls do.
+TEST(FollowSceneTest, ALoadedCameraStartsOnItsTargetAndShakesByName) {
+  testing_support::RegisterTestTypes();
+  testing_support::TempDir dir;
+  engine::World world;
+  world.folders() = engine::DataFolders(dir.path(), dir.path());
+  ASSERT_EQ(world.LoadSceneText("Level", R"({"objects": [
+      {"name": "Player", "position": [4, 1, 0], "scale": [1, 0.5, 1]},
+      {"name": "Main Camera", "position": [0, 30, -50], "components": [
+        {"type": "Camera", "fields": {"orthographicSize": 10.8}},
+        {"type": "Follow", "fields": {"player": {"object": "Player"}, "offset": [0, 6, -10],
+          "distortionAmplitude": 0.5, "inertion": 100, "topBorder": 3.5}}]}]})",
+                                "Level.json"),
+            std::nullopt);
+  world.Frame(kDt);
+  engine::GameObject* cameraObject = world.Find("Main Camera");
+  auto* follow = cameraObject->GetComponent<Follow>();
+  // Started on the goal, then held under the ceiling by the first late step.
+  EXPECT_EQ(cameraObject->transform().position(), glm::vec3(4.0f, 3.5f, -5.0f));
+  EXPECT_NEAR(cameraObject->GetComponent<engine::Camera>()->orthographicSize, 5.4f, 1e-5f);
+
+  testing_support::CallByName(*follow, "DistortionByTime", engine::Value(1.0));
+  testing_support::CallByName(*follow, "DistortionByTime", engine::Value(1.0));
+  EXPECT_TRUE(follow->shaking());
+  Step(world, 4, kDt);  // 1.25 s: the first timed call has stopped the shake
+  EXPECT_FALSE(follow->shaking());
+  EXPECT_EQ(follow->offset, glm::vec3(0.0f, 6.0f, -10.0f));
+  testing_support::CallByName(*follow, "Distortion", engine::Value(true));
+  EXPECT_TRUE(follow->shaking());
+  testing_support::CallByName(*follow, "StopDistortion");
+  EXPECT_FALSE(follow->shaking());
+  EXPECT_FALSE(world.log().Contains("error"));
 }
 
 }  // namespace
