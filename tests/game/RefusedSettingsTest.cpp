@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/render/Sprite.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -79,6 +82,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CleanerSystemWithoutAFolder", R"({"objects": [
             {"name": "Watcher", "components": [{"type": "CleanerSystem"}]}]})",
                     "object 'Watcher': component 'CleanerSystem': \"targetFolder\" is not set"},
+        RefusedCase{"SafeWhoseCursorNeverWaits", R"({"objects": [
+            {"name": "Vault", "components": [{"type": "Safe", "fields": {"blinkTime": 0}}]}]})",
+                    "object 'Vault': component 'Safe': \"blinkTime\" is 0; the cursor needs a "
+                    "blink longer than 0 s"},
+        RefusedCase{"SafeWithANegativeBlink", R"({"objects": [
+            {"name": "Vault", "components": [{"type": "Safe", "fields": {"blinkTime": -0.5}}]}]})",
+                    "object 'Vault': component 'Safe': \"blinkTime\" is -0.5; the cursor needs "
+                    "a blink longer than 0 s"},
+        RefusedCase{"SafeWithoutClicks", R"({"objects": [
+            {"name": "Vault", "components": [{"type": "Safe"}]}]})",
+                    "object 'Vault': component 'Safe': \"buttons\" holds no click sound"},
+        RefusedCase{"SoupWithMoreFixedPlacesThanItems", R"({"objects": [
+            {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+               "randomizeSince": 1}}]}]})",
+                    "object 'Bowls': component 'Soup': \"randomizeSince\" is 1; it has to lie "
+                    "between 0 and the number of sprites, 0"},
+        RefusedCase{"SoupWithANegativeFixedPart", R"({"objects": [
+            {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+               "randomizeSince": -1}}]}]})",
+                    "object 'Bowls': component 'Soup': \"randomizeSince\" is -1; it has to lie "
+                    "between 0 and the number of sprites, 0"},
         RefusedCase{"ATemplateWithoutPoses", R"({"objects": [], "templates": [
             {"name": "Cart", "children": [{"name": "Wheel",
                "components": [{"type": "MovingObject"}]}]}]})",
@@ -86,11 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName{});
 
 // The same components with settings that can work load.
-TEST(AcceptedSettingsTest, EndsApartAPoseInRangeAndAStageToTimeLoad) {
+TEST(AcceptedSettingsTest, EndsApartAPoseInRangeAStageToTimeABlinkAndAFixedPartLoad) {
   testing_support::RegisterTestTypes();
   testing_support::TempDir dir;
   engine::World world;
   world.folders() = engine::DataFolders(dir.path(), dir / "app");
+  testing_support::AddClip(world, "click", 0.05f);
+  world.assets().Add("bowl", std::make_shared<engine::Sprite>());
   EXPECT_EQ(world.LoadSceneText("Good", R"({"objects": [
       {"name": "Flight", "components": [{"type": "BoxCollider"}, {"type": "Stairs",
          "fields": {"leftStair": {"object": "Bottom"}, "rightStair": {"object": "Top"}}}]},
@@ -100,7 +126,12 @@ TEST(AcceptedSettingsTest, EndsApartAPoseInRangeAndAStageToTimeLoad) {
       {"name": "Stage", "components": [{"type": "TheaterScript", "fields": {
          "durations": [1, 2], "curStage": 1}}]},
       {"name": "Watcher", "components": [{"type": "CleanerSystem", "fields": {
-         "targetFolder": {"object": "Bottom"}}}]}]})",
+         "targetFolder": {"object": "Bottom"}}}]},
+      {"name": "Vault", "components": [{"type": "Safe", "fields": {
+         "blinkTime": 0.001, "buttons": ["click"]}}], "children": [
+         {"name": "Canvas", "children": [{"name": "Text", "components": [{"type": "Text"}]}]}]},
+      {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+         "randomizeSince": 2, "sprites": ["bowl", "bowl"]}}]}]})",
                                 "Good.json"),
             std::nullopt);
 }
