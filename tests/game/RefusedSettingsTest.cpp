@@ -31,6 +31,7 @@ class RefusedSettingsTest : public ::testing::TestWithParam<RefusedCase> {
   void SetUp() override {
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir / "app");
+    testing_support::AddClip(world, "click", 0.05f);
     ASSERT_EQ(world.LoadSceneText("Good", R"({"objects": [{"name": "Keep"}]})", "Good.json"),
               std::nullopt);
   }
@@ -93,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"SafeWithoutClicks", R"({"objects": [
             {"name": "Vault", "components": [{"type": "Safe"}]}]})",
                     "object 'Vault': component 'Safe': \"buttons\" holds no click sound"},
+        RefusedCase{"SafeWithoutADisplay", R"({"objects": [
+            {"name": "Vault", "components": [{"type": "Safe", "fields": {"buttons": ["click"]}}],
+             "children": [{"name": "Canvas", "children": [{"name": "Label"}]}]}]})",
+                    "object 'Vault': component 'Safe': the safe has no display: a child "
+                    "\"Canvas/Text\" with a Text"},
         RefusedCase{"SoupWithMoreFixedPlacesThanItems", R"({"objects": [
             {"name": "Bowls", "components": [{"type": "Soup", "fields": {
                "randomizeSince": 1}}]}]})",
