@@ -23,10 +23,13 @@
 #include "game/level/Counter.h"
 #include "game/level/DuplicateSelf.h"
 #include "game/level/InteractObject.h"
+#include "game/level/Key.h"
 #include "game/level/MovingObject.h"
 #include "game/level/RoomManager.h"
+#include "game/level/Safe.h"
 #include "game/level/SimpleSpawner.h"
 #include "game/level/SimpleTrigger.h"
+#include "game/level/Soup.h"
 #include "game/level/TheaterScript.h"
 #include "game/player/CharacterView.h"
 #include "game/player/PlayerController.h"
@@ -84,6 +87,9 @@ void RegisterGameTypes() {
   SpawnRockSystem::Register();
   RatSpawnSystem::Register();
   dialog::Register();
+  Safe::Register();
+  Soup::Register();
+  Key::Register();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/render/PostProcessing.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TypeButton.h"
 
 namespace engine {
 
@@ -47,6 +48,9 @@ void RegisterUiTypes() {
         .Field("clips", &ClipPlayer::clips)
         .Op("Play", &ClipPlayer::Play)
         .Op("Stop", &ClipPlayer::Stop);
+    registry.Register<TypeButton>("TypeButton")
+        .Field("text", &TypeButton::text)
+        .Field("pressedTint", &TypeButton::pressedTint);
     RegisterPostProcessing();
     // Meshes and materials are made by code, so the renderer has no scene fields.
     registry.Register<MeshRenderer>("MeshRenderer");

@@ -2,8 +2,8 @@
 
 namespace engine {
 
-// Registers Canvas, RectTransform, ClipPlayer, PostProcessing and MeshRenderer; safe to call
-// more than once.
+// Registers Canvas, RectTransform, TypeButton, ClipPlayer, PostProcessing and MeshRenderer; safe
+// to call more than once.
 void RegisterUiTypes();
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "game/core/Saturating.h"
 #include "game/level/BonusCloud.h"
 #include "game/level/Counter.h"
+#include "game/level/SwitchOnEntry.h"
 #include "game/player/ToiletBar.h"
 
 namespace game {
@@ -118,13 +119,8 @@ void SimpleTrigger::RandomOnExit() {
   if (entries.empty()) return;
   const engine::EventEntry& entry = entries[static_cast<std::size_t>(
       world().random().Range(0, static_cast<int>(entries.size())))];
+  SwitchOnEntry(entry);
   engine::GameObject* target = entry.target.get();
-  if (target && entry.op->callObject && entry.op->name == "SetActive") {
-    target->SetActive(true);
-  } else if (auto* collider = dynamic_cast<engine::BoxCollider*>(entry.component.get());
-             collider && entry.op->name == "enabled") {
-    collider->SetEnabled(true);
-  }
   world().log().Write(target ? target->Path() : "(gone)");
   world().log().Write(entry.op->name);
 }

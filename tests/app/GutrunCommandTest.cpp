@@ -106,13 +106,29 @@ TEST_F(GutrunCommandTest, ADamagedSaveKeepsItsBytes) {
 TEST_F(GutrunCommandTest, ListsOperationsByName) {
   RunResult run = Gutrun("--list-operations");
   ASSERT_EQ(run.exitCode, 0);
-  for (const char* op :
-       {"GameObject.SetActive\n", "Behaviour.enabled\n", "GameManager.LoadSceneLatency\n",
-        "GameManager.SaveData\n", "GameManager.NextLang\n", "GameManager.AddStep\n",
-        "dialog.ResetDialog\n", "dialog.StopPhrase\n", "dialog.DestroyObject\n",
-        "dialog.DestroyComponent\n", "Follow.SetTarget\n", "Follow.SetInertion\n",
-        "Follow.TopBorder\n", "Follow.Distortion\n", "Follow.DistortionByTime\n",
-        "Follow.StopDistortion\n", "Background.SetDistant\n"}) {
+  for (const char* op : {"GameObject.SetActive\n",
+                         "Behaviour.enabled\n",
+                         "GameManager.LoadSceneLatency\n",
+                         "GameManager.SaveData\n",
+                         "GameManager.NextLang\n",
+                         "GameManager.AddStep\n",
+                         "dialog.ResetDialog\n",
+                         "dialog.StopPhrase\n",
+                         "dialog.DestroyObject\n",
+                         "dialog.DestroyComponent\n",
+                         "Follow.SetTarget\n",
+                         "Follow.SetInertion\n",
+                         "Follow.TopBorder\n",
+                         "Follow.Distortion\n",
+                         "Follow.DistortionByTime\n",
+                         "Follow.StopDistortion\n",
+                         "Background.SetDistant\n",
+                         "Safe.Check\n",
+                         "Safe.Reset\n",
+                         "Soup.Check\n",
+                         "Soup.RandomOnFail\n",
+                         "Key.CheckKeys\n",
+                         "Key.AddKey\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
   }
 }

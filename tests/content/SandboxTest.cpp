@@ -357,4 +357,44 @@ TEST_F(SandboxTest, TheWinDemoShowsTheTalkWithTheGrandmotherInClouds) {
   EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 
+// The win demo types the code from the note as it passes the wall safe: the safe opens, the key
+// inside is taken on the way, and the lock in the bathroom shows it.
+TEST_F(SandboxTest, TheWinDemoOpensTheSafeAndTakesTheKeyOnItsWay) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
+  engine::GameObject& safe = Object("Сейф");
+  engine::GameObject& open = *safe.FindChild("Открытый");
+  ASSERT_TRUE(StepUntil([&] { return open.activeSelf(); }, 5));
+  EXPECT_FALSE(safe.FindChild("Дверца")->activeSelf());
+  EXPECT_FALSE(safe.FindChild("Canvas")->activeSelf());
+  EXPECT_FALSE(safe.GetComponent<engine::BoxCollider>()->enabled());
+  ASSERT_TRUE(StepUntil([&] { return GameManager::instance(world)->data.firstKey; }, 2));
+  EXPECT_FALSE(open.FindChild("Ключ")->activeSelf());
+  EXPECT_TRUE(Object("Ванная").FindChild("Шкафчик/Ключ_в_замке")->activeSelf());
+  ASSERT_TRUE(StepUntil([&] { return PlayerAnimator().GetBool("victory"); }, 30));
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// On a touch screen the close-up's keys type the code: pressing 4, 0 and 5 opens the safe.
+TEST_F(SandboxTest, TheKeysOfTheCloseUpOpenTheSafe) {
+  ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
+  engine::GameObject& safe = Object("Сейф");
+  Object("Player").transform().SetPosition({10.3f, 0.0f, 0.0f});
+  ASSERT_TRUE(StepUntil([&] { return safe.FindChild("Canvas")->activeSelf(); }, 1));
+  auto& input = world.Service<engine::Input>();
+  // Each key's place on the 960x540 reference screen: half its place on the 1920x1080 canvas.
+  for (const char* digit : {"4", "0", "5"}) {
+    const glm::vec3 at =
+        safe.FindChild(std::string("Canvas/Кнопка_") + digit)->transform().position();
+    const glm::vec2 point = glm::vec2(at) * 0.5f;
+    input.Push(engine::InputEvent::PointerDown(point));
+    world.Frame(kDt);
+    input.Push(engine::InputEvent::PointerUp(point));
+    world.Frame(kDt);
+  }
+  world.Frame(kDt);
+  EXPECT_TRUE(safe.FindChild("Открытый")->activeSelf());
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/render/Sprite.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
@@ -30,6 +32,7 @@ class RefusedSettingsTest : public ::testing::TestWithParam<RefusedCase> {
     testing_support::RegisterTestTypes();
     world.folders() = engine::DataFolders(dir.path(), dir / "app");
     testing_support::AddClip(world, "voice", 1.0f);
+    testing_support::AddClip(world, "click", 0.05f);
     ASSERT_EQ(world.LoadSceneText("Good", R"({"objects": [{"name": "Keep"}]})", "Good.json"),
               std::nullopt);
   }
@@ -99,6 +102,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CleanerSystemWithoutAFolder", R"({"objects": [
             {"name": "Watcher", "components": [{"type": "CleanerSystem"}]}]})",
                     "object 'Watcher': component 'CleanerSystem': \"targetFolder\" is not set"},
+        RefusedCase{"SafeWhoseCursorNeverWaits", R"({"objects": [
+            {"name": "Vault", "components": [{"type": "Safe", "fields": {"blinkTime": 0}}]}]})",
+                    "object 'Vault': component 'Safe': \"blinkTime\" is 0; the cursor needs a "
+                    "blink longer than 0 s"},
+        RefusedCase{"SafeWithANegativeBlink", R"({"objects": [
+            {"name": "Vault", "components": [{"type": "Safe", "fields": {"blinkTime": -0.5}}]}]})",
+                    "object 'Vault': component 'Safe': \"blinkTime\" is -0.5; the cursor needs "
+                    "a blink longer than 0 s"},
+        RefusedCase{"SafeWithoutClicks", R"({"objects": [
+            {"name": "Vault", "components": [{"type": "Safe"}]}]})",
+                    "object 'Vault': component 'Safe': \"buttons\" holds no click sound"},
+        RefusedCase{"SafeWithoutADisplay", R"({"objects": [
+            {"name": "Vault", "components": [{"type": "Safe", "fields": {"buttons": ["click"]}}],
+             "children": [{"name": "Canvas", "children": [{"name": "Label"}]}]}]})",
+                    "object 'Vault': component 'Safe': the safe has no display: a child "
+                    "\"Canvas/Text\" with a Text"},
+        RefusedCase{"SoupWithMoreFixedPlacesThanItems", R"({"objects": [
+            {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+               "randomizeSince": 1}}]}]})",
+                    "object 'Bowls': component 'Soup': \"randomizeSince\" is 1; it has to lie "
+                    "between 0 and the number of sprites, 0"},
+        RefusedCase{"SoupWithANegativeFixedPart", R"({"objects": [
+            {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+               "randomizeSince": -1}}]}]})",
+                    "object 'Bowls': component 'Soup': \"randomizeSince\" is -1; it has to lie "
+                    "between 0 and the number of sprites, 0"},
         RefusedCase{"ATemplateWithoutPoses", R"({"objects": [], "templates": [
             {"name": "Cart", "children": [{"name": "Wheel",
                "components": [{"type": "MovingObject"}]}]}]})",
@@ -153,12 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName{});
 
 // The same components with settings that can work load.
-TEST(AcceptedSettingsTest, EndsApartAPoseInRangeAStageToTimeAndACompleteDialogLoad) {
+TEST(AcceptedSettingsTest, EndsApartAPoseInRangeAStageToTimeADialogABlinkAndAFixedPartLoad) {
   testing_support::RegisterTestTypes();
   testing_support::TempDir dir;
   engine::World world;
   world.folders() = engine::DataFolders(dir.path(), dir / "app");
   testing_support::AddClip(world, "voice", 1.0f);
+  testing_support::AddClip(world, "click", 0.05f);
+  world.assets().Add("bowl", std::make_shared<engine::Sprite>());
   EXPECT_EQ(world.LoadSceneText("Good", R"({"objects": [
       {"name": "Flight", "components": [{"type": "BoxCollider"}, {"type": "Stairs",
          "fields": {"leftStair": {"object": "Bottom"}, "rightStair": {"object": "Top"}}}]},
@@ -172,7 +203,12 @@ TEST(AcceptedSettingsTest, EndsApartAPoseInRangeAStageToTimeAndACompleteDialogLo
       {"name": "Talk", "components": [{"type": "BoxCollider"}, {"type": "dialog", "fields": {
          "persons": [{"object": "Top"}], "mixer": "GameMixer",
          "rusPhrases": ["Раз"], "engPhrases": ["One", "Two"], "rusSounds": ["voice"],
-         "engSounds": ["voice"], "dialogCloud": {"object": "Cloud"}}}]}],
+         "engSounds": ["voice"], "dialogCloud": {"object": "Cloud"}}}]},
+      {"name": "Vault", "components": [{"type": "Safe", "fields": {
+         "blinkTime": 0.001, "buttons": ["click"]}}], "children": [
+         {"name": "Canvas", "children": [{"name": "Text", "components": [{"type": "Text"}]}]}]},
+      {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+         "randomizeSince": 2, "sprites": ["bowl", "bowl"]}}]}],
       "templates": [{"name": "Cloud", "components": [{"type": "SpriteRenderer"},
          {"type": "Follow"}], "children": [{"name": "Canvas", "scale": [0.01, 0.01, 1],
          "components": [{"type": "RectTransform"}], "children": [{"name": "Text",
