@@ -32,6 +32,9 @@
 #include "game/ui/Button.h"
 #include "game/ui/Curtain.h"
 #include "game/ui/Fading.h"
+#include "game/ui/FakeAnchor.h"
+#include "game/ui/LeaderboardUI.h"
+#include "game/ui/LocalLeaderboard.h"
 #include "game/ui/MoveTo.h"
 #include "game/ui/PauseMenu.h"
 
@@ -72,6 +75,9 @@ void RegisterGameTypes() {
   Bird::Register();
   SpawnRockSystem::Register();
   RatSpawnSystem::Register();
+  LeaderboardUI::Register();
+  LocalLeaderboard::Register();
+  FakeAnchor::Register();
 }
 
 }  // namespace game
