@@ -113,6 +113,17 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
   }
 }
 
+TEST_F(GutrunCommandTest, ListsTheLeaderboardsAndTheAnchorsOperations) {
+  RunResult run = Gutrun("--list-operations");
+  ASSERT_EQ(run.exitCode, 0);
+  for (const char* op :
+       {"LeaderboardUI.Refresh\n", "LeaderboardUI.RefreshLikeGlobal\n",
+        "LeaderboardUI.RefreshLikeAround\n", "LeaderboardUI.ClearRaws\n", "FakeAnchor.ShowStart\n",
+        "FakeAnchor.ShowStartGame\n"}) {
+    EXPECT_NE(run.out.find(op), std::string::npos) << op;
+  }
+}
+
 TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
   RunResult bad = Gutrun("--frames lots");
   EXPECT_EQ(bad.exitCode, 2);
