@@ -30,7 +30,7 @@ FrameLoop::FrameLoop(engine::World& world, engine::Platform& platform, Setup set
 void FrameLoop::Step() {
   platform_.PollEvents(world_.Service<engine::Input>());
   NoteFocusAndBackground();
-  if (setup_.draws) engine::Camera::FitToScreen(world_, platform_.ScreenSize());
+  engine::Camera::FitToScreen(world_, platform_.ScreenSize());
   const float dt = FrameTime();
   const auto start = StatsClock::now();
   world_.Frame(dt);

@@ -246,6 +246,17 @@ TEST_F(GutrunCommandTest, AHeadlessScreenshotIsAPngOfTheLevel) {
   EXPECT_GT(picture.DistinctColours(), 50u);
 }
 
+TEST_F(GutrunCommandTest, AHeadlessScreenshotTakesTheWindowSizeAskedFor) {
+  const auto shot = dir / "phone.png";
+  RunResult run = Gutrun("--headless --window-size 540x1170 --scene Sandbox --frames 30 "
+                         "--screenshot '" +
+                         shot.string() + "' " + Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const testing_support::Picture picture = testing_support::Picture::Load(shot);
+  ASSERT_TRUE(picture.loaded()) << shot;
+  EXPECT_EQ(picture.size(), glm::ivec2(540, 1170));
+}
+
 TEST_F(GutrunCommandTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   RunResult run = Gutrun("--headless --frames 3 --screenshot '" +
                          (dir / "no/such/dir/x.png").string() + "' " + Folders());
