@@ -124,7 +124,7 @@ Value FieldTraits<game::LeaderboardUI::Train>::To(const game::LeaderboardUI::Tra
 }
 
 game::LeaderboardUI::Train FieldTraits<game::LeaderboardUI::Train>::From(const Value& v,
-                                                                          const LoadContext&) {
+                                                                         const LoadContext&) {
   game::LeaderboardUI::Train entry;
   for (const ValueMember& m : v.AsMap()) {
     if (m.key == "rank") {

@@ -63,9 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--windowed", "--headless"},
                 "--headless and --windowed cannot go together"},
         BadCase{"ScreenshotWithoutFile", {"--screenshot"}, "--screenshot needs a value"},
-        BadCase{"WindowSizeWithoutAnX",
-                {"--window-size", "540"},
-                "bad value for --window-size: '540'"},
+        BadCase{
+            "WindowSizeWithoutAnX", {"--window-size", "540"}, "bad value for --window-size: '540'"},
         BadCase{"WindowSizeOfNothing",
                 {"--window-size", "0x720"},
                 "bad value for --window-size: '0x720'"},
@@ -81,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineUsageTest, ListsTheNewOptions) {
   const std::string usage = app::Usage();
-  for (const char* option :
-       {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats ", "  --window-size WxH "}) {
+  for (const char* option : {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats ",
+                             "  --window-size WxH "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

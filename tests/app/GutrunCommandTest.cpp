@@ -116,10 +116,9 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
 TEST_F(GutrunCommandTest, ListsTheLeaderboardsAndTheAnchorsOperations) {
   RunResult run = Gutrun("--list-operations");
   ASSERT_EQ(run.exitCode, 0);
-  for (const char* op :
-       {"LeaderboardUI.Refresh\n", "LeaderboardUI.RefreshLikeGlobal\n",
-        "LeaderboardUI.RefreshLikeAround\n", "LeaderboardUI.ClearRaws\n", "FakeAnchor.ShowStart\n",
-        "FakeAnchor.ShowStartGame\n"}) {
+  for (const char* op : {"LeaderboardUI.Refresh\n", "LeaderboardUI.RefreshLikeGlobal\n",
+                         "LeaderboardUI.RefreshLikeAround\n", "LeaderboardUI.ClearRaws\n",
+                         "FakeAnchor.ShowStart\n", "FakeAnchor.ShowStartGame\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
   }
 }
@@ -248,9 +247,10 @@ TEST_F(GutrunCommandTest, AHeadlessScreenshotIsAPngOfTheLevel) {
 
 TEST_F(GutrunCommandTest, AHeadlessScreenshotTakesTheWindowSizeAskedFor) {
   const auto shot = dir / "phone.png";
-  RunResult run = Gutrun("--headless --window-size 540x1170 --scene Sandbox --frames 30 "
-                         "--screenshot '" +
-                         shot.string() + "' " + Folders());
+  RunResult run = Gutrun(
+      "--headless --window-size 540x1170 --scene Sandbox --frames 30 "
+      "--screenshot '" +
+      shot.string() + "' " + Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const testing_support::Picture picture = testing_support::Picture::Load(shot);
   ASSERT_TRUE(picture.loaded()) << shot;

@@ -1,5 +1,3 @@
-#include "game/ui/FakeAnchor.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/services/AdBridge.h"
+#include "game/ui/FakeAnchor.h"
 #include "tests/support/CallByName.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
@@ -98,22 +97,69 @@ constexpr float kPhone = 9.0f / 19.5f;
 
 INSTANTIATE_TEST_SUITE_P(
     Places, FakeAnchorPlaceTest,
-    ::testing::Values(
-        PlaceCase{"TopLeftAt16by9", k16by9, 10.8f, {0, 0, 0}, Type::TopLeft, {0, 0, 0}, 1.0f,
-                  {-19.2f, 10.8f, 0.0f}, k16by9},
-        PlaceCase{"TopLeftAt16by9FromAMovedCamera", k16by9, 10.8f, {5, 2, -10}, Type::TopLeft,
-                  {0, 0, 0}, 0.5f, {5.0f - 19.2f, 12.8f, -10.0f}, 0.5f * k16by9},
-        PlaceCase{"LeftAt4by3WithAnOffset", k4by3, 10.8f, {1, 1, -10}, Type::Left, {3, -1, 0},
-                  1.0f, {1.0f - 14.4f + 4.0f, 1.0f - k4by3, -10.0f}, k4by3},
-        PlaceCase{"LeftAtAPhoneHeldUpright", kPhone, 10.8f, {0, 0, 0}, Type::Left, {2, 0, 0},
-                  2.0f, {-10.8f * kPhone + 2.0f * kPhone, 0.0f, 0.0f}, 2.0f * kPhone},
-        PlaceCase{"TopLeftAtAPhoneHeldUpright", kPhone, 10.8f, {0, 0, 0}, Type::TopLeft,
-                  {1, -1, 0}, 1.0f, {-10.8f * kPhone + kPhone, 10.8f - kPhone, 0.0f}, kPhone},
-        PlaceCase{"CenterAt16by9", k16by9, 5.4f, {7, 3, -10}, Type::Center, {0, 0, 0}, 1.0f,
-                  {7.0f, 3.0f, -10.0f}, k16by9},
-        PlaceCase{"TheDepthIsTheCamerasPlusTheOffsetsTimesTheAspect", k4by3, 10.8f,
-                  {0, 0, -10}, Type::Center, {0, 0, 3}, 1.0f, {0.0f, 0.0f, -10.0f + 4.0f},
-                  k4by3}),
+    ::testing::Values(PlaceCase{"TopLeftAt16by9",
+                                k16by9,
+                                10.8f,
+                                {0, 0, 0},
+                                Type::TopLeft,
+                                {0, 0, 0},
+                                1.0f,
+                                {-19.2f, 10.8f, 0.0f},
+                                k16by9},
+                      PlaceCase{"TopLeftAt16by9FromAMovedCamera",
+                                k16by9,
+                                10.8f,
+                                {5, 2, -10},
+                                Type::TopLeft,
+                                {0, 0, 0},
+                                0.5f,
+                                {5.0f - 19.2f, 12.8f, -10.0f},
+                                0.5f * k16by9},
+                      PlaceCase{"LeftAt4by3WithAnOffset",
+                                k4by3,
+                                10.8f,
+                                {1, 1, -10},
+                                Type::Left,
+                                {3, -1, 0},
+                                1.0f,
+                                {1.0f - 14.4f + 4.0f, 1.0f - k4by3, -10.0f},
+                                k4by3},
+                      PlaceCase{"LeftAtAPhoneHeldUpright",
+                                kPhone,
+                                10.8f,
+                                {0, 0, 0},
+                                Type::Left,
+                                {2, 0, 0},
+                                2.0f,
+                                {-10.8f * kPhone + 2.0f * kPhone, 0.0f, 0.0f},
+                                2.0f * kPhone},
+                      PlaceCase{"TopLeftAtAPhoneHeldUpright",
+                                kPhone,
+                                10.8f,
+                                {0, 0, 0},
+                                Type::TopLeft,
+                                {1, -1, 0},
+                                1.0f,
+                                {-10.8f * kPhone + kPhone, 10.8f - kPhone, 0.0f},
+                                kPhone},
+                      PlaceCase{"CenterAt16by9",
+                                k16by9,
+                                5.4f,
+                                {7, 3, -10},
+                                Type::Center,
+                                {0, 0, 0},
+                                1.0f,
+                                {7.0f, 3.0f, -10.0f},
+                                k16by9},
+                      PlaceCase{"TheDepthIsTheCamerasPlusTheOffsetsTimesTheAspect",
+                                k4by3,
+                                10.8f,
+                                {0, 0, -10},
+                                Type::Center,
+                                {0, 0, 3},
+                                1.0f,
+                                {0.0f, 0.0f, -10.0f + 4.0f},
+                                k4by3}),
     testing_support::CaseName{});
 
 struct StillCase {

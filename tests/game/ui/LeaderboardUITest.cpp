@@ -1,5 +1,3 @@
-#include "game/ui/LeaderboardUI.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Text.h"
+#include "game/ui/LeaderboardUI.h"
 #include "tests/support/CallByName.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
@@ -142,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Numbered(12, "G"),
                    {},
                    "global",
-                   {"Top 9", "1. G1", "2. G2", "3. G3", "4. G4", "5. G5", "6. G6", "7. G7",
-                    "8. G8", "9. G9"},
+                   {"Top 9", "1. G1", "2. G2", "3. G3", "4. G4", "5. G5", "6. G6", "7. G7", "8. G8",
+                    "9. G9"},
                    {"", "100", "200", "300", "400", "500", "600", "700", "800", "900"}},
         LayoutCase{"AroundShowsOnlyTheFirstThreeOfFiveGlobalEntries",
                    "RefreshLikeAround",
@@ -159,14 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "around",
                    {"Top 3", "1. G1", "", "", "", "41. Bo", "42. Cy"},
                    {"", "100"}},
-        LayoutCase{"AnAroundListLongerThanTheRowsFillsTheRowsAndStops",
-                   "RefreshLikeAround",
-                   Numbered(3, "G"),
-                   Numbered(7, "A"),
-                   "around",
-                   {"Top 3", "1. G1", "2. G2", "3. G3", "", "1. A1", "2. A2", "3. A3", "4. A4",
-                    "5. A5"},
-                   {"", "100", "200", "300"}}),
+        LayoutCase{
+            "AnAroundListLongerThanTheRowsFillsTheRowsAndStops",
+            "RefreshLikeAround",
+            Numbered(3, "G"),
+            Numbered(7, "A"),
+            "around",
+            {"Top 3", "1. G1", "2. G2", "3. G3", "", "1. A1", "2. A2", "3. A3", "4. A4", "5. A5"},
+            {"", "100", "200", "300"}}),
     testing_support::CaseName{});
 
 // A panel shorter than the lists, as a designer may make it: still no row past its end.

@@ -1,5 +1,3 @@
-#include "game/ui/LocalLeaderboard.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,6 +10,7 @@
 #include "engine/render/Text.h"
 #include "game/core/GameManager.h"
 #include "game/ui/LeaderboardUI.h"
+#include "game/ui/LocalLeaderboard.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
@@ -114,12 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     Records, LocalLeaderboardRowsTest,
     ::testing::Values(
         BestRunsCase{"NoLevelPlayedShowsOnlyTheHeading", {}, {}, {}, {"Top 9"}, {}},
-        BestRunsCase{"OneLevelWon",
-                     {},
-                     {42.3f, 5000},
-                     {},
-                     {"Top 9", "1. Level 2, 42.3 s"},
-                     {"", "5000"}},
+        BestRunsCase{
+            "OneLevelWon", {}, {42.3f, 5000}, {}, {"Top 9", "1. Level 2, 42.3 s"}, {"", "5000"}},
         BestRunsCase{"ThreeLevelsByScoreAndATieInLevelOrder",
                      {61.0f, 3000},
                      {40.5f, 9000},
@@ -168,12 +163,12 @@ TEST_P(RefusedLocalLeaderboardTest, NeedsTheLeaderboardBeforeItOnItsObject) {
       << *error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedLocalLeaderboardTest,
-    ::testing::Values(RefusedCase{"WithoutALeaderboard", R"({"type": "LocalLeaderboard"})"},
-                      RefusedCase{"BeforeTheLeaderboard", R"({"type": "Image"},
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedLocalLeaderboardTest,
+                         ::testing::Values(RefusedCase{"WithoutALeaderboard",
+                                                       R"({"type": "LocalLeaderboard"})"},
+                                           RefusedCase{"BeforeTheLeaderboard", R"({"type": "Image"},
                           {"type": "LocalLeaderboard"}, {"type": "LeaderboardUI", "fields": {
                           "userRaws": [{"object": "Board/T"}], "scoreRaws": [{"object": "Board/T"}]}})"}),
-    testing_support::CaseName{});
+                         testing_support::CaseName{});
 
 }  // namespace
