@@ -28,6 +28,20 @@ bool ParseSeconds(const std::string& text, float& out) {
   }
 }
 
+// "WxH", each side from 1 to 16384 pixels.
+bool ParseSize(const std::string& text, glm::ivec2& out) {
+  constexpr int kLargest = 16384;
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  glm::ivec2 size{0, 0};
+  if (!ParseNumber(text.substr(0, x), size.x) || !ParseNumber(text.substr(x + 1), size.y)) {
+    return false;
+  }
+  if (size.x < 1 || size.y < 1 || size.x > kLargest || size.y > kLargest) return false;
+  out = size;
+  return true;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -43,6 +57,8 @@ const char* Usage() {
          "  --log FILE           write the diagnostic log to FILE, one entry a line\n"
          "  --input FILE         play scripted input from FILE (times in seconds since the start)\n"
          "  --screenshot FILE    write the last frame as a PNG to FILE\n"
+         "  --window-size WxH    the window's size in pixels, or the picture's when headless\n"
+         "                       (default 1280x720)\n"
          "  --stats              print the median and 95th percentile frame times at exit\n"
          "  --list-operations    print every operation reachable by name, then exit\n"
          "  --help               print this text\n";
@@ -97,6 +113,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          o.screenshotFile = v;
          return !v.empty();
        }},
+      {"--window-size", [&](const std::string& v) { return ParseSize(v, o.windowSize); }},
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct Options {
   std::string logFile;
   std::string inputFile;
   std::string screenshotFile;
+  // The window's size in pixels, and the picture's in a headless run.
+  glm::ivec2 windowSize{1280, 720};
   bool stats = false;
   bool help = false;
   bool listOperations = false;

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/TouchControls.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ScreenMapping.h"
 #include "engine/services/AdBridge.h"
 
@@ -29,6 +30,7 @@ FrameLoop::FrameLoop(engine::World& world, engine::Platform& platform, Setup set
 void FrameLoop::Step() {
   platform_.PollEvents(world_.Service<engine::Input>());
   NoteFocusAndBackground();
+  engine::Camera::FitToScreen(world_, platform_.ScreenSize());
   const float dt = FrameTime();
   const auto start = StatsClock::now();
   world_.Frame(dt);

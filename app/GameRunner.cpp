@@ -109,13 +109,19 @@ bool GameRunner::OpenPlatform(engine::World& world, std::ostream& err) {
     err << "gutrun: " << why << "; playing the headless demo instead\n";
   }
   platform_ = std::make_unique<engine::HeadlessPlatform>(world.log(), options_.dt);
-  return platform_->Open({});
+  return platform_->Open(PlatformConfig());
+}
+
+engine::Platform::Config GameRunner::PlatformConfig() const {
+  engine::Platform::Config config;
+  config.size = options_.windowSize;
+  return config;
 }
 
 bool GameRunner::OpenWindow(engine::World& world) {
   auto window = std::make_unique<engine::SdlPlatform>(world.log(), ContentFolder(),
                                                       world.folders().persistent());
-  if (!window->Open({})) {
+  if (!window->Open(PlatformConfig())) {
     windowError_ = window->error();
     return false;
   }

@@ -6,9 +6,9 @@
 
 #include "app/CommandLine.h"
 #include "app/FrameStats.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
-class Platform;
 class TouchControls;
 class World;
 }  // namespace engine
@@ -33,6 +33,7 @@ class GameRunner {
   // False when a window asked for cannot open.
   bool OpenPlatform(engine::World& world, std::ostream& err);
   bool OpenWindow(engine::World& world);
+  engine::Platform::Config PlatformConfig() const;
   int Play(engine::World& world, std::ostream& out, std::ostream& err);
   bool WriteScreenshot(engine::World& world, class FrameLoop& loop, std::ostream& err);
 

@@ -41,6 +41,9 @@
 #include "game/ui/Button.h"
 #include "game/ui/Curtain.h"
 #include "game/ui/Fading.h"
+#include "game/ui/FakeAnchor.h"
+#include "game/ui/LeaderboardUI.h"
+#include "game/ui/LocalLeaderboard.h"
 #include "game/ui/MoveTo.h"
 #include "game/ui/PauseMenu.h"
 
@@ -90,6 +93,9 @@ void RegisterGameTypes() {
   Safe::Register();
   Soup::Register();
   Key::Register();
+  LeaderboardUI::Register();
+  LocalLeaderboard::Register();
+  FakeAnchor::Register();
 }
 
 }  // namespace game

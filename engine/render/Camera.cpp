@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -12,6 +13,12 @@ void Camera::Register() {
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("sortMode", &Camera::sortMode);
+}
+
+void Camera::FitToScreen(World& world, glm::ivec2 screen) {
+  if (screen.x <= 0 || screen.y <= 0) return;
+  const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+  for (Camera* camera : world.FindObjectsOfType<Camera>()) camera->aspect = aspect;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
@@ -22,6 +23,10 @@ class Camera : public Component {
   SortMode sortMode = SortMode::Orthographic;
 
   static void Register();
+
+  // Gives every camera of the world the shape of the screen it is drawn on, as wide as the
+  // picture shows it, so that what reads the aspect sees the view the player sees.
+  static void FitToScreen(World& world, glm::ivec2 screen);
 };
 
 }  // namespace engine

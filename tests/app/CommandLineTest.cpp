@@ -33,6 +33,12 @@ INSTANTIATE_TEST_SUITE_P(
              {"--screenshot", "shot.png"},
              [](const app::Options& o) { return o.screenshotFile == "shot.png"; }},
         Case{"Stats", {"--stats"}, [](const app::Options& o) { return o.stats; }},
+        Case{"WindowSize",
+             {"--window-size", "540x1170"},
+             [](const app::Options& o) { return o.windowSize == glm::ivec2(540, 1170); }},
+        Case{"WindowSizeByDefault",
+             {},
+             [](const app::Options& o) { return o.windowSize == glm::ivec2(1280, 720); }},
         Case{"NoStatsByDefault",
              {"--frames", "3"},
              [](const app::Options& o) { return !o.stats && o.screenshotFile.empty(); }}),
@@ -57,14 +63,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--windowed", "--headless"},
                 "--headless and --windowed cannot go together"},
         BadCase{"ScreenshotWithoutFile", {"--screenshot"}, "--screenshot needs a value"},
+        BadCase{
+            "WindowSizeWithoutAnX", {"--window-size", "540"}, "bad value for --window-size: '540'"},
+        BadCase{"WindowSizeOfNothing",
+                {"--window-size", "0x720"},
+                "bad value for --window-size: '0x720'"},
+        BadCase{"WindowSizeTooLarge",
+                {"--window-size", "20000x720"},
+                "bad value for --window-size: '20000x720'"},
+        BadCase{"WindowSizeWithASign",
+                {"--window-size", "-5x-5"},
+                "bad value for --window-size: '-5x-5'"},
         BadCase{"ScreenshotEmpty", {"--screenshot", ""}, "bad value for --screenshot: ''"},
         BadCase{"StatsTakesNoValue", {"--stats", "5"}, "unknown option '5'"}),
     testing_support::CaseName());
 
 TEST(CommandLineUsageTest, ListsTheNewOptions) {
   const std::string usage = app::Usage();
-  for (const char* option :
-       {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats "}) {
+  for (const char* option : {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats ",
+                             "  --window-size WxH "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

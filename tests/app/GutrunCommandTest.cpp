@@ -133,6 +133,16 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
   }
 }
 
+TEST_F(GutrunCommandTest, ListsTheLeaderboardsAndTheAnchorsOperations) {
+  RunResult run = Gutrun("--list-operations");
+  ASSERT_EQ(run.exitCode, 0);
+  for (const char* op : {"LeaderboardUI.Refresh\n", "LeaderboardUI.RefreshLikeGlobal\n",
+                         "LeaderboardUI.RefreshLikeAround\n", "LeaderboardUI.ClearRaws\n",
+                         "FakeAnchor.ShowStart\n", "FakeAnchor.ShowStartGame\n"}) {
+    EXPECT_NE(run.out.find(op), std::string::npos) << op;
+  }
+}
+
 TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
   RunResult bad = Gutrun("--frames lots");
   EXPECT_EQ(bad.exitCode, 2);
@@ -253,6 +263,18 @@ TEST_F(GutrunCommandTest, AHeadlessScreenshotIsAPngOfTheLevel) {
   ASSERT_TRUE(picture.loaded()) << shot;
   EXPECT_EQ(picture.size(), glm::ivec2(1280, 720));
   EXPECT_GT(picture.DistinctColours(), 50u);
+}
+
+TEST_F(GutrunCommandTest, AHeadlessScreenshotTakesTheWindowSizeAskedFor) {
+  const auto shot = dir / "phone.png";
+  RunResult run = Gutrun(
+      "--headless --window-size 540x1170 --scene Sandbox --frames 30 "
+      "--screenshot '" +
+      shot.string() + "' " + Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const testing_support::Picture picture = testing_support::Picture::Load(shot);
+  ASSERT_TRUE(picture.loaded()) << shot;
+  EXPECT_EQ(picture.size(), glm::ivec2(540, 1170));
 }
 
 TEST_F(GutrunCommandTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
