@@ -28,6 +28,13 @@ bool ParseSeconds(const std::string& text, float& out) {
   }
 }
 
+// The service is only ever reached over HTTPS, with its certificate checked.
+bool IsHttpsAddress(const std::string& text) {
+  constexpr std::string_view kScheme = "https://";
+  return text.starts_with(kScheme) && text.size() > kScheme.size() &&
+         text.find_first_of(" ?#") == std::string::npos;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -43,6 +50,8 @@ const char* Usage() {
          "  --log FILE           write the diagnostic log to FILE, one entry a line\n"
          "  --input FILE         play scripted input from FILE (times in seconds since the start)\n"
          "  --screenshot FILE    write the last frame as a PNG to FILE\n"
+         "  --translate-base URL the translation service's https:// address (none: no requests)\n"
+         "  --ca-file FILE       trust the certificates in FILE too, for a self-hosted service\n"
          "  --stats              print the median and 95th percentile frame times at exit\n"
          "  --list-operations    print every operation reachable by name, then exit\n"
          "  --help               print this text\n";
@@ -95,6 +104,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--screenshot",
        [&](const std::string& v) {
          o.screenshotFile = v;
+         return !v.empty();
+       }},
+      {"--translate-base",
+       [&](const std::string& v) {
+         o.translateBase = v;
+         return IsHttpsAddress(v);
+       }},
+      {"--ca-file",
+       [&](const std::string& v) {
+         o.caFile = v;
          return !v.empty();
        }},
   };

@@ -20,6 +20,8 @@ struct Options {
   std::string logFile;
   std::string inputFile;
   std::string screenshotFile;
+  std::string translateBase;
+  std::string caFile;
   bool stats = false;
   bool help = false;
   bool listOperations = false;

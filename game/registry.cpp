@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/TimeGame.h"
 #include "game/core/Timer.h"
+#include "game/dialogue/Translator.h"
 #include "game/level/BonusCloud.h"
 #include "game/level/Border.h"
 #include "game/level/CleanerSystem.h"
@@ -72,6 +73,7 @@ void RegisterGameTypes() {
   Bird::Register();
   SpawnRockSystem::Register();
   RatSpawnSystem::Register();
+  Translator::Register();
 }
 
 }  // namespace game

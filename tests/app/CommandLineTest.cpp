@@ -33,6 +33,15 @@ INSTANTIATE_TEST_SUITE_P(
              {"--screenshot", "shot.png"},
              [](const app::Options& o) { return o.screenshotFile == "shot.png"; }},
         Case{"Stats", {"--stats"}, [](const app::Options& o) { return o.stats; }},
+        Case{"TranslateBase",
+             {"--translate-base", "https://127.0.0.1:8443"},
+             [](const app::Options& o) { return o.translateBase == "https://127.0.0.1:8443"; }},
+        Case{"CaFile",
+             {"--ca-file", "test-ca.pem"},
+             [](const app::Options& o) { return o.caFile == "test-ca.pem"; }},
+        Case{"NoTranslationServiceByDefault",
+             {"--headless"},
+             [](const app::Options& o) { return o.translateBase.empty() && o.caFile.empty(); }},
         Case{"NoStatsByDefault",
              {"--frames", "3"},
              [](const app::Options& o) { return !o.stats && o.screenshotFile.empty(); }}),
@@ -58,13 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "--headless and --windowed cannot go together"},
         BadCase{"ScreenshotWithoutFile", {"--screenshot"}, "--screenshot needs a value"},
         BadCase{"ScreenshotEmpty", {"--screenshot", ""}, "bad value for --screenshot: ''"},
+        BadCase{"TranslateBaseWithoutHttps",
+                {"--translate-base", "http://example.org"},
+                "bad value for --translate-base: 'http://example.org'"},
+        BadCase{"TranslateBaseWithAQuery",
+                {"--translate-base", "https://example.org/?q=1"},
+                "bad value for --translate-base: 'https://example.org/?q=1'"},
+        BadCase{"CaFileWithoutFile", {"--ca-file"}, "--ca-file needs a value"},
         BadCase{"StatsTakesNoValue", {"--stats", "5"}, "unknown option '5'"}),
     testing_support::CaseName());
 
 TEST(CommandLineUsageTest, ListsTheNewOptions) {
   const std::string usage = app::Usage();
   for (const char* option :
-       {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats "}) {
+       {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats ",
+        "  --translate-base URL ", "  --ca-file FILE "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

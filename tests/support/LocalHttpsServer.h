@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A GET the server received, with its query decoded.
+struct ReceivedRequest {
+  std::string path;
+  std::map<std::string, std::string> params;
+};
+
+struct ServerAnswer {
+  int status = 200;
+  std::string body;
+};
+
+// An HTTPS server on 127.0.0.1 only, on a free port, with a certificate made for it. Clients
+// verify it through caFile(). Every GET is recorded and answered by the handler, which runs on
+// the server's threads.
+class LocalHttpsServer {
+ public:
+  using Handler = std::function<ServerAnswer(const ReceivedRequest&)>;
+
+  explicit LocalHttpsServer(Handler handler);
+  ~LocalHttpsServer();
+  LocalHttpsServer(const LocalHttpsServer&) = delete;
+  LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
+
+  // "https://127.0.0.1:<port>"
+  std::string baseAddress() const;
+  const std::filesystem::path& caFile() const;
+  std::vector<ReceivedRequest> received() const;
+  // The most requests the handler was answering at the same moment.
+  int mostAtOnce() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// An answer as the translation service gives it, with one sentence entry per text.
+std::string TranslationAnswerJson(const std::vector<std::string>& sentences);
+
+// Answers each translation request with "<tl>:<q>", which says what was asked.
+ServerAnswer EchoTranslation(const ReceivedRequest& request);
+
+}  // namespace testing_support
