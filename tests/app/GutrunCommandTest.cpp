@@ -108,7 +108,8 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
   ASSERT_EQ(run.exitCode, 0);
   for (const char* op :
        {"GameObject.SetActive\n", "Behaviour.enabled\n", "GameManager.LoadSceneLatency\n",
-        "GameManager.SaveData\n", "GameManager.NextLang\n", "GameManager.AddStep\n"}) {
+        "GameManager.SaveData\n", "GameManager.NextLang\n", "GameManager.AddStep\n",
+        "Translator.SaveData\n", "Translator.TranslateLevel\n", "AudioSystem.TranslateLevel\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
   }
 }

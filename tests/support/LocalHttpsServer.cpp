@@ -1,6 +1,9 @@
 #include "tests/support/LocalHttpsServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -78,6 +81,31 @@ std::vector<ReceivedRequest> LocalHttpsServer::received() const {
 
 int LocalHttpsServer::mostAtOnce() const {
   return impl_->mostAtOnce;
+}
+
+SilentPort::SilentPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      ::listen(fd_, 8) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size)) {
+    throw std::runtime_error("the silent port cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(address.sin_port);
+}
+
+SilentPort::~SilentPort() {
+  Close();
+}
+
+void SilentPort::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::string SilentPort::address() const {
+  return "https://127.0.0.1:" + std::to_string(port_);
 }
 
 std::string TranslationAnswerJson(const std::vector<std::string>& sentences) {

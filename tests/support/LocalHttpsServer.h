@@ -44,6 +44,24 @@ class LocalHttpsServer {
   std::unique_ptr<Impl> impl_;
 };
 
+// A port on 127.0.0.1 that takes connections into its queue and never says a word; once
+// closed, one that refuses them.
+class SilentPort {
+ public:
+  SilentPort();
+  ~SilentPort();
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+
+  void Close();
+  // "https://127.0.0.1:<port>"
+  std::string address() const;
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 // An answer as the translation service gives it, with one sentence entry per text.
 std::string TranslationAnswerJson(const std::vector<std::string>& sentences);
 
