@@ -51,7 +51,8 @@ std::vector<std::string> EngPhrases(const Component& dialog) {
   std::vector<std::string> out;
   const engine::FieldInfo* field = dialog.type().FindField("engPhrases");
   if (!field) return out;
-  for (const engine::Value& phrase : field->get(dialog).AsArray()) out.push_back(phrase.AsString());
+  const engine::Value phrases = field->get(dialog);
+  for (const engine::Value& phrase : phrases.AsArray()) out.push_back(phrase.AsString());
   return out;
 }
 
@@ -186,7 +187,9 @@ engine::Routine Translator::SimpleGetRequest(std::string url, std::int32_t hash,
   translatingNow = true;
   const std::shared_ptr<const engine::HttpRequest> request =
       world().Service<engine::Http>().Get(url);
-  co_await engine::Until{[request] { return request->done(); }};
+  // Named, not a temporary: g++ 12 destroys a temporary awaitable's captures twice.
+  const engine::Until answered{[request] { return request->done(); }};
+  co_await answered;
   const engine::HttpResponse& response = request->response();
   std::string why;
   if (response.networkError || response.httpError) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -59,6 +60,12 @@ LocalHttpsServer::LocalHttpsServer(Handler handler) : impl_(std::make_unique<Imp
   impl.port = impl.server->bind_to_any_port("127.0.0.1");
   if (impl.port <= 0) throw std::runtime_error("the test server cannot bind to 127.0.0.1");
   impl.thread = std::thread([&impl] { impl.server->listen_after_bind(); });
+  // A stop before the accept loop runs would be missed, and the loop would never end.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!impl.server->is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!impl.server->is_running()) throw std::runtime_error("the test server does not start");
 }
 
 LocalHttpsServer::~LocalHttpsServer() {

@@ -15,7 +15,8 @@ using testing_support::ReceivedRequest;
 using testing_support::ServerAnswer;
 using testing_support::SilentPort;
 
-const engine::HttpResponse& Wait(const std::shared_ptr<const engine::HttpRequest>& request) {
+// A copy: the request may go with the handle the caller passed in.
+engine::HttpResponse Wait(const std::shared_ptr<const engine::HttpRequest>& request) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!request->done() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(1ms);
@@ -39,7 +40,7 @@ class CurlHttpClientTest : public ::testing::Test {
 
 TEST_F(CurlHttpClientTest, GetsTheBodyOverVerifiedHttps) {
   engine::CurlHttpClient client = Client();
-  const engine::HttpResponse& r = Wait(client.Get(server.baseAddress() + "/hello?q=a%26b"));
+  const engine::HttpResponse r = Wait(client.Get(server.baseAddress() + "/hello?q=a%26b"));
   EXPECT_FALSE(r.networkError) << r.error;
   EXPECT_FALSE(r.httpError);
   EXPECT_EQ(r.status, 200);
@@ -48,7 +49,7 @@ TEST_F(CurlHttpClientTest, GetsTheBodyOverVerifiedHttps) {
 
 TEST_F(CurlHttpClientTest, AnErrorStatusIsAnHttpErrorWithItsBody) {
   engine::CurlHttpClient client = Client();
-  const engine::HttpResponse& r = Wait(client.Get(server.baseAddress() + "/broken"));
+  const engine::HttpResponse r = Wait(client.Get(server.baseAddress() + "/broken"));
   EXPECT_FALSE(r.networkError);
   EXPECT_TRUE(r.httpError);
   EXPECT_EQ(r.status, 500);
@@ -58,7 +59,7 @@ TEST_F(CurlHttpClientTest, AnErrorStatusIsAnHttpErrorWithItsBody) {
 
 TEST_F(CurlHttpClientTest, ACertificateNobodyTrustsIsRefused) {
   engine::CurlHttpClient client({"", 5000ms});
-  const engine::HttpResponse& r = Wait(client.Get(server.baseAddress() + "/hello"));
+  const engine::HttpResponse r = Wait(client.Get(server.baseAddress() + "/hello"));
   EXPECT_TRUE(r.networkError);
   EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
   EXPECT_TRUE(server.received().empty());
@@ -68,7 +69,7 @@ TEST_F(CurlHttpClientTest, ARefusedConnectionIsANetworkError) {
   SilentPort port;
   port.Close();
   engine::CurlHttpClient client = Client();
-  const engine::HttpResponse& r = Wait(client.Get(port.address() + "/hello"));
+  const engine::HttpResponse r = Wait(client.Get(port.address() + "/hello"));
   EXPECT_TRUE(r.networkError);
   EXPECT_FALSE(r.httpError);
   EXPECT_FALSE(r.error.empty());
@@ -82,14 +83,14 @@ TEST_F(CurlHttpClientTest, AServiceThatNeverAnswersTimesOutOffTheCallersThread) 
   auto request = client.Get(port.address() + "/hello");
   EXPECT_FALSE(request->done());
   EXPECT_LT(std::chrono::steady_clock::now() - started, 100ms);
-  const engine::HttpResponse& r = Wait(request);
+  const engine::HttpResponse r = Wait(request);
   EXPECT_TRUE(r.networkError);
   EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
 }
 
 TEST_F(CurlHttpClientTest, ASchemeOtherThanHttpIsRefused) {
   engine::CurlHttpClient client = Client();
-  const engine::HttpResponse& r = Wait(client.Get("file:///etc/passwd"));
+  const engine::HttpResponse r = Wait(client.Get("file:///etc/passwd"));
   EXPECT_TRUE(r.networkError);
   EXPECT_TRUE(r.body.empty());
 }

@@ -1,10 +1,12 @@
 #include "game/dialogue/Translator.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/io/Utf16.h"
@@ -53,8 +55,8 @@ const engine::TypeInfo& DialogType() {
 void AddDialog(engine::World& world, engine::GameObject& object,
                const std::vector<std::string>& phrases) {
   engine::Component* dialog = object.AddComponent(DialogType());
-  engine::ValueArray values(phrases.begin(), phrases.end());
-  DialogType().FindField("engPhrases")->set(*dialog, engine::Value(values), {world.assets(), {}});
+  DialogType().FindField("engPhrases")->set(
+      *dialog, engine::FieldTraits<std::vector<std::string>>::To(phrases), {world.assets(), {}});
 }
 
 class TranslatorTest : public ::testing::Test {
@@ -91,7 +93,7 @@ class TranslatorTest : public ::testing::Test {
     for (const ReceivedRequest& r : server.received()) out.push_back(r.params.at(param));
     return out;
   }
-  std::size_t LogIndex(std::string_view line) const {
+  std::size_t LogIndex(std::string_view line) {
     const auto& recent = world.log().recent();
     return static_cast<std::size_t>(std::find(recent.begin(), recent.end(), line) -
                                     recent.begin());
