@@ -57,7 +57,8 @@ HttpResponse NetworkError(std::string error) {
 
 HttpResponse Outcome(Transfer& transfer, CURLcode code) {
   if (transfer.tooLarge) {
-    return NetworkError(fmt::format("the answer is larger than {} bytes", CurlHttpClient::kMaxBody));
+    return NetworkError(
+        fmt::format("the answer is larger than {} bytes", CurlHttpClient::kMaxBody));
   }
   if (code != CURLE_OK) {
     const char* detail = transfer.error[0] ? transfer.error.data() : curl_easy_strerror(code);

@@ -129,8 +129,8 @@ void Translator::KeepUnreadableCache(const std::string& why) {
     return;
   }
   mayWrite_ = false;
-  log.Write(fmt::format("could not keep it aside ({}): it will not be saved over in this run",
-                        error));
+  log.Write(
+      fmt::format("could not keep it aside ({}): it will not be saved over in this run", error));
 }
 
 // ---- translating -------------------------------------------------------------------------

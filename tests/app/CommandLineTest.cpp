@@ -79,9 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineUsageTest, ListsTheNewOptions) {
   const std::string usage = app::Usage();
-  for (const char* option :
-       {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats ",
-        "  --translate-base URL ", "  --ca-file FILE "}) {
+  for (const char* option : {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats ",
+                             "  --translate-base URL ", "  --ca-file FILE "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

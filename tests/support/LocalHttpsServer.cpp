@@ -51,8 +51,7 @@ LocalHttpsServer::LocalHttpsServer(Handler handler) : impl_(std::make_unique<Imp
   Impl& impl = *impl_;
   impl.handler = std::move(handler);
   MakeTestCertificate(impl.certificate, impl.key);
-  impl.server =
-      std::make_unique<httplib::SSLServer>(impl.certificate.c_str(), impl.key.c_str());
+  impl.server = std::make_unique<httplib::SSLServer>(impl.certificate.c_str(), impl.key.c_str());
   if (!impl.server->is_valid()) throw std::runtime_error("the test server cannot use its key");
   impl.server->Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.Answer(request, response);

@@ -1,10 +1,9 @@
-#include "engine/io/CurlHttpClient.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "engine/io/CurlHttpClient.h"
 #include "tests/support/LocalHttpsServer.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "engine/io/UriEscape.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/io/UriEscape.h"
 #include "tests/support/CaseName.h"
 
 namespace {

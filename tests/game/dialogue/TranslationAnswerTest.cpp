@@ -1,7 +1,6 @@
-#include "game/dialogue/TranslationAnswer.h"
-
 #include <gtest/gtest.h>
 
+#include "game/dialogue/TranslationAnswer.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -25,8 +24,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, TranslationAnswerTest,
     ::testing::Values(
         Case{"OneSentence", R"([[["Ciao","Hello",null,null,10]],null,"en"])", "Ciao", ""},
-        Case{"TwoSentencesJoinedByASpace", R"([[["Uno.","One."],["Due.","Two."]]])",
-             "Uno. Due.", ""},
+        Case{"TwoSentencesJoinedByASpace", R"([[["Uno.","One."],["Due.","Two."]]])", "Uno. Due.",
+             ""},
         Case{"ASentenceEndingInASpaceGivesTwo", R"([[["word ","w"],["second","s"]]])",
              "word  second", ""},
         Case{"OneEmptySentenceGivesOneSpace", R"([[["","x"]]])", " ", ""},

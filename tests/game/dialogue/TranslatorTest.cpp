@@ -1,5 +1,3 @@
-#include "game/dialogue/Translator.h"
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Utf16.h"
 #include "engine/services/Http.h"
+#include "game/dialogue/Translator.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LocalHttpsServer.h"
 #include "tests/support/StepUntil.h"
@@ -26,8 +25,8 @@ using testing_support::LocalHttpsServer;
 using testing_support::ReceivedRequest;
 using testing_support::ServerAnswer;
 
-const std::vector<std::string> kOtherCodes = {"it",    "es", "fr", "de", "zh-TW", "zh-CN", "pt",
-                                              "ja",    "ko", "pl", "nl", "sv",    "tr",    "cs"};
+const std::vector<std::string> kOtherCodes = {"it", "es", "fr", "de", "zh-TW", "zh-CN", "pt",
+                                              "ja", "ko", "pl", "nl", "sv",    "tr",    "cs"};
 
 std::int32_t Key(const std::string& text, const std::string& code) {
   return Translator::TextHash(*engine::ToUtf16(text + code, nullptr));
@@ -43,9 +42,8 @@ class StandInDialog : public engine::Component {
 const engine::TypeInfo& DialogType() {
   static const engine::TypeInfo* type = [] {
     if (!engine::Registry::Get().Find("dialog")) {
-      engine::Registry::Get()
-          .Register<StandInDialog>("dialog")
-          .Field("engPhrases", &StandInDialog::engPhrases);
+      engine::Registry::Get().Register<StandInDialog>("dialog").Field("engPhrases",
+                                                                      &StandInDialog::engPhrases);
     }
     return engine::Registry::Get().Find("dialog");
   }();
@@ -55,8 +53,10 @@ const engine::TypeInfo& DialogType() {
 void AddDialog(engine::World& world, engine::GameObject& object,
                const std::vector<std::string>& phrases) {
   engine::Component* dialog = object.AddComponent(DialogType());
-  DialogType().FindField("engPhrases")->set(
-      *dialog, engine::FieldTraits<std::vector<std::string>>::To(phrases), {world.assets(), {}});
+  DialogType()
+      .FindField("engPhrases")
+      ->set(*dialog, engine::FieldTraits<std::vector<std::string>>::To(phrases),
+            {world.assets(), {}});
 }
 
 class TranslatorTest : public ::testing::Test {
@@ -85,8 +85,7 @@ class TranslatorTest : public ::testing::Test {
   // The request for the text has been answered, either way.
   void WaitForAnswer(const Translator& t, const std::string& text, const std::string& code) {
     testing_support::StepUntilInRealTime(
-        world, [&] { return !Has(t, text, code) || !t.library.at(Key(text, code)).empty(); },
-        10s);
+        world, [&] { return !Has(t, text, code) || !t.library.at(Key(text, code)).empty(); }, 10s);
   }
   std::vector<std::string> Asked(const std::string& param) const {
     std::vector<std::string> out;
@@ -95,8 +94,7 @@ class TranslatorTest : public ::testing::Test {
   }
   std::size_t LogIndex(std::string_view line) {
     const auto& recent = world.log().recent();
-    return static_cast<std::size_t>(std::find(recent.begin(), recent.end(), line) -
-                                    recent.begin());
+    return static_cast<std::size_t>(std::find(recent.begin(), recent.end(), line) - recent.begin());
   }
 
   testing_support::TempDir dir;
@@ -185,7 +183,8 @@ TEST_F(TranslatorTest, ShowingATextInEnglishStoresItAndQueuesTheOthers) {
   EXPECT_EQ(t.library.at(Key("Hi\nthere, friend", "en")), "Hi\nthere, friend");
   // Italian is cached already: only its line is written, at once.
   EXPECT_TRUE(world.log().Contains("Hi there, ... is translating (1/14)"));
-  testing_support::StepUntilInRealTime(world, [&] { return server.received().size() == 14; }, 10s);
+  testing_support::StepUntilInRealTime(
+      world, [&] { return server.received().size() == 14; }, 10s);
   WaitForAnswer(t, "Hi\nthere, friend", "cs");
   EXPECT_EQ(Asked("tl"), kOtherCodes);
   for (int i = 2; i <= 14; ++i) {
@@ -203,7 +202,8 @@ TEST_F(TranslatorTest, TranslateLevelAsksForEveryPhraseInEveryLanguageInOrder) {
 
   Translator::TranslateLevel(world);
   EXPECT_TRUE(world.log().Contains("Найдено 2 диалогов"));
-  testing_support::StepUntilInRealTime(world, [&] { return server.received().size() == 42; }, 20s);
+  testing_support::StepUntilInRealTime(
+      world, [&] { return server.received().size() == 42; }, 20s);
   WaitForAnswer(t, "C", "cs");
 
   std::vector<std::string> expected;
@@ -270,7 +270,8 @@ TEST_P(TranslatorFailureTest, LeavesNoEntryAndSetsTheError) {
   }
   Translator& t = Start(base);
   EXPECT_EQ(Translate("Hello", Language::FR), "Your request not in base, try later");
-  testing_support::StepUntilInRealTime(world, [&] { return !Has(t, "Hello", "fr"); }, 10s);
+  testing_support::StepUntilInRealTime(
+      world, [&] { return !Has(t, "Hello", "fr"); }, 10s);
   EXPECT_TRUE(t.error);
   EXPECT_FALSE(t.translatingNow);
   EXPECT_TRUE(world.log().Contains(GetParam().logged));
@@ -336,13 +337,14 @@ TEST_F(TranslatorTest, TheCacheFileRoundTripsWithoutPendingEntries) {
   Translate("Да", Language::EN);
   // Still pending at the save: the fourteen requests "Да" just queued, and this one.
   t.library[Key("Never", "sv")] = "";
-  const std::map<std::int32_t, std::string> finished = {
-      {Key("Hello", "it"), "it:Hello"}, {Key("Да", "en"), "Да"}};
+  const std::map<std::int32_t, std::string> finished = {{Key("Hello", "it"), "it:Hello"},
+                                                        {Key("Да", "en"), "Да"}};
   world.Quit();
 
   EXPECT_FALSE(t.translatingNow);
   EXPECT_TRUE(world.log().Contains("Strings will be serialized: 2"));
-  const auto json = nlohmann::ordered_json::parse(testing_support::ReadBytes(dir / "app/Locale.poop"));
+  const auto json =
+      nlohmann::ordered_json::parse(testing_support::ReadBytes(dir / "app/Locale.poop"));
   ASSERT_EQ(json.size(), 1u);
   ASSERT_TRUE(json.at("items").is_array());
   for (const auto& item : json["items"]) EXPECT_FALSE(item["value"].empty());
