@@ -8,7 +8,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libutfcpp-dev libfmt-dev libstb-dev
   libvorbis-dev
   fonts-wqy-microhei fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev libcpp-httplib-dev libssl-dev
   xvfb xauth
 )
 

@@ -42,6 +42,13 @@ bool ParseSize(const std::string& text, glm::ivec2& out) {
   return true;
 }
 
+// The service is only ever reached over HTTPS, with its certificate checked.
+bool IsHttpsAddress(const std::string& text) {
+  constexpr std::string_view kScheme = "https://";
+  return text.starts_with(kScheme) && text.size() > kScheme.size() &&
+         text.find_first_of(" ?#") == std::string::npos;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -59,6 +66,8 @@ const char* Usage() {
          "  --screenshot FILE    write the last frame as a PNG to FILE\n"
          "  --window-size WxH    the window's size in pixels, or the picture's when headless\n"
          "                       (default 1280x720)\n"
+         "  --translate-base URL the translation service's https:// address (none: no requests)\n"
+         "  --ca-file FILE       trust the certificates in FILE too, for a self-hosted service\n"
          "  --stats              print the median and 95th percentile frame times at exit\n"
          "  --list-operations    print every operation reachable by name, then exit\n"
          "  --help               print this text\n";
@@ -114,6 +123,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          return !v.empty();
        }},
       {"--window-size", [&](const std::string& v) { return ParseSize(v, o.windowSize); }},
+      {"--translate-base",
+       [&](const std::string& v) {
+         o.translateBase = v;
+         return IsHttpsAddress(v);
+       }},
+      {"--ca-file",
+       [&](const std::string& v) {
+         o.caFile = v;
+         return !v.empty();
+       }},
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

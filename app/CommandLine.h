@@ -23,6 +23,8 @@ struct Options {
   std::string screenshotFile;
   // The window's size in pixels, and the picture's in a headless run.
   glm::ivec2 windowSize{1280, 720};
+  std::string translateBase;
+  std::string caFile;
   bool stats = false;
   bool help = false;
   bool listOperations = false;

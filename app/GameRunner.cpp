@@ -19,7 +19,9 @@
 #include "engine/input/InputScript.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/services/AdBridge.h"
+#include "engine/services/Http.h"
 #include "game/core/GameManager.h"
+#include "game/dialogue/Translator.h"
 #include "game/registry.h"
 
 namespace app {
@@ -86,6 +88,8 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
   engine::World world;
   world.SetSceneFolder(ContentFolder() / "scenes");
   world.folders() = engine::DataFolders(options_.dataDir, options_.appDataDir);
+  world.Service<engine::Http>().caFile = options_.caFile;
+  game::Translator::settings(world).baseAddress = options_.translateBase;
   if (!options_.logFile.empty() && !world.log().OpenFile(options_.logFile)) {
     err << "gutrun: cannot write the log file " << options_.logFile << '\n';
     return 1;

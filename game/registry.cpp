@@ -16,6 +16,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/TimeGame.h"
 #include "game/core/Timer.h"
+#include "game/dialogue/Translator.h"
 #include "game/dialogue/dialog.h"
 #include "game/level/BonusCloud.h"
 #include "game/level/Border.h"
@@ -96,6 +97,7 @@ void RegisterGameTypes() {
   LeaderboardUI::Register();
   LocalLeaderboard::Register();
   FakeAnchor::Register();
+  Translator::Register();
 }
 
 }  // namespace game

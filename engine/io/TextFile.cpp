@@ -127,6 +127,14 @@ bool Taken(const std::filesystem::path& file) {
   return std::filesystem::exists(std::filesystem::symlink_status(file, ignored));
 }
 
+// <name>.<suffix>, or <name>.<suffix>.1, .2 and so on when that is taken.
+std::filesystem::path FreeNameBeside(const std::filesystem::path& file, std::string_view suffix) {
+  const std::string name = fmt::format("{}.{}", file.filename().string(), suffix);
+  std::filesystem::path side = file.parent_path() / name;
+  for (int n = 1; Taken(side); ++n) side = file.parent_path() / fmt::format("{}.{}", name, n);
+  return side;
+}
+
 }  // namespace
 
 bool TextFile::Exists(const std::filesystem::path& file) {
@@ -166,10 +174,18 @@ bool TextFile::CopyAside(const std::filesystem::path& file, std::string_view suf
                          std::filesystem::path* written, std::string* error) {
   const std::optional<std::string> bytes = ReadBytes(file, error);
   if (!bytes) return false;
-  const std::string name = fmt::format("{}.{}", file.filename().string(), suffix);
-  std::filesystem::path side = file.parent_path() / name;
-  for (int n = 1; Taken(side); ++n) side = file.parent_path() / fmt::format("{}.{}", name, n);
+  const std::filesystem::path side = FreeNameBeside(file, suffix);
   if (!WriteDurably(side, *bytes, true, error)) return false;
+  if (written) *written = side;
+  return SyncFolder(FolderOf(side), error);
+}
+
+bool TextFile::MoveAside(const std::filesystem::path& file, std::string_view suffix,
+                         std::filesystem::path* written, std::string* error) {
+  const std::filesystem::path side = FreeNameBeside(file, suffix);
+  std::error_code code;
+  std::filesystem::rename(file, side, code);
+  if (code) return Fail(error, fmt::format("cannot rename to {}", side.string()), file, code);
   if (written) *written = side;
   return SyncFolder(FolderOf(side), error);
 }

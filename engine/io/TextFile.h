@@ -32,6 +32,11 @@ class TextFile {
   // when that is taken: an earlier copy is never overwritten. written receives the new path.
   static bool CopyAside(const std::filesystem::path& file, std::string_view suffix,
                         std::filesystem::path* written, std::string* error);
+
+  // Renames the file to a free name beside it, chosen as CopyAside chooses, for a file that is
+  // to be replaced but whose bytes should stay for a look.
+  static bool MoveAside(const std::filesystem::path& file, std::string_view suffix,
+                        std::filesystem::path* written, std::string* error);
 };
 
 }  // namespace engine

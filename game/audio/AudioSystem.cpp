@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "game/audio/ControlSpatial.h"
 #include "game/core/GameManager.h"
+#include "game/dialogue/Translator.h"
 
 namespace game {
 
@@ -91,10 +92,8 @@ void AudioSystem::SetMixerSnapshot(std::string name) {
   GameManager::Get(world()).SetMixerSnapshot(std::move(name));
 }
 
-// The game has no translator yet, so there is nothing to hand the level's dialogue to; the name
-// is here so that the scenes that wire it load.
 void AudioSystem::TranslateLevel() {
-  world().log().Write("TranslateLevel: there is no translator yet, the level is not translated");
+  Translator::TranslateLevel(world());
 }
 
 engine::AudioMixerGroup& AudioSystem::SfxGroup() const {

@@ -1,10 +1,318 @@
 #include "game/dialogue/Translator.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/io/TextFile.h"
+#include "engine/io/UriEscape.h"
+#include "engine/io/Utf16.h"
+#include "engine/services/Http.h"
+#include "game/core/GameManager.h"
+#include "game/dialogue/LocaleFile.h"
+#include "game/dialogue/TranslationAnswer.h"
+
 namespace game {
 
-std::string Translator::Translate(engine::World&, const std::string& input, Language,
-                                  std::string_view) {
-  return input;
+using engine::Component;
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+constexpr int kOtherLanguages = 14;
+
+void LogIfGiven(engine::World& world, std::string_view message) {
+  if (!message.empty()) world.log().Write(message);
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+// The first ten UTF-16 units of the text with its line feeds as spaces, without cutting a
+// surrogate pair in two.
+std::string Head(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::optional<std::u16string> units = engine::ToUtf16(text, nullptr);
+  if (!units || units->size() <= 10) return text;
+  std::size_t keep = 10;
+  if ((*units)[keep - 1] >= 0xD800 && (*units)[keep - 1] <= 0xDBFF) --keep;
+  return engine::ToUtf8(std::u16string_view(*units).substr(0, keep), nullptr).value_or(text);
+}
+
+std::vector<std::string> EngPhrases(const Component& dialog) {
+  std::vector<std::string> out;
+  const engine::FieldInfo* field = dialog.type().FindField("engPhrases");
+  if (!field) return out;
+  const engine::Value phrases = field->get(dialog);
+  for (const engine::Value& phrase : phrases.AsArray()) out.push_back(phrase.AsString());
+  return out;
+}
+
+}  // namespace
+
+void Translator::Register() {
+  engine::Registry::Get()
+      .Register<Translator>("Translator")
+      .Field("baseAddress", &Translator::baseAddress)
+      .Op("SaveData", &Translator::SaveData)
+      .Op("TranslateLevel", engine::ArgKind::None,
+          [](Translator& t, const engine::Value&) { TranslateLevel(t.world()); });
+}
+
+Ref<Translator>& Translator::instance(engine::World& world) {
+  return world.Slot<Ref<Translator>>();
+}
+
+Translator::Settings& Translator::settings(engine::World& world) {
+  return world.Slot<Settings>();
+}
+
+// ---- start, frame and quit ---------------------------------------------------------------
+
+void Translator::Start() {
+  // A scene that holds a translator of its own (the menu, when the player comes back to it)
+  // keeps the one in use, with its cache and its requests under way.
+  Ref<Translator>& current = instance(world());
+  if (current && current.get() != this) {
+    world().Destroy(this);
+    return;
+  }
+  if (!settings(world()).baseAddress.empty()) baseAddress = settings(world()).baseAddress;
+  path = world().folders().AppDataPath("Locale.poop").string();
+  ReadCache();
+  current = ref<Translator>();
+  world().DontDestroyOnLoad(gameObject());
+  translatingNow = false;
+}
+
+void Translator::Update() {
+  if (error) world().log().Write("[][][]ERROR[][][]");
+}
+
+void Translator::OnApplicationQuit() {
+  SaveData();
+}
+
+void Translator::ReadCache() {
+  if (!engine::TextFile::Exists(path)) return;
+  std::string why;
+  std::optional<LocaleFile> file;
+  if (std::optional<std::string> text = engine::TextFile::ReadAll(path, &why)) {
+    file = LocaleFile::FromJson(*text, &why);
+  }
+  if (file) {
+    std::map<std::int32_t, std::string> read = ToDictionary(*file, &why);
+    if (why.empty()) {
+      library = std::move(read);
+      return;
+    }
+  }
+  KeepUnreadableCache(why);
+}
+
+// The bytes go aside so that the next save does not destroy what someone may want to look at.
+void Translator::KeepUnreadableCache(const std::string& why) {
+  engine::Log& log = world().log();
+  log.Write(fmt::format("locale cache {} cannot be read: {}", path, why));
+  std::filesystem::path aside;
+  std::string error;
+  if (engine::TextFile::MoveAside(path, "unreadable", &aside, &error)) {
+    log.Write(fmt::format("kept it as {}; the cache starts empty", aside.string()));
+    return;
+  }
+  mayWrite_ = false;
+  log.Write(
+      fmt::format("could not keep it aside ({}): it will not be saved over in this run", error));
+}
+
+// ---- translating -------------------------------------------------------------------------
+
+std::string Translator::Translate(engine::World& world, const std::string& input, Language lang,
+                                  std::string_view message) {
+  Translator* t = instance(world).get();
+  if (!t) return input;
+  const std::string code = GameManager::GetLocale(lang);
+  std::string why;
+  const std::optional<std::u16string> units = engine::ToUtf16(input + code, &why);
+  if (!units) {
+    world.log().Write("cannot translate a text that is not UTF-8: " + why);
+    return input;
+  }
+  const std::int32_t key = TextHash(*units);
+  if (code == "en") {
+    t->library.erase(key);
+    t->library.emplace(key, input);
+    LogIfGiven(world, message);
+    TranslatePhrase(world, input);
+    return input;
+  }
+  if (auto cached = t->library.find(key); cached != t->library.end()) {
+    LogIfGiven(world, message);
+    return cached->second;
+  }
+  // Without a service the English reads better than a promise that never comes true.
+  if (t->baseAddress.empty()) return input;
+  t->library.emplace(key, std::string());
+  t->StartRoutine(t->SimpleGetRequest(t->RequestAddress(code, input), key, std::string(message)));
+  return std::string(kNotInBase);
+}
+
+void Translator::TranslatePhrase(engine::World& world, const std::string& input) {
+  for (int i = 1; i <= kOtherLanguages; ++i) {
+    const std::string message =
+        fmt::format("{}... is translating ({}/{})", Head(input), i, kOtherLanguages);
+    Translate(world, input, static_cast<Language>(i + 1), message);
+  }
+}
+
+// Each value is escaped on its own, so a phrase holding "&", "#", "+" or "=" arrives whole.
+std::string Translator::RequestAddress(const std::string& code, const std::string& input) const {
+  std::string base = baseAddress;
+  while (base.ends_with('/')) base.pop_back();
+  return fmt::format("{}/translate_a/single?client=gtx&sl=en&tl={}&dt=t&q={}", base,
+                     engine::EscapeUriComponent(code), engine::EscapeUriComponent(input));
+}
+
+engine::Routine Translator::SimpleGetRequest(std::string url, std::int32_t hash,
+                                             std::string message) {
+  while (translatingNow) co_await engine::NextFrame{};
+  translatingNow = true;
+  const std::shared_ptr<const engine::HttpRequest> request =
+      world().Service<engine::Http>().Get(url);
+  // Named, not a temporary: g++ 12 destroys a temporary awaitable's captures twice.
+  const engine::Until answered{[request] { return request->done(); }};
+  co_await answered;
+  const engine::HttpResponse& response = request->response();
+  std::string why;
+  if (response.networkError || response.httpError) {
+    RequestFailed(hash, response.error);
+  } else if (std::optional<std::string> text = ReadTranslationAnswer(response.body, &why)) {
+    library.erase(hash);
+    library.emplace(hash, std::move(*text));
+    LogIfGiven(world(), message);
+  } else {
+    RequestFailed(hash, why);
+  }
+  translatingNow = false;
+}
+
+void Translator::RequestFailed(std::int32_t hash, const std::string& why) {
+  error = true;
+  world().log().Write(Upper(why));
+  library.erase(hash);
+}
+
+void Translator::TranslateLevel(engine::World& world) {
+  std::vector<std::vector<std::string>> phrases;
+  for (const Component* dialog : FindDialogs(world)) phrases.push_back(EngPhrases(*dialog));
+  world.log().Write(fmt::format("Найдено {} диалогов", phrases.size()));
+  std::size_t count = 0;
+  for (const auto& list : phrases) count += list.size();
+  const std::size_t total = kOtherLanguages * count;
+  std::size_t k = 0;
+  for (int lang = static_cast<int>(Language::IT); lang <= static_cast<int>(Language::CS); ++lang) {
+    for (const auto& list : phrases) {
+      for (const std::string& phrase : list) {
+        ++k;
+        Translate(world, phrase, static_cast<Language>(lang),
+                  fmt::format("Translating... ({}/{})", k, total));
+      }
+    }
+  }
+}
+
+// Dialogs are found by their registered name, so the translator needs nothing else of them.
+std::vector<Component*> Translator::FindDialogs(engine::World& world) {
+  std::vector<Component*> out;
+  for (const auto& root : world.roots()) FindDialogs(*root, out);
+  return out;
+}
+
+void Translator::FindDialogs(const GameObject& t, std::vector<Component*>& out) {
+  for (const auto& child : t.children()) FindDialogs(*child, out);
+  const engine::TypeInfo* dialog = engine::Registry::Get().Find("dialog");
+  if (!dialog) return;
+  for (const auto& component : t.components()) {
+    if (component->type().IsA(*dialog)) {
+      out.push_back(component.get());
+      return;
+    }
+  }
+}
+
+// ---- the cache and its file --------------------------------------------------------------
+
+std::int32_t Translator::TextHash(std::u16string_view units) {
+  std::uint32_t h1 = 5381;
+  std::uint32_t h2 = 5381;
+  for (std::size_t i = 0; i < units.size() && units[i] != 0; i += 2) {
+    h1 = (h1 * 33u) ^ units[i];
+    if (i + 1 >= units.size() || units[i + 1] == 0) break;
+    h2 = (h2 * 33u) ^ units[i + 1];
+  }
+  return static_cast<std::int32_t>(h1 + h2 * 1566083941u);
+}
+
+void Translator::SaveData() {
+  StopAllRoutines();
+  // The abandoned request will never clear the flag itself.
+  translatingNow = false;
+  ClearDictionary(library);
+  engine::Log& log = world().log();
+  // Before the start there is no cache to write.
+  if (path.empty()) {
+    log.Write("Dictionary is null");
+    return;
+  }
+  log.Write(fmt::format("Strings will be serialized: {}", library.size()));
+  const LocaleFile file = ToLocaleFile(library);
+  if (!mayWrite_) return;
+  std::string why;
+  if (!world().folders().Ensure(&why) ||
+      !engine::TextFile::WriteAtomic(path, file.ToJson(), &why)) {
+    log.Write(fmt::format("could not save the locale cache: {}", why));
+  }
+}
+
+void Translator::ClearDictionary(std::map<std::int32_t, std::string>& map) {
+  std::erase_if(map, [](const auto& entry) { return entry.second.empty(); });
+}
+
+LocaleFile Translator::ToLocaleFile(const std::map<std::int32_t, std::string>& map) {
+  LocaleFile file;
+  for (const auto& [key, text] : map) {
+    // Texts come from valid UTF-8; one that would not convert is asked for again next run.
+    if (std::optional<std::u16string> units = engine::ToUtf16(text, nullptr)) {
+      file.items.push_back({key, std::move(*units)});
+    }
+  }
+  return file;
+}
+
+// Empty values would stand for requests under way and keep their texts blank for good.
+std::map<std::int32_t, std::string> Translator::ToDictionary(const LocaleFile& file,
+                                                             std::string* error) {
+  std::map<std::int32_t, std::string> map;
+  for (std::size_t i = 0; i < file.items.size(); ++i) {
+    const LocaleFile::Item& item = file.items[i];
+    if (item.value.empty()) continue;
+    std::string why;
+    std::optional<std::string> text = engine::ToUtf8(item.value, &why);
+    if (!text) {
+      *error = fmt::format("item {}: {}", i, why);
+      return {};
+    }
+    map.emplace(item.key, std::move(*text));
+  }
+  return map;
 }
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "game/core/Language.h"
@@ -12,14 +15,66 @@ class World;
 
 namespace game {
 
+struct LocaleFile;
+
 // The one machine translator of the game: turns English texts into the other languages through a
 // web service and keeps every answer in a cache file.
 class Translator : public engine::Component {
  public:
+  // What the command line sets for every translator of the world.
+  struct Settings {
+    // When set, the service's base address instead of the translator's own.
+    std::string baseAddress;
+  };
+
+  // The service's scheme and host, such as "https://translate.example.org". Empty: no request
+  // goes out and a text that is not in the cache is shown in English.
+  std::string baseAddress;
+  // The locale cache file, set at the start.
+  std::string path;
+  // Cache key -> text; the empty text while its request is under way.
+  std::map<std::int32_t, std::string> library;
+  bool translatingNow = false;
+  // A request has failed in this run.
+  bool error = false;
+
+  static void Register();
+  static engine::Ref<Translator>& instance(engine::World& world);
+  static Settings& settings(engine::World& world);
+
+  void Start() override;
+  void Update() override;
+  void OnApplicationQuit() override;
+
   // The text to show for the English `input` in `lang`; may start a request. An empty `message`
   // means no log line. Without a translator in the world the input comes back unchanged.
   static std::string Translate(engine::World& world, const std::string& input, Language lang,
                                std::string_view message = {});
+  // Asks for the fourteen translations of every English phrase of every dialog in the scene.
+  static void TranslateLevel(engine::World& world);
+  void SaveData();
+
+  // The hash of a text's UTF-16 units that the cache keys are made of.
+  static std::int32_t TextHash(std::u16string_view units);
+
+  static constexpr std::string_view kNotInBase = "Your request not in base, try later";
+
+ private:
+  static void TranslatePhrase(engine::World& world, const std::string& input);
+  engine::Routine SimpleGetRequest(std::string url, std::int32_t hash, std::string message);
+  void RequestFailed(std::int32_t hash, const std::string& why);
+  std::string RequestAddress(const std::string& code, const std::string& input) const;
+  void ReadCache();
+  void KeepUnreadableCache(const std::string& why);
+  static LocaleFile ToLocaleFile(const std::map<std::int32_t, std::string>& map);
+  static std::map<std::int32_t, std::string> ToDictionary(const LocaleFile& file,
+                                                          std::string* error);
+  static void ClearDictionary(std::map<std::int32_t, std::string>& map);
+  static std::vector<engine::Component*> FindDialogs(engine::World& world);
+  static void FindDialogs(const engine::GameObject& t, std::vector<engine::Component*>& out);
+
+  // Off when an unreadable cache file could not be moved aside: it is the only copy there is.
+  bool mayWrite_ = true;
 };
 
 }  // namespace game

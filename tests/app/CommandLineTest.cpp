@@ -39,6 +39,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WindowSizeByDefault",
              {},
              [](const app::Options& o) { return o.windowSize == glm::ivec2(1280, 720); }},
+        Case{"TranslateBase",
+             {"--translate-base", "https://127.0.0.1:8443"},
+             [](const app::Options& o) { return o.translateBase == "https://127.0.0.1:8443"; }},
+        Case{"CaFile",
+             {"--ca-file", "test-ca.pem"},
+             [](const app::Options& o) { return o.caFile == "test-ca.pem"; }},
+        Case{"NoTranslationServiceByDefault",
+             {"--headless"},
+             [](const app::Options& o) { return o.translateBase.empty() && o.caFile.empty(); }},
         Case{"NoStatsByDefault",
              {"--frames", "3"},
              [](const app::Options& o) { return !o.stats && o.screenshotFile.empty(); }}),
@@ -75,13 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--window-size", "-5x-5"},
                 "bad value for --window-size: '-5x-5'"},
         BadCase{"ScreenshotEmpty", {"--screenshot", ""}, "bad value for --screenshot: ''"},
+        BadCase{"TranslateBaseWithoutHttps",
+                {"--translate-base", "http://example.org"},
+                "bad value for --translate-base: 'http://example.org'"},
+        BadCase{"TranslateBaseWithAQuery",
+                {"--translate-base", "https://example.org/?q=1"},
+                "bad value for --translate-base: 'https://example.org/?q=1'"},
+        BadCase{"CaFileWithoutFile", {"--ca-file"}, "--ca-file needs a value"},
         BadCase{"StatsTakesNoValue", {"--stats", "5"}, "unknown option '5'"}),
     testing_support::CaseName());
 
 TEST(CommandLineUsageTest, ListsTheNewOptions) {
   const std::string usage = app::Usage();
-  for (const char* option : {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats ",
-                             "  --window-size WxH "}) {
+  for (const char* option :
+       {"  --windowed ", "  --headless ", "  --screenshot FILE ", "  --stats ",
+        "  --window-size WxH ", "  --translate-base URL ", "  --ca-file FILE "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

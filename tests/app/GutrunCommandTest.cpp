@@ -128,7 +128,10 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
                          "Soup.Check\n",
                          "Soup.RandomOnFail\n",
                          "Key.CheckKeys\n",
-                         "Key.AddKey\n"}) {
+                         "Key.AddKey\n",
+                         "Translator.SaveData\n",
+                         "Translator.TranslateLevel\n",
+                         "AudioSystem.TranslateLevel\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
   }
 }

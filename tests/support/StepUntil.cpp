@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace testing_support {
 
@@ -20,6 +21,19 @@ std::optional<float> StepUntil(engine::World& world, const std::function<bool()>
   ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << fmt::format(
       "the condition did not hold within {:g} s ({} frames of {:g} s)", seconds, frames, dt);
   return std::nullopt;
+}
+
+bool StepUntilInRealTime(engine::World& world, const std::function<bool()>& done,
+                         std::chrono::milliseconds limit, float dt, std::source_location where) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    world.Frame(dt);
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+      << fmt::format("the condition did not hold within {} ms of real time", limit.count());
+  return false;
 }
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <source_location>
@@ -15,5 +16,12 @@ namespace testing_support {
 std::optional<float> StepUntil(engine::World& world, const std::function<bool()>& done,
                                double seconds, float dt,
                                std::source_location where = std::source_location::current());
+
+// Steps frames of dt until `done` holds, while another thread (a web request) does the work:
+// it yields a millisecond between frames and gives up, failing the test at the caller's line,
+// once `limit` of real time has passed. False when it gave up.
+bool StepUntilInRealTime(engine::World& world, const std::function<bool()>& done,
+                         std::chrono::milliseconds limit, float dt = 0.02f,
+                         std::source_location where = std::source_location::current());
 
 }  // namespace testing_support

@@ -144,6 +144,28 @@ TEST_F(TextFileTest, CopyAsideOfAMissingFileFails) {
   EXPECT_EQ(EntryCount(), 0u);
 }
 
+TEST_F(TextFileTest, MoveAsideRenamesToAFreeNameAndKeepsEarlierOnes) {
+  const fs::path file = folder_ / "Locale.poop";
+  RawWrite(folder_ / "Locale.poop.unreadable", "earlier");
+  RawWrite(file, "broken");
+  fs::path written;
+  std::string error;
+  ASSERT_TRUE(TextFile::MoveAside(file, "unreadable", &written, &error)) << error;
+  EXPECT_EQ(written, folder_ / "Locale.poop.unreadable.1");
+  EXPECT_EQ(RawRead(written), "broken");
+  EXPECT_EQ(RawRead(folder_ / "Locale.poop.unreadable"), "earlier");
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(TextFileTest, MoveAsideOfAMissingFileFails) {
+  std::string error;
+  fs::path written;
+  EXPECT_FALSE(TextFile::MoveAside(folder_ / "gone", "unreadable", &written, &error));
+  EXPECT_NE(error.find("gone"), std::string::npos) << error;
+  EXPECT_TRUE(written.empty());
+  EXPECT_EQ(EntryCount(), 0u);
+}
+
 TEST_F(TextFileTest, RemoveDeletesAndAMissingFileCountsAsRemoved) {
   const fs::path file = folder_ / "old.txt";
   RawWrite(file, "x");

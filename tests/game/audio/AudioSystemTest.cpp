@@ -264,7 +264,7 @@ TEST_F(AudioSystemTest, ASceneThatWiresTranslateLevelLoadsAndRunsIt) {
   ASSERT_NE(start, nullptr);
   start->GetComponent<testing_support::Recorder>()->RunEvents();
   EXPECT_FALSE(world.log().Contains("error in")) << "the list failed";
-  EXPECT_TRUE(world.log().Contains("not translated"));
+  EXPECT_TRUE(world.log().Contains("Найдено 0 диалогов"));
 }
 
 // A clip named in an event list is looked up when the scene loads and played flat by the list.

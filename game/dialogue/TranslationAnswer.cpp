@@ -1,0 +1,26 @@
+#include "game/dialogue/TranslationAnswer.h"
+
+#include "engine/io/JsonTree.h"
+
+namespace game {
+
+std::optional<std::string> ReadTranslationAnswer(std::string_view body, std::string* error) {
+  std::string why;
+  const std::optional<engine::JsonNode> root = engine::JsonNode::Parse(body, &why);
+  if (!root) {
+    if (error) *error = "the answer is not JSON: " + why;
+    return std::nullopt;
+  }
+  const engine::JsonNode sentences = (*root)[std::size_t{0}];
+  if (!sentences.IsArray()) {
+    if (error) *error = "the answer has no list of sentences first";
+    return std::nullopt;
+  }
+  std::string r;
+  for (std::size_t i = 0; i < sentences.Size(); ++i) r += " " + sentences[i][0].Text();
+  // Only the leading space goes: a single empty sentence stays one space.
+  if (r.size() >= 2) r.erase(0, 1);
+  return r;
+}
+
+}  // namespace game
