@@ -1,5 +1,7 @@
 #include "game/dialogue/TranslationAnswer.h"
 
+#include <fmt/format.h>
+
 #include "engine/io/JsonTree.h"
 
 namespace game {
@@ -8,7 +10,7 @@ std::optional<std::string> ReadTranslationAnswer(std::string_view body, std::str
   std::string why;
   const std::optional<engine::JsonNode> root = engine::JsonNode::Parse(body, &why);
   if (!root) {
-    if (error) *error = "the answer is not JSON: " + why;
+    if (error) *error = fmt::format("the answer is not JSON: {}", why);
     return std::nullopt;
   }
   const engine::JsonNode sentences = (*root)[std::size_t{0}];
@@ -17,7 +19,10 @@ std::optional<std::string> ReadTranslationAnswer(std::string_view body, std::str
     return std::nullopt;
   }
   std::string r;
-  for (std::size_t i = 0; i < sentences.Size(); ++i) r += " " + sentences[i][0].Text();
+  for (std::size_t i = 0; i < sentences.Size(); ++i) {
+    r += ' ';
+    r += sentences[i][0].Text();
+  }
   // Only the leading space goes: a single empty sentence stays one space.
   if (r.size() >= 2) r.erase(0, 1);
   return r;
