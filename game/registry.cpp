@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/TimeGame.h"
 #include "game/core/Timer.h"
+#include "game/dialogue/VariableLanguage.h"
 #include "game/level/BonusCloud.h"
 #include "game/level/Border.h"
 #include "game/level/CleanerSystem.h"
@@ -34,6 +35,7 @@
 #include "game/ui/Fading.h"
 #include "game/ui/MoveTo.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/Pooling.h"
 
 namespace game {
 
@@ -72,6 +74,8 @@ void RegisterGameTypes() {
   Bird::Register();
   SpawnRockSystem::Register();
   RatSpawnSystem::Register();
+  VariableLanguage::Register();
+  Pooling::Register();
 }
 
 }  // namespace game
