@@ -108,7 +108,9 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
   ASSERT_EQ(run.exitCode, 0);
   for (const char* op :
        {"GameObject.SetActive\n", "Behaviour.enabled\n", "GameManager.LoadSceneLatency\n",
-        "GameManager.SaveData\n", "GameManager.NextLang\n", "GameManager.AddStep\n"}) {
+        "GameManager.SaveData\n", "GameManager.NextLang\n", "GameManager.AddStep\n",
+        "Pooling.PoolTime\n", "Pooling.PoolGoals\n", "Pooling.PoolKey\n", "Pooling.PoolBool\n",
+        "Pooling.PoolCoefficient\n", "Pooling.PoolScore\n", "Pooling.PoolMedal\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
   }
 }
