@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!world.LoadSceneText("Results", kFields, "Results.json"));
   world.Frame(0.02f);
   world.Frame(0.02f);
-  Check(!world.log().Contains("error in"));
+  // A line quoting the fuzzed file may hold any words; only the world's own reports start so.
+  for (const std::string& line : world.log().recent()) Check(line.rfind("error in ", 0) != 0);
   const std::string time = TextOf(world, "Time");
   Check(time == "--/--/--" || time.find(':') != time.rfind(':'));
   const std::string goals = TextOf(world, "Goals");
