@@ -23,11 +23,11 @@ using Texts = std::string VariableLanguage::*;
 // The text field of each language, by the language's value: English comes before Russian here,
 // though the fields list Russian first.
 constexpr std::array<Texts, kLanguageCount> kTextOf = {
-    &VariableLanguage::strEng,   &VariableLanguage::strRus, &VariableLanguage::strIt,
-    &VariableLanguage::strEs,    &VariableLanguage::strFr,  &VariableLanguage::strDe,
+    &VariableLanguage::strEng,   &VariableLanguage::strRus,   &VariableLanguage::strIt,
+    &VariableLanguage::strEs,    &VariableLanguage::strFr,    &VariableLanguage::strDe,
     &VariableLanguage::strZh_TW, &VariableLanguage::strZh_CN, &VariableLanguage::strPt,
-    &VariableLanguage::strJa,    &VariableLanguage::strKo,  &VariableLanguage::strPl,
-    &VariableLanguage::strNl,    &VariableLanguage::strSv,  &VariableLanguage::strTr,
+    &VariableLanguage::strJa,    &VariableLanguage::strKo,    &VariableLanguage::strPl,
+    &VariableLanguage::strNl,    &VariableLanguage::strSv,    &VariableLanguage::strTr,
     &VariableLanguage::strCs};
 
 // Designers write a line break as a backslash followed by n.

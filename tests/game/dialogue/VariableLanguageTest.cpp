@@ -1,5 +1,3 @@
-#include "game/dialogue/VariableLanguage.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Text.h"
 #include "game/core/GameManager.h"
+#include "game/dialogue/VariableLanguage.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LevelBuilder.h"
 #include "tests/support/TempDir.h"
@@ -28,12 +27,12 @@ constexpr float kDt = 0.02f;
 
 // Every language written by hand, each text naming its language over two lines.
 json SixteenTexts() {
-  return {{"dataType", 1},           {"strRus", "ru\\nдва"}, {"strEng", "en\\ntwo"},
-          {"strIt", "it\\ndue"},     {"strEs", "es\\ndos"},  {"strFr", "fr\\ndeux"},
-          {"strDe", "de\\nzwei"},    {"strZh_TW", "zh-TW"},  {"strZh_CN", "zh-CN"},
-          {"strPt", "pt\\ndois"},    {"strJa", "ja"},        {"strKo", "ko"},
-          {"strPl", "pl\\ndwa"},     {"strNl", "nl\\ntwee"}, {"strSv", "sv\\ntvå"},
-          {"strTr", "tr\\niki"},     {"strCs", "cs\\ndva"}};
+  return {{"dataType", 1},        {"strRus", "ru\\nдва"}, {"strEng", "en\\ntwo"},
+          {"strIt", "it\\ndue"},  {"strEs", "es\\ndos"},  {"strFr", "fr\\ndeux"},
+          {"strDe", "de\\nzwei"}, {"strZh_TW", "zh-TW"},  {"strZh_CN", "zh-CN"},
+          {"strPt", "pt\\ndois"}, {"strJa", "ja"},        {"strKo", "ko"},
+          {"strPl", "pl\\ndwa"},  {"strNl", "nl\\ntwee"}, {"strSv", "sv\\ntvå"},
+          {"strTr", "tr\\niki"},  {"strCs", "cs\\ndva"}};
 }
 
 // Only Russian and English; the other languages come from the translator.
@@ -117,25 +116,21 @@ TEST_P(VariableLanguageTextTest, ShowsTheTextOfTheLanguageWithItsLineBreaks) {
 // English where another language was asked for is the one that went through it.
 INSTANTIATE_TEST_SUITE_P(
     Texts, VariableLanguageTextTest,
-    ::testing::Values(TextCase{"TwoTextsInEnglish", false, Language::EN, "Toilet\nhere"},
-                      TextCase{"TwoTextsInRussian", false, Language::RU, "Туалет\nздесь"},
-                      TextCase{"TwoTextsInPolishGoThroughTheTranslator", false, Language::PL,
-                               "Toilet\nhere"},
-                      TextCase{"TwoTextsInJapaneseGoThroughTheTranslator", false, Language::JA,
-                               "Toilet\nhere"},
-                      TextCase{"SixteenTextsInEnglish", true, Language::EN, "en\ntwo"},
-                      TextCase{"SixteenTextsInRussian", true, Language::RU, "ru\nдва"},
-                      TextCase{"SixteenTextsInItalian", true, Language::IT, "it\ndue"},
-                      TextCase{"SixteenTextsInPolishNeedNoTranslator", true, Language::PL,
-                               "pl\ndwa"},
-                      TextCase{"SixteenTextsInTaiwanChinese", true, Language::ZH_TW, "zh-TW"},
-                      TextCase{"SixteenTextsInCzech", true, Language::CS, "cs\ndva"}),
+    ::testing::Values(
+        TextCase{"TwoTextsInEnglish", false, Language::EN, "Toilet\nhere"},
+        TextCase{"TwoTextsInRussian", false, Language::RU, "Туалет\nздесь"},
+        TextCase{"TwoTextsInPolishGoThroughTheTranslator", false, Language::PL, "Toilet\nhere"},
+        TextCase{"TwoTextsInJapaneseGoThroughTheTranslator", false, Language::JA, "Toilet\nhere"},
+        TextCase{"SixteenTextsInEnglish", true, Language::EN, "en\ntwo"},
+        TextCase{"SixteenTextsInRussian", true, Language::RU, "ru\nдва"},
+        TextCase{"SixteenTextsInItalian", true, Language::IT, "it\ndue"},
+        TextCase{"SixteenTextsInPolishNeedNoTranslator", true, Language::PL, "pl\ndwa"},
+        TextCase{"SixteenTextsInTaiwanChinese", true, Language::ZH_TW, "zh-TW"},
+        TextCase{"SixteenTextsInCzech", true, Language::CS, "cs\ndva"}),
     testing_support::CaseName{});
 
 TEST_F(VariableLanguageTest, OnlyABackslashFollowedByNBreaksTheLine) {
-  ASSERT_EQ(Load({{"dataType", 1},
-                  {"strRus", "-"},
-                  {"strEng", "a\\nb\\tc\\\\nd\\"}}),
+  ASSERT_EQ(Load({{"dataType", 1}, {"strRus", "-"}, {"strEng", "a\\nb\\tc\\\\nd\\"}}),
             std::nullopt);
   Show(Language::EN);
   // The second backslash of a doubled pair is the one followed by n.
@@ -152,8 +147,7 @@ class VariableLanguageImageTest : public VariableLanguageTest,
                                   public ::testing::WithParamInterface<SpriteCase> {};
 
 TEST_P(VariableLanguageImageTest, ShowsTheRussianPictureOnlyInRussian) {
-  ASSERT_EQ(Load({{"dataType", 0}, {"rus", "sign_ru"}, {"eng", "sign_en"}}, "Image"),
-            std::nullopt);
+  ASSERT_EQ(Load({{"dataType", 0}, {"rus", "sign_ru"}, {"eng", "sign_en"}}, "Image"), std::nullopt);
   Show(GetParam().language);
   EXPECT_EQ(Sprite(), GetParam().shown);
 }
@@ -165,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, VariableLanguageImageTest,
                          testing_support::CaseName{});
 
 TEST_F(VariableLanguageTest, SoundIsChosenByLanguageButNotPlayed) {
-  ASSERT_EQ(Load({{"dataType", 3}, {"rusSound", "voice_ru"}, {"engSound", "voice_en"}},
-                 "AudioSource"),
-            std::nullopt);
+  ASSERT_EQ(
+      Load({{"dataType", 3}, {"rusSound", "voice_ru"}, {"engSound", "voice_en"}}, "AudioSource"),
+      std::nullopt);
   Show(Language::RU);
   auto* source = Label().GetComponent<engine::AudioSource>();
   EXPECT_EQ(source->clip.name, "voice_ru");
@@ -223,11 +217,17 @@ TEST_P(VariableLanguageSettingsTest, AreRefusedAtSceneLoadNamingTheObject) {
 INSTANTIATE_TEST_SUITE_P(
     Refused, VariableLanguageSettingsTest,
     ::testing::Values(
-        BadCase{"IntOfNoField", {{"dataType", 2}, {"category", "firstscore"}}, "Text",
+        BadCase{"IntOfNoField",
+                {{"dataType", 2}, {"category", "firstscore"}},
+                "Text",
                 "category: the record has no field 'firstscore'"},
-        BadCase{"IntOfAFloatField", {{"dataType", 2}, {"category", "firstTime"}}, "Text",
+        BadCase{"IntOfAFloatField",
+                {{"dataType", 2}, {"category", "firstTime"}},
+                "Text",
                 "category: field 'firstTime' holds a float, not a 32-bit integer"},
-        BadCase{"IntOfTheLanguage", {{"dataType", 2}, {"category", "language"}}, "Text",
+        BadCase{"IntOfTheLanguage",
+                {{"dataType", 2}, {"category", "language"}},
+                "Text",
                 "holds a Language, not a 32-bit integer"},
         BadCase{"TextWithoutAText", TwoTexts(), "Image", "the element has no Text to localise"},
         BadCase{"ImageWithoutAnImage", {{"dataType", 0}}, "Text", "has no Image to localise"},
