@@ -17,6 +17,7 @@
 #include "game/core/TimeGame.h"
 #include "game/core/Timer.h"
 #include "game/dialogue/Translator.h"
+#include "game/dialogue/VariableLanguage.h"
 #include "game/dialogue/dialog.h"
 #include "game/level/BonusCloud.h"
 #include "game/level/Border.h"
@@ -47,6 +48,7 @@
 #include "game/ui/LocalLeaderboard.h"
 #include "game/ui/MoveTo.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/Pooling.h"
 
 namespace game {
 
@@ -98,6 +100,8 @@ void RegisterGameTypes() {
   LocalLeaderboard::Register();
   FakeAnchor::Register();
   Translator::Register();
+  VariableLanguage::Register();
+  Pooling::Register();
 }
 
 }  // namespace game

@@ -27,15 +27,17 @@ ReflectableClass::ReadResult ReflectableClass::Read(std::string_view name) const
 std::string ReflectableClass::Write(std::string_view name, const FieldValue& value) {
   for (const auto& [fieldName, member] : Members()) {
     if (name != fieldName) continue;
-    if (member.index() != value.index()) {
-      return fmt::format("field '{}' holds {}, not {}", name, KindName(member.index()),
-                         KindName(value.index()));
-    }
+    if (member.index() != value.index()) return KindMismatch(name, member.index(), value.index());
     std::visit([&](auto* p) { *p = std::get<std::remove_reference_t<decltype(*p)>>(value); },
                member);
     return {};
   }
   return fmt::format("the record has no field '{}'", name);
+}
+
+std::string ReflectableClass::KindMismatch(std::string_view name, std::size_t held,
+                                           std::size_t wanted) {
+  return fmt::format("field '{}' holds {}, not {}", name, KindName(held), KindName(wanted));
 }
 
 }  // namespace game

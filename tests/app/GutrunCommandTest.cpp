@@ -131,7 +131,14 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
                          "Key.AddKey\n",
                          "Translator.SaveData\n",
                          "Translator.TranslateLevel\n",
-                         "AudioSystem.TranslateLevel\n"}) {
+                         "AudioSystem.TranslateLevel\n",
+                         "Pooling.PoolTime\n",
+                         "Pooling.PoolGoals\n",
+                         "Pooling.PoolKey\n",
+                         "Pooling.PoolBool\n",
+                         "Pooling.PoolCoefficient\n",
+                         "Pooling.PoolScore\n",
+                         "Pooling.PoolMedal\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
   }
 }

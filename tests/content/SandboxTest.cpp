@@ -397,4 +397,28 @@ TEST_F(SandboxTest, TheKeysOfTheCloseUpOpenTheSafe) {
   EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 
+// The won demo's figures (see the scoring test above) reach the results panel's fields.
+TEST_F(SandboxTest, TheResultsPanelShowsTheWonRunsFigures) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return world.Find("Stats") != nullptr; }, 40));
+  world.Frame(kDt);  // the fields start in the frame after the panel opens
+  const GameManager::Data& d = GameManager::instance(world)->data;
+  ASSERT_NEAR(d.curTime, 5.4666f, 1e-3f);
+  ASSERT_EQ(d.curScore, 52369);
+  auto text = [&](const char* name) {
+    return Object("Stats").FindChild(name)->GetComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(text("Time"), "00:05:46");
+  EXPECT_EQ(text("Goals"), "1/5");
+  EXPECT_EQ(text("Score"), "52369");
+  EXPECT_EQ(text("Skill"), "0");  // neither skillcheck was passed
+  const auto* medal = Object("Stats").FindChild("Medal")->GetComponent<engine::Image>();
+  EXPECT_TRUE(medal->enabled());
+  EXPECT_EQ(medal->sprite.name, "medal_icon_silver");
+  // A fresh record plays in English; the labels follow it.
+  EXPECT_EQ(text("TimeLabel"), "Time");
+  EXPECT_EQ(text("SkillLabel"), "Skill, %");
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
 }  // namespace

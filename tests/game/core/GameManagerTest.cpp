@@ -445,4 +445,18 @@ TEST(ReflectableClassTest, ReadsAndWritesFieldsByNameWithTheirTypes) {
   EXPECT_FALSE(data.Read("nothing").value.has_value());
 }
 
+TEST(ReflectableClassTest, ReadsAFieldAsOneTypeOrSaysWhatWasWrong) {
+  GameManager::Data data;
+  data.curGoals[2] = true;
+  std::string error;
+  EXPECT_EQ(data.ReadAs<GameManager::Data::Goals>("curGoals", error),
+            (GameManager::Data::Goals{false, false, true, false, false}));
+  EXPECT_EQ(data.ReadAs<std::int32_t>("fontSize", error), 72);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(data.ReadAs<std::int32_t>("curTime", error), std::nullopt);
+  EXPECT_EQ(error, "field 'curTime' holds a float, not a 32-bit integer");
+  EXPECT_EQ(data.ReadAs<bool>("Key", error), std::nullopt);
+  EXPECT_EQ(error, "the record has no field 'Key'");
+}
+
 }  // namespace
