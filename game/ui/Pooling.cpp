@@ -52,18 +52,18 @@ std::string NotAGoal(const std::string& text) {
 template <class T>
 void RequireField(const std::string& name) {
   std::string error;
-  if (!GameManager::Data{}.ReadAs<T>(name, error)) throw engine::FieldError("dataName: " + error);
+  if (!GameManager::Data{}.ReadAs<T>(name, error)) throw engine::FieldError(fmt::format("dataName: {}", error));
 }
 
 engine::Image& ImageOf(const engine::GameObject& object) {
   auto* image = object.GetComponent<engine::Image>();
-  if (!image) throw std::runtime_error("'" + object.Path() + "' has no Image");
+  if (!image) throw std::runtime_error(fmt::format("'{}' has no Image", object.Path()));
   return *image;
 }
 
 engine::GameObject& ChildOf(const engine::GameObject& parent, const std::string& name) {
   engine::GameObject* child = parent.FindChild(name);
-  if (!child) throw std::runtime_error("'" + parent.Path() + "' has no child '" + name + "'");
+  if (!child) throw std::runtime_error(fmt::format("'{}' has no child '{}'", parent.Path(), name));
   return *child;
 }
 
@@ -159,12 +159,9 @@ void Pooling::PoolBool() {
 // In 64 bits: counters read from a save file may sit anywhere in their range.
 void Pooling::PoolCoefficient() {
   const GameManager::Data& data = GameManager::Get(world()).data;
-  if (data.totalSkill == 0) {
-    TextElement().text = "0";
-    return;
-  }
   const std::int64_t passed = std::int64_t{data.greatSkill} + data.goodSkill;
-  TextElement().text = std::to_string(passed * 100 / data.totalSkill);
+  const std::int64_t share = data.totalSkill == 0 ? 0 : passed * 100 / data.totalSkill;
+  TextElement().text = std::to_string(share);
 }
 
 void Pooling::PoolScore() {
@@ -184,7 +181,7 @@ template <class T>
 T Pooling::Field() const {
   std::string error;
   const auto value = GameManager::Get(world()).data.ReadAs<T>(dataName, error);
-  if (!value) throw std::runtime_error("dataName: " + error);
+  if (!value) throw std::runtime_error(fmt::format("dataName: {}", error));
   return *value;
 }
 
