@@ -4,8 +4,8 @@
 #include <exception>
 #include <functional>
 #include <map>
-#include <memory_resource>
 #include <memory>
+#include <memory_resource>
 #include <queue>
 #include <string>
 #include <string_view>
@@ -135,7 +135,7 @@ class Scheduler {
   std::size_t frameReady_ = 0;
   std::vector<UntilWaiter> untilWaiters_;
   std::vector<UntilWaiter> dueUntil_;
-  std::vector<HeapEntry> notYet_;  // heap entries put back after a drain
+  std::vector<HeapEntry> notYet_;                      // heap entries put back after a drain
   std::pmr::unsynchronized_pool_resource callMemory_;  // the calls' nodes, reused
   std::pmr::map<std::uint64_t, TimedCall> calls_{&callMemory_};
   Heap heap_;          // game-time waits and timed calls

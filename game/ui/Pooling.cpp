@@ -52,7 +52,8 @@ std::string NotAGoal(const std::string& text) {
 template <class T>
 void RequireField(const std::string& name) {
   std::string error;
-  if (!GameManager::Data{}.ReadAs<T>(name, error)) throw engine::FieldError(fmt::format("dataName: {}", error));
+  if (!GameManager::Data{}.ReadAs<T>(name, error))
+    throw engine::FieldError(fmt::format("dataName: {}", error));
 }
 
 engine::Image& ImageOf(const engine::GameObject& object) {
