@@ -53,6 +53,8 @@ LocalHttpsServer::LocalHttpsServer(Handler handler) : impl_(std::make_unique<Imp
   MakeTestCertificate(impl.certificate, impl.key);
   impl.server = std::make_unique<httplib::SSLServer>(impl.certificate.c_str(), impl.key.c_str());
   if (!impl.server->is_valid()) throw std::runtime_error("the test server cannot use its key");
+  // The answer goes out in several writes; without this each waits for the client's delayed ack.
+  impl.server->set_tcp_nodelay(true);
   impl.server->Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.Answer(request, response);
   });

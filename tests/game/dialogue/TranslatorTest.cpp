@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/io/Utf16.h"
 #include "engine/services/Http.h"
 #include "game/dialogue/Translator.h"
+#include "game/dialogue/dialog.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LocalHttpsServer.h"
 #include "tests/support/StepUntil.h"
@@ -32,31 +31,8 @@ std::int32_t Key(const std::string& text, const std::string& code) {
   return Translator::TextHash(*engine::ToUtf16(text + code, nullptr));
 }
 
-// Stands in for the conversation component where the game registers none: the translator knows
-// dialogs only by their type name and their field "engPhrases".
-class StandInDialog : public engine::Component {
- public:
-  std::vector<std::string> engPhrases;
-};
-
-const engine::TypeInfo& DialogType() {
-  static const engine::TypeInfo* type = [] {
-    if (!engine::Registry::Get().Find("dialog")) {
-      engine::Registry::Get().Register<StandInDialog>("dialog").Field("engPhrases",
-                                                                      &StandInDialog::engPhrases);
-    }
-    return engine::Registry::Get().Find("dialog");
-  }();
-  return *type;
-}
-
-void AddDialog(engine::World& world, engine::GameObject& object,
-               const std::vector<std::string>& phrases) {
-  engine::Component* dialog = object.AddComponent(DialogType());
-  DialogType()
-      .FindField("engPhrases")
-      ->set(*dialog, engine::FieldTraits<std::vector<std::string>>::To(phrases),
-            {world.assets(), {}});
+void AddDialog(engine::GameObject& object, const std::vector<std::string>& phrases) {
+  object.AddComponent<game::dialog>()->engPhrases = phrases;
 }
 
 class TranslatorTest : public ::testing::Test {
@@ -196,8 +172,8 @@ TEST_F(TranslatorTest, TranslateLevelAsksForEveryPhraseInEveryLanguageInOrder) {
   Translator& t = Start();
   engine::GameObject* room = world.CreateObject("Room");
   engine::GameObject* corner = world.CreateObject("Corner", room);
-  AddDialog(world, *room, {"C"});
-  AddDialog(world, *corner, {"A", "B"});
+  AddDialog(*room, {"C"});
+  AddDialog(*corner, {"A", "B"});
   corner->SetActive(false);  // inactive objects count too
 
   Translator::TranslateLevel(world);

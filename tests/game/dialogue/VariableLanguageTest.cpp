@@ -14,6 +14,8 @@
 #include "game/dialogue/VariableLanguage.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LevelBuilder.h"
+#include "tests/support/LocalHttpsServer.h"
+#include "tests/support/LocalTranslator.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -194,6 +196,57 @@ TEST_F(VariableLanguageTest, ALanguageChangeShowsOnlyAfterTheElementIsEnabledAga
   Reopen();
   EXPECT_EQ(Text(), "Туалет\nздесь");
 }
+
+// ---- with a translator that asks the local server ------------------------------------------
+
+class VariableLanguageTranslatedTest : public testing_support::WithTranslationServer,
+                                       public VariableLanguageTest {
+ protected:
+  game::Translator& Translator() { return *game::Translator::instance(world).get(); }
+};
+
+TEST_F(VariableLanguageTranslatedTest, TwoTextsInPolishShowThePlaceholderThenTheTranslation) {
+  ASSERT_EQ(Load(TwoTexts()), std::nullopt);
+  testing_support::StartTranslator(world, server);
+  Show(Language::PL);
+  EXPECT_EQ(Text(), "Your request not in base, try later");
+  ASSERT_TRUE(testing_support::WaitForTranslation(world, "Toilet\nhere", "pl"));
+  // The answer shows only when the element is enabled again.
+  EXPECT_EQ(Text(), "Your request not in base, try later");
+
+  Reopen();
+  EXPECT_EQ(Text(), "pl:Toilet\nhere");
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received()[0].params.at("tl"), "pl");
+  EXPECT_EQ(server.received()[0].params.at("q"), "Toilet\nhere");
+}
+
+struct HandWrittenCase {
+  std::string name;
+  Language language;
+  std::string shown;
+};
+
+class VariableLanguageHandWrittenTest : public VariableLanguageTranslatedTest,
+                                        public ::testing::WithParamInterface<HandWrittenCase> {};
+
+// Even English would leave its trace: the translator stores it and asks for the other fourteen.
+TEST_P(VariableLanguageHandWrittenTest, SixteenTextsNeverCallTheTranslation) {
+  ASSERT_EQ(Load(SixteenTexts()), std::nullopt);
+  testing_support::StartTranslator(world, server);
+  Show(GetParam().language);
+  Reopen();
+  EXPECT_EQ(Text(), GetParam().shown);
+  EXPECT_TRUE(Translator().library.empty());
+  EXPECT_FALSE(Translator().translatingNow);
+  EXPECT_TRUE(server.received().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, VariableLanguageHandWrittenTest,
+                         ::testing::Values(HandWrittenCase{"Polish", Language::PL, "pl\ndwa"},
+                                           HandWrittenCase{"English", Language::EN, "en\ntwo"},
+                                           HandWrittenCase{"Japanese", Language::JA, "ja"}),
+                         testing_support::CaseName{});
 
 struct BadCase {
   std::string name;

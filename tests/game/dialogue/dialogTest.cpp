@@ -1,6 +1,9 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <source_location>
@@ -16,13 +19,17 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "engine/ui/RectTransform.h"
+#include "game/audio/AudioSystem.h"
 #include "game/audio/ControlSpatial.h"
 #include "game/camera/Follow.h"
 #include "game/core/GameManager.h"
+#include "game/dialogue/Translator.h"
 #include "game/dialogue/dialog.h"
 #include "tests/support/CallByName.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LevelBuilder.h"
+#include "tests/support/LocalHttpsServer.h"
+#include "tests/support/LocalTranslator.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
@@ -30,6 +37,7 @@
 using engine::GameObject;
 using game::dialog;
 using game::Language;
+using testing_support::ReceivedRequest;
 
 namespace {
 
@@ -485,5 +493,137 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogDestroy,
                                            DestroyCase{"DestroyComponent", "DestroyComponent",
                                                        false}),
                          testing_support::CaseName{});
+
+// ---- with a translator that asks the local server ---------------------------------------------
+
+const std::vector<std::string> kOtherCodes = {"it", "es", "fr", "de", "zh-TW", "zh-CN", "pt",
+                                              "ja", "ko", "pl", "nl", "sv",    "tr",    "cs"};
+
+// What one cloud showed and which clip its speaker was given.
+struct Spoken {
+  std::string text;
+  std::string voice;
+  bool operator==(const Spoken&) const = default;
+};
+
+void PrintTo(const Spoken& s, std::ostream* os) {
+  *os << '"' << s.text << "\" in " << s.voice;
+}
+
+class DialogTranslatedTest : public testing_support::WithTranslationServer, public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    manager = &testing_support::AddGameManager(world);
+    // Wide enough that the placeholder stands on one line.
+    talk->maxStrLen = 40;
+    testing_support::StartTranslator(world, server);
+  }
+
+  game::Translator& Translator() { return *game::Translator::instance(world).get(); }
+  // Each cloud until the conversation has run to its end.
+  std::vector<Spoken> Conversation() {
+    const std::size_t before = Notes().size();
+    std::vector<Spoken> spoken;
+    const GameObject* last = nullptr;
+    StepUntil([&] {
+      if (Cloud() && Cloud() != last) {
+        last = Cloud();
+        const auto* voice = talk->persons[spoken.size() % 2]->GetComponent<engine::AudioSource>();
+        spoken.push_back({CloudText(), voice->clip.name});
+      }
+      return Notes().size() > before;
+    });
+    return spoken;
+  }
+  std::vector<std::string> Asked() const {
+    std::vector<std::string> out;
+    for (const ReceivedRequest& r : server.received()) {
+      out.push_back(r.params.at("tl") + ":" + r.params.at("q"));
+    }
+    return out;
+  }
+
+  game::GameManager* manager = nullptr;
+};
+
+TEST_F(DialogTranslatedTest, InItalianTheFirstRunWaitsForTheTranslationsAndAReplayShowsThem) {
+  manager->data.language = Language::IT;
+  PlayerTo(kInside);
+  constexpr const char* kWait = "Your request not in base, try later";
+  EXPECT_EQ(Conversation(), (std::vector<Spoken>{{kWait, "e0"}, {kWait, "e1"}, {kWait, "e2"}}));
+  for (const char* phrase : {"One", "Two", "Three"}) {
+    ASSERT_TRUE(testing_support::WaitForTranslation(world, phrase, "it")) << phrase;
+  }
+
+  // A designer's list switches the finished conversation on again.
+  talk->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+  EXPECT_EQ(Conversation(),
+            (std::vector<Spoken>{{"it:One", "e0"}, {"it:Two", "e1"}, {"it:Three", "e2"}}));
+  EXPECT_EQ(Asked(), (std::vector<std::string>{"it:One", "it:Two", "it:Three"}));
+  EXPECT_FALSE(Translator().error);
+}
+
+TEST_F(DialogTranslatedTest, InEnglishThePhraseIsStoredAndItsOtherLanguagesAreAskedOneByOne) {
+  manager->data.language = Language::EN;
+  Enter();
+  EXPECT_EQ(CloudText(), "One");
+  EXPECT_EQ(world.Find("Player")->GetComponent<engine::AudioSource>()->clip.name, "e0");
+  EXPECT_EQ(Translator().library.at(testing_support::TranslationKey("One", "en")), "One");
+  // Leaving ends the phrase, so no other phrase asks for anything.
+  PlayerTo(kAway);
+  for (const std::string& code : kOtherCodes) {
+    ASSERT_TRUE(testing_support::WaitForTranslation(world, "One", code)) << code;
+  }
+
+  std::vector<std::string> expected;
+  for (const std::string& code : kOtherCodes) expected.push_back(code + ":One");
+  EXPECT_EQ(Asked(), expected);
+  EXPECT_EQ(server.mostAtOnce(), 1);
+  EXPECT_TRUE(world.log().Contains("One... is translating (14/14)"));
+}
+
+// Two dialogs of a level, the second on an object that is switched off, asked for through the
+// sound system as the level's event lists do.
+TEST_F(DialogTranslatedTest, TranslateLevelThroughTheSoundSystemAsksForEveryDialogInOrder) {
+  nlohmann::json scene = nlohmann::json::parse(kScene);
+  nlohmann::json& objects = scene["objects"];
+  nlohmann::json& talkFields = objects[3]["components"][1]["fields"];
+  ASSERT_EQ(objects[3]["name"], "Talk");
+  talkFields["rusPhrases"] = {"Раз"};
+  talkFields["engPhrases"] = {"One"};
+  nlohmann::json porch = objects[3];
+  porch["name"] = "Porch";
+  porch["active"] = false;
+  porch["components"][1]["fields"]["rusPhrases"] = {"Пока"};
+  porch["components"][1]["fields"]["engPhrases"] = {"Bye"};
+  objects.push_back(porch);
+  objects.push_back(
+      {{"name", "Sound"},
+       {"components", {{{"type", "AudioSystem"}, {"fields", {{"mixer", "GameMixer"}}}}}}});
+  ASSERT_EQ(world.LoadSceneText("Level", scene.dump(), "Level.json"), std::nullopt);
+  world.Frame(kDt);
+
+  testing_support::CallByName(*world.Find("Sound")->GetComponent<game::AudioSystem>(),
+                              "TranslateLevel");
+  EXPECT_TRUE(world.log().Contains("Найдено 2 диалогов"));
+  ASSERT_TRUE(testing_support::WaitForTranslation(world, "Bye", "cs"));
+
+  std::vector<std::string> expected;
+  for (const std::string& code : kOtherCodes) {
+    expected.push_back(code + ":One");
+    expected.push_back(code + ":Bye");
+  }
+  EXPECT_EQ(Asked(), expected);
+  EXPECT_EQ(server.mostAtOnce(), 1);
+  // Each progress line is written when its answer is in, so they come in order.
+  const auto& log = world.log().recent();
+  auto previous = log.begin();
+  for (int k = 1; k <= 28; ++k) {
+    const auto line = std::find(previous, log.end(), fmt::format("Translating... ({}/28)", k));
+    ASSERT_NE(line, log.end()) << "line " << k << " missing or out of order";
+    previous = line;
+  }
+}
 
 }  // namespace
