@@ -62,6 +62,8 @@ HttpResponse Outcome(Transfer& transfer, CURLcode code) {
   }
   if (code != CURLE_OK) {
     const char* detail = transfer.error[0] ? transfer.error.data() : curl_easy_strerror(code);
+    // libcurl words a time-out by the phase it hit (connect, handshake, transfer); say it once.
+    if (code == CURLE_OPERATION_TIMEDOUT) return NetworkError(fmt::format("timed out: {}", detail));
     return NetworkError(detail);
   }
   HttpResponse response;
