@@ -25,6 +25,9 @@ namespace {
 Audio::Audio(World& world)
     : WorldService(world), mixer_(std::make_shared<AudioMixer>(AudioMixer::MakeGameMixer())) {
   world.assets().Add<AudioMixer>("GameMixer", mixer_);
+  // Room for a level's sources, so that sources coming and going (a bird and its replacement)
+  // do not grow the list while the level plays.
+  sources_.reserve(kUsualSources);
 }
 
 void Audio::LateFrame() {
@@ -101,15 +104,17 @@ void Audio::RemoveListener(AudioListener& listener) {
   std::erase(listeners_, &listener);
 }
 
-// Once full, the oldest record takes the new start, reusing its text buffers.
+// The first start makes every record with room for the usual name and path, so that records
+// keep off the heap from then on.
 void Audio::RecordStart(const AudioSource& source, const AudioClip& clip) {
-  if (starts_.size() < kKeptStarts) {
-    if (starts_.empty()) starts_.reserve(kKeptStarts);
-    starts_.emplace_back();
-  } else {
-    std::rotate(starts_.begin(), starts_.begin() + 1, starts_.end());
+  constexpr std::size_t kUsualText = 64;
+  if (starts_.empty()) {
+    starts_.MakeSlots([](SoundStart& s) {
+      s.clip.reserve(kUsualText);
+      s.objectPath.reserve(kUsualText);
+    });
   }
-  SoundStart& start = starts_.back();
+  SoundStart& start = starts_.Push();
   start.clip = clip.name();
   source.gameObject().WritePath(start.objectPath);
   start.time = world().clock().preciseTime();

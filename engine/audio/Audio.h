@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioStream.h"
+#include "engine/core/Ring.h"
 #include "engine/core/WorldService.h"
 
 namespace engine {
@@ -55,7 +56,7 @@ class Audio : public WorldService {
   std::vector<const AudioSource*> PlayingSources() const;
 
   // The latest sound starts, oldest first: at most kKeptStarts, so a long play keeps no more.
-  const std::vector<SoundStart>& soundStarts() const { return starts_; }
+  const Ring<SoundStart>& soundStarts() const { return starts_; }
   static constexpr std::size_t kKeptStarts = 256;
   void ClearSoundStarts() { starts_.clear(); }
 
@@ -92,10 +93,12 @@ class Audio : public WorldService {
   float Pan(const AudioSource& source) const;
   void MixStreamBlock(double seconds);
 
+  static constexpr std::size_t kUsualSources = 64;
+
   std::shared_ptr<AudioMixer> mixer_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;  // in the order they were enabled
-  std::vector<SoundStart> starts_;
+  Ring<SoundStart> starts_{kKeptStarts};
   AudioStream stream_;
   bool listenerPause_ = false;
 };

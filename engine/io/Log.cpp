@@ -14,13 +14,13 @@ Log::~Log() {
 }
 
 void Log::Write(std::string_view line) {
+  std::string& entry = recent_.Push();
+  entry.assign(line);
   // An entry is one line: newlines inside it would split it for readers of the file.
-  std::string entry(line);
   std::replace(entry.begin(), entry.end(), '\n', ' ');
-  WriteToFile(entry + '\n');
+  WriteToFile(entry);
+  WriteToFile("\n");
   if (echo_) std::cerr << entry << '\n';
-  recent_.push_back(std::move(entry));
-  if (recent_.size() > kKept) recent_.pop_front();
 }
 
 bool Log::OpenFile(const std::filesystem::path& file) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Ring.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ class Log {
   bool OpenFile(const std::filesystem::path& file);
   void EchoToStderr(bool echo) { echo_ = echo; }
 
-  const std::deque<std::string>& recent() const { return recent_; }
+  const Ring<std::string>& recent() const { return recent_; }
   bool Contains(std::string_view text) const;
 
  private:
@@ -29,7 +30,7 @@ class Log {
   void WriteToFile(std::string_view line) const;
 
   static constexpr std::size_t kKept = 4096;
-  std::deque<std::string> recent_;
+  Ring<std::string> recent_{kKept};
   int fd_ = -1;  // opened close-on-exec: programs the game starts never hold the log
   bool echo_ = false;
 };

@@ -91,6 +91,9 @@ void Bird::DestroyObject() {
   Bird* bird = copy->GetComponent<Bird>();
   bird->leftBorder = leftBorder;
   bird->rightBorder = rightBorder;
+  // The copy's own reference to the template was pointed at itself; the next bird is again
+  // made from the template, or every generation would add "(Clone)" to the name.
+  bird->birdTemplate = birdTemplate;
   world().Destroy(&gameObject());
 }
 

@@ -255,6 +255,9 @@ TEST_F(BirdTest, AFreshBirdIsItselfFrightenedAndReplaced) {
   Bird& third = OnlyBird();
   EXPECT_NE(&third, &fresh);
   EXPECT_EQ(third.leftBorder.get(), world.Find("Left"));
+  // Every replacement is a copy of the template, not of the bird before it.
+  EXPECT_EQ(third.gameObject().name(), "BirdTemplate(Clone)");
+  EXPECT_EQ(third.birdTemplate->name(), "BirdTemplate");
 }
 
 TEST_F(BirdTest, TouchedAgainInFlightItCountsTwiceFliesOnBothWaysAndIsReplacedOnce) {

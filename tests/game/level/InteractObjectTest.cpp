@@ -103,7 +103,7 @@ class InteractObjectTest : public ::testing::Test {
     sound->SetActive(true);
     item.interactSound = testing_support::AddClip(world, "creak", 0.2f);
   }
-  const std::vector<engine::SoundStart>& Sounds() {
+  const engine::Ring<engine::SoundStart>& Sounds() {
     return world.Service<engine::Audio>().soundStarts();
   }
 

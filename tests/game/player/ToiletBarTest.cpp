@@ -25,7 +25,7 @@ class ToiletBarTest : public toilet_test::ToiletLevel {
     return bar;
   }
 
-  const std::vector<engine::SoundStart>& Starts() {
+  const engine::Ring<engine::SoundStart>& Starts() {
     return world.Service<engine::Audio>().soundStarts();
   }
 
