@@ -137,15 +137,15 @@ AnimatorParameter FieldTraits<AnimatorParameter>::From(const Value& v, const Loa
   return p;
 }
 
-Value FieldTraits<std::vector<AnimatorParameter>>::To(const std::vector<AnimatorParameter>& list) {
+Value FieldTraits<List<AnimatorParameter>>::To(const List<AnimatorParameter>& list) {
   ValueArray a;
   for (const AnimatorParameter& p : list) a.push_back(FieldTraits<AnimatorParameter>::To(p));
   return Value(std::move(a));
 }
 
-std::vector<AnimatorParameter> FieldTraits<std::vector<AnimatorParameter>>::From(
+List<AnimatorParameter> FieldTraits<List<AnimatorParameter>>::From(
     const Value& v, const LoadContext& ctx) {
-  return NamedListFrom<AnimatorParameter>(v, ctx, "parameter");
+  return NamedListFrom<List<AnimatorParameter>>(v, ctx, "parameter");
 }
 
 }  // namespace engine

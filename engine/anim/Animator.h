@@ -23,7 +23,7 @@ struct AnimatorParameter {
 // kind, gives false or 0; setting one of another kind is refused with a line in the log.
 class Animator : public Component {
  public:
-  std::vector<AnimatorParameter> parameters;
+  List<AnimatorParameter> parameters;
   float speed = 1.0f;
 
   void SetBool(const std::string& name, bool value);
@@ -59,9 +59,9 @@ struct FieldTraits<AnimatorParameter> {
 
 // A list of parameters, each name at most once.
 template <>
-struct FieldTraits<std::vector<AnimatorParameter>> {
-  static Value To(const std::vector<AnimatorParameter>& list);
-  static std::vector<AnimatorParameter> From(const Value& v, const LoadContext& ctx);
+struct FieldTraits<List<AnimatorParameter>> {
+  static Value To(const List<AnimatorParameter>& list);
+  static List<AnimatorParameter> From(const Value& v, const LoadContext& ctx);
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+#include "engine/core/ObjectMemory.h"
+
 namespace engine {
 
 // Tangents are slopes (value per unit of time).
@@ -25,13 +27,13 @@ class Curve {
 
   // Keeps keys sorted by time; a key with a NaN time is refused.
   bool AddKey(const Keyframe& key);
-  const std::vector<Keyframe>& Keys() const { return keys_; }
+  const List<Keyframe>& Keys() const { return keys_; }
 
   // An empty curve is 0 everywhere.
   float Evaluate(float t) const;
 
  private:
-  std::vector<Keyframe> keys_;
+  List<Keyframe> keys_;
 };
 
 }  // namespace engine

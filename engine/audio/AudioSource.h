@@ -93,7 +93,7 @@ class AudioSource : public Component {
   float Rolloff(float distance) const;
 
   Audio* audio_ = nullptr;  // set while enabled
-  std::vector<Voice> voices_;
+  List<Voice> voices_;
   bool paused_ = false;
   std::string warnedGroup_;
 };

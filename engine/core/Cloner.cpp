@@ -37,6 +37,8 @@ void ForEachCopied(const GameObject& from, const GameObject& to, F f) {
 }  // namespace
 
 std::shared_ptr<GameObject> Cloner::Copy(GameObject& original) {
+  // Lists copied item by item (an event list in a list of them) land in the world's memory.
+  const ObjectMemoryScope lists(world_.objectMemory());
   pairs_.clear();
   std::shared_ptr<GameObject> root = CloneTree(original);
   cloneName_ = original.name();

@@ -27,13 +27,13 @@ class EventList {
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  const std::vector<EventEntry>& entries() const { return entries_; }
+  const List<EventEntry>& entries() const { return entries_; }
   void Add(EventEntry entry) { entries_.push_back(std::move(entry)); }
   // Points the targets and arguments at the copies of a copied object tree.
   void PointAtCopies(const CopyMap& map);
 
  private:
-  std::vector<EventEntry> entries_;
+  List<EventEntry> entries_;
 };
 
 template <>

@@ -15,6 +15,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Quote.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/Value.h"
@@ -57,10 +58,10 @@ struct CopyTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     r = c.template StaticCast<T>();
   }
 };
-template <class M>
-struct CopyTraits<std::vector<M>> {
+template <class M, class A>
+struct CopyTraits<std::vector<M, A>> {
   static constexpr bool direct = CopyTraits<M>::direct;
-  static void Fix(std::vector<M>& list, const CopyMap& map) {
+  static void Fix(std::vector<M, A>& list, const CopyMap& map) {
     for (M& m : list) CopyTraits<M>::Fix(m, map);
   }
 };
@@ -234,15 +235,15 @@ struct VectorItems {
   }
 };
 
-template <class M>
-struct FieldTraits<std::vector<M>> {
-  static Value To(const std::vector<M>& list) {
+template <class M, class A>
+struct FieldTraits<std::vector<M, A>> {
+  static Value To(const std::vector<M, A>& list) {
     ValueArray a;
     for (const M& m : list) a.push_back(FieldTraits<M>::To(m));
     return Value(std::move(a));
   }
-  static std::vector<M> From(const Value& v, const LoadContext& ctx) {
-    std::vector<M> out;
+  static std::vector<M, A> From(const Value& v, const LoadContext& ctx) {
+    std::vector<M, A> out;
     const ValueArray& a = v.AsArray();
     for (std::size_t i = 0; i < a.size(); ++i) out.push_back(VectorItems<M>::ItemFrom(a, i, ctx));
     return out;
@@ -250,9 +251,10 @@ struct FieldTraits<std::vector<M>> {
 };
 
 // A list whose items carry a name that must be unique in it, such as clips or parameters.
-template <class M>
-std::vector<M> NamedListFrom(const Value& v, const LoadContext& ctx, const char* what) {
-  std::vector<M> out;
+template <class L>
+L NamedListFrom(const Value& v, const LoadContext& ctx, const char* what) {
+  using M = typename L::value_type;
+  L out;
   const ValueArray& a = v.AsArray();
   for (std::size_t i = 0; i < a.size(); ++i) {
     out.push_back(VectorItems<M>::ItemFrom(a, i, ctx));

@@ -115,6 +115,8 @@ std::vector<Component*> GameObject::GetComponents(const TypeInfo& type) const {
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
   if (!type.create) throw std::logic_error("type " + type.name + " cannot be created");
+  // The component's lists come from the world's memory too.
+  const ObjectMemoryScope lists(world_.objectMemory());
   std::shared_ptr<Component> c = type.create(PoolAllocator<Component>(world_.objectMemory()));
   c->object_ = this;
   c->type_ = &type;

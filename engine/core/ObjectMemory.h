@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
+#include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -38,5 +40,68 @@ class PoolAllocator {
  private:
   std::shared_ptr<ObjectMemory> memory_;
 };
+
+// Names the object memory that lists made on this thread take their blocks from, while it
+// lives: the world opens one while it makes components or copies them. Scopes nest.
+class ObjectMemoryScope {
+ public:
+  explicit ObjectMemoryScope(const std::shared_ptr<ObjectMemory>& memory);
+  ~ObjectMemoryScope();
+  ObjectMemoryScope(const ObjectMemoryScope&) = delete;
+  ObjectMemoryScope& operator=(const ObjectMemoryScope&) = delete;
+
+  // The memory of the innermost open scope, or null.
+  static const std::shared_ptr<ObjectMemory>* current();
+
+ private:
+  const std::shared_ptr<ObjectMemory>* previous_;
+};
+
+// The allocator of a component's lists: blocks from the object memory that was in scope when
+// the list was made, or from the heap if none was. A list keeps its memory when another is
+// assigned to it, so a template's list copied into a fresh copy lands in the pool; a list
+// copied anywhere else belongs to where the copy is made.
+template <class T>
+class ListAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::false_type;
+  using propagate_on_container_move_assignment = std::false_type;
+  using propagate_on_container_swap = std::true_type;
+  using is_always_equal = std::false_type;
+
+  ListAllocator() {
+    if (const auto* memory = ObjectMemoryScope::current()) memory_ = *memory;
+  }
+  template <class U>
+  ListAllocator(const ListAllocator<U>& other) : memory_(other.memory()) {}  // NOLINT: rebinding
+
+  T* allocate(std::size_t n) {
+    if (!memory_) return std::allocator<T>().allocate(n);
+    return static_cast<T*>(memory_->allocate(n * sizeof(T), alignof(T)));
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (!memory_) {
+      std::allocator<T>().deallocate(p, n);
+    } else {
+      memory_->deallocate(p, n * sizeof(T), alignof(T));
+    }
+  }
+  ListAllocator select_on_container_copy_construction() const { return {}; }
+
+  const std::shared_ptr<ObjectMemory>& memory() const { return memory_; }
+
+  template <class U>
+  bool operator==(const ListAllocator<U>& other) const {
+    return memory_ == other.memory();
+  }
+
+ private:
+  std::shared_ptr<ObjectMemory> memory_;
+};
+
+// The list type of component fields.
+template <class T>
+using List = std::vector<T, ListAllocator<T>>;
 
 }  // namespace engine

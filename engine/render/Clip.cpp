@@ -10,7 +10,7 @@ namespace engine {
 Value FieldTraits<Clip>::To(const Clip& clip) {
   return Value(ValueMap{{"name", Value(clip.name)},
                         {"length", Value(clip.length)},
-                        {"tracks", FieldTraits<std::vector<ClipTrack>>::To(clip.tracks)}});
+                        {"tracks", FieldTraits<List<ClipTrack>>::To(clip.tracks)}});
 }
 
 Clip FieldTraits<Clip>::From(const Value& v, const LoadContext& ctx) {
@@ -29,7 +29,7 @@ Clip FieldTraits<Clip>::From(const Value& v, const LoadContext& ctx) {
   }
   if (const Value* tracks = v.Find("tracks")) {
     try {
-      clip.tracks = FieldTraits<std::vector<ClipTrack>>::From(*tracks, ctx);
+      clip.tracks = FieldTraits<List<ClipTrack>>::From(*tracks, ctx);
     } catch (const FieldError& e) {
       throw FieldError("tracks of clip " + Quote(clip.name) + ": " + e.what());
     }
@@ -37,14 +37,14 @@ Clip FieldTraits<Clip>::From(const Value& v, const LoadContext& ctx) {
   return clip;
 }
 
-Value FieldTraits<std::vector<Clip>>::To(const std::vector<Clip>& clips) {
+Value FieldTraits<List<Clip>>::To(const List<Clip>& clips) {
   ValueArray a;
   for (const Clip& clip : clips) a.push_back(FieldTraits<Clip>::To(clip));
   return Value(std::move(a));
 }
 
-std::vector<Clip> FieldTraits<std::vector<Clip>>::From(const Value& v, const LoadContext& ctx) {
-  return NamedListFrom<Clip>(v, ctx, "clip");
+List<Clip> FieldTraits<List<Clip>>::From(const Value& v, const LoadContext& ctx) {
+  return NamedListFrom<List<Clip>>(v, ctx, "clip");
 }
 
 }  // namespace engine

@@ -12,8 +12,12 @@ namespace engine {
 struct Clip {
   std::string name;
   float length = 0.0f;
-  std::vector<ClipTrack> tracks;
+  List<ClipTrack> tracks;
 };
+
+// Tracks name what they drive by path, so a copy takes a clip as it is.
+template <>
+struct CopyTraits<Clip> : PlainCopy {};
 
 // Scene form: {"name": "Show", "length": 0.5, "tracks": [...]}.
 template <>
@@ -24,9 +28,9 @@ struct FieldTraits<Clip> {
 
 // A list of clips, each name at most once.
 template <>
-struct FieldTraits<std::vector<Clip>> {
-  static Value To(const std::vector<Clip>& clips);
-  static std::vector<Clip> From(const Value& v, const LoadContext& ctx);
+struct FieldTraits<List<Clip>> {
+  static Value To(const List<Clip>& clips);
+  static List<Clip> From(const Value& v, const LoadContext& ctx);
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ struct FieldInfo;
 // whose child, component or field cannot be found refuses to play.
 class ClipPlayer : public Component {
  public:
-  std::vector<Clip> clips;
+  List<Clip> clips;
 
   // Starts the named clip from its beginning; throws std::invalid_argument naming what is
   // missing when the clip or anything a track drives is not there.

@@ -38,7 +38,7 @@ class AudioSystem : public engine::Component {
   static engine::Ref<AudioSystem>& instance(engine::World& world);
 
   engine::Asset<engine::AudioMixer> mixer;
-  std::vector<engine::Asset<engine::AudioClip>> clips;
+  engine::List<engine::Asset<engine::AudioClip>> clips;
   engine::Ref<engine::AudioSource> audioSrc;
 
   static void Register();

@@ -22,7 +22,7 @@ class Bird : public engine::Component {
   engine::Ref<engine::GameObject> leftBorder;
   engine::Ref<engine::GameObject> rightBorder;
   engine::Ref<engine::GameObject> birdTemplate;
-  std::vector<engine::Asset<engine::AudioClip>> clips;
+  engine::List<engine::Asset<engine::AudioClip>> clips;
   engine::Ref<engine::Animator> animator;
 
   static void Register();

@@ -193,7 +193,7 @@ void NPCController::ReversePath() {
 }
 
 void NPCController::LoadPath(const std::vector<engine::Ref<engine::GameObject>>& newPoints) {
-  points = newPoints;
+  points.assign(newPoints.begin(), newPoints.end());
 }
 
 void NPCController::AddExclusive(engine::GameObject* dest) {

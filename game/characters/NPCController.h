@@ -32,15 +32,15 @@ class NPCController : public engine::Component {
   bool randomLaugh = false;
   bool randomPlay = false;
   bool followOnEnable = false;
-  std::vector<engine::Ref<engine::GameObject>> points;
-  std::vector<engine::EventList> Actions;
+  engine::List<engine::Ref<engine::GameObject>> points;
+  engine::List<engine::EventList> Actions;
   engine::Ref<engine::GameObject> lookAt;
   glm::vec3 offset{0.0f};
   engine::Ref<PlayerController> playerController;
   engine::RoutineHandle curLeg;
   engine::Ref<engine::GameObject> scaleController;
   bool freeze = false;
-  std::vector<engine::Ref<engine::GameObject>> exclusivePoints;
+  engine::List<engine::Ref<engine::GameObject>> exclusivePoints;
 
   static void Register();
 

@@ -19,7 +19,7 @@ class RatSpawnSystem : public engine::Component {
   engine::Asset<engine::Sprite> ratSprite;
   float ratSpeed = 0.0f;
   engine::Ref<engine::GameObject> item;
-  std::vector<engine::Ref<engine::GameObject>> holePositions;
+  engine::List<engine::Ref<engine::GameObject>> holePositions;
   engine::Ref<engine::GameObject> rat;
   std::int32_t hole = 0;
   float timeToRun = 0.0f;

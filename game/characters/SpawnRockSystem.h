@@ -14,8 +14,8 @@ namespace game {
 class SpawnRockSystem : public engine::Component {
  public:
   bool isActive = false;
-  std::vector<engine::Asset<engine::Sprite>> sprites;
-  std::vector<engine::Ref<engine::GameObject>> points;
+  engine::List<engine::Asset<engine::Sprite>> sprites;
+  engine::List<engine::Ref<engine::GameObject>> points;
 
   static void Register();
 

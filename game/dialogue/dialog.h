@@ -25,11 +25,11 @@ class dialog : public engine::Component {
  public:
   bool stopOnExit = true;
   bool skipOnExit = false;
-  std::vector<engine::Ref<engine::GameObject>> persons;
-  std::vector<std::string> rusPhrases;
-  std::vector<std::string> engPhrases;
-  std::vector<engine::Asset<engine::AudioClip>> rusSounds;
-  std::vector<engine::Asset<engine::AudioClip>> engSounds;
+  engine::List<engine::Ref<engine::GameObject>> persons;
+  engine::List<std::string> rusPhrases;
+  engine::List<std::string> engPhrases;
+  engine::List<engine::Asset<engine::AudioClip>> rusSounds;
+  engine::List<engine::Asset<engine::AudioClip>> engSounds;
   engine::Ref<engine::GameObject> dialogCloud;
   std::int32_t maxStrLen = 0;
   engine::EventList Action;

@@ -31,10 +31,10 @@ class InteractObject : public engine::Component {
   TypeOfInteract type = TypeOfInteract::Door;
   engine::Ref<engine::GameObject> iconPosition;
   bool block = false;
-  std::vector<engine::EventList> Events;
+  engine::List<engine::EventList> Events;
   engine::EventList OnBlock;
   std::int32_t curEvent = 0;
-  std::vector<engine::Ref<engine::SpriteRenderer>> outline;
+  engine::List<engine::Ref<engine::SpriteRenderer>> outline;
   engine::Asset<engine::AudioClip> interactSound;
   // The icon templates by type value; shared by every object of the world and filled from
   // each new scene.

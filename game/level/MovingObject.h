@@ -13,7 +13,7 @@ namespace game {
 class MovingObject : public engine::Component {
  public:
   engine::Curve curve;
-  std::vector<engine::Ref<engine::GameObject>> positions;
+  engine::List<engine::Ref<engine::GameObject>> positions;
   std::int32_t curPos = 0;
   // The duration of one move in seconds.
   float speed = 1.0f;

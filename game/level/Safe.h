@@ -20,7 +20,7 @@ class Safe : public engine::Component {
   engine::Ref<engine::GameObject> outline;
   float blinkTime = 0.5f;
   engine::EventList success;
-  std::vector<engine::Asset<engine::AudioClip>> buttons;
+  engine::List<engine::Asset<engine::AudioClip>> buttons;
   engine::Asset<engine::AudioClip> successSound;
   engine::Ref<engine::Text> text;
   std::string str;

@@ -34,7 +34,7 @@ class SimpleTrigger : public engine::Component {
   };
 
   NotifyEvent Notify;
-  std::vector<engine::Ref<engine::GameObject>> targets;
+  engine::List<engine::Ref<engine::GameObject>> targets;
   TriggerType type = TriggerType::reaction;
   engine::EventList OnEnter;
   engine::EventList OnExit;

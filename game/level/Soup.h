@@ -17,11 +17,11 @@ namespace game {
 class Soup : public engine::Component {
  public:
   std::int32_t randomizeSince = 0;
-  std::vector<engine::Asset<engine::Sprite>> sprites;
+  engine::List<engine::Asset<engine::Sprite>> sprites;
   engine::EventList OnSuccess;
   engine::EventList onFailConstant;
   engine::EventList onFailRandom;
-  std::vector<std::int32_t> rightSequence;
+  engine::List<std::int32_t> rightSequence;
   std::int32_t cur = 0;
 
   static void Register();

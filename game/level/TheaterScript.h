@@ -12,7 +12,7 @@ namespace game {
 class TheaterScript : public engine::Component {
  public:
   // Seconds of each stage; a stage's entry counts down while it is timed.
-  std::vector<float> durations;
+  engine::List<float> durations;
   std::int32_t curStage = 0;
   bool pause = true;
 

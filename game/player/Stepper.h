@@ -17,7 +17,7 @@ class Stepper : public engine::Component {
  public:
   // Seconds of movement left until the next step; in the scene, the interval between steps.
   float timeToStep = 0.0f;
-  std::vector<engine::Asset<engine::AudioClip>> clips;
+  engine::List<engine::Asset<engine::AudioClip>> clips;
   engine::Asset<engine::AudioMixer> mixer;
   float bufTime = 0.0f;
   engine::Ref<engine::AudioSource> src;

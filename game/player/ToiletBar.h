@@ -24,7 +24,7 @@ class ToiletBar : public engine::Component {
   float sense = 0.0f;
   float border = 2.35f;
   float poopEfficiency = 1.0f;
-  std::vector<engine::Asset<engine::AudioClip>> poopSounds;
+  engine::List<engine::Asset<engine::AudioClip>> poopSounds;
   std::string cur;
   float timeFromEnable = 0.0f;
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 #include "engine/core/Quote.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr std::size_t kTopRows = 3;
 constexpr std::size_t kFirstAroundRow = 5;
 
-void CheckColumn(const std::vector<engine::Ref<engine::Text>>& column, const char* name) {
+void CheckColumn(std::span<const engine::Ref<engine::Text>> column, const char* name) {
   for (std::size_t i = 0; i < column.size(); ++i) {
     if (!column[i]) throw engine::FieldError(fmt::format("\"{}\" row {} has no text", name, i));
   }
@@ -102,7 +103,7 @@ void LeaderboardUI::SetBackground(const engine::Asset<engine::Sprite>& sprite) {
 }
 
 // A list longer than the panel fills the rows there are and stops.
-void LeaderboardUI::FillRows(const std::vector<Train>& entries, std::size_t count,
+void LeaderboardUI::FillRows(std::span<const Train> entries, std::size_t count,
                              std::size_t firstRow, bool withScore) {
   for (std::size_t i = 0; i < count && firstRow + i < userRaws.size(); ++i) {
     const std::size_t row = firstRow + i;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,12 @@ class LeaderboardUI : public engine::Component {
     Train(int i, std::string n, int s);
   };
 
-  std::vector<Train> aroundUsers;
-  std::vector<Train> globalUsers;
+  engine::List<Train> aroundUsers;
+  engine::List<Train> globalUsers;
   engine::Asset<engine::Sprite> globalSprite;
   engine::Asset<engine::Sprite> aroundSprite;
-  std::vector<engine::Ref<engine::Text>> userRaws;
-  std::vector<engine::Ref<engine::Text>> scoreRaws;
+  engine::List<engine::Ref<engine::Text>> userRaws;
+  engine::List<engine::Ref<engine::Text>> scoreRaws;
 
   static void Register();
 
@@ -52,7 +53,7 @@ class LeaderboardUI : public engine::Component {
   engine::Text& Heading();
   void SetBackground(const engine::Asset<engine::Sprite>& sprite);
   // The first `count` entries, into the rows from `firstRow` on, as long as there are rows.
-  void FillRows(const std::vector<Train>& entries, std::size_t count, std::size_t firstRow,
+  void FillRows(std::span<const Train> entries, std::size_t count, std::size_t firstRow,
                 bool withScore);
 };
 

@@ -69,7 +69,8 @@ void LocalLeaderboard::Start() {
 void LocalLeaderboard::Show() {
   auto* board = GetComponent<LeaderboardUI>();
   if (!board) throw std::runtime_error("no LeaderboardUI to fill");
-  board->globalUsers = BestRuns(GameManager::Get(world()).data);
+  const std::vector<LeaderboardUI::Train> best = BestRuns(GameManager::Get(world()).data);
+  board->globalUsers.assign(best.begin(), best.end());
   board->Refresh();
 }
 

@@ -12,10 +12,10 @@ engine::Asset<engine::AudioClip> AddClip(engine::World& world, const std::string
   return {name, clip};
 }
 
-std::vector<engine::Asset<engine::AudioClip>> AddSoundClips(engine::World& world,
+engine::List<engine::Asset<engine::AudioClip>> AddSoundClips(engine::World& world,
                                                             const std::string& prefix,
                                                             float seconds) {
-  std::vector<engine::Asset<engine::AudioClip>> clips;
+  engine::List<engine::Asset<engine::AudioClip>> clips;
   for (int i = 0; i < 14; ++i) clips.push_back(AddClip(world, prefix + std::to_string(i), seconds));
   return clips;
 }

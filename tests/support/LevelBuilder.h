@@ -17,7 +17,7 @@ engine::Asset<engine::AudioClip> AddClip(engine::World& world, const std::string
                                          float seconds);
 
 // The sound system's fourteen numbered effects, named <prefix>0 to <prefix>13.
-std::vector<engine::Asset<engine::AudioClip>> AddSoundClips(engine::World& world,
+engine::List<engine::Asset<engine::AudioClip>> AddSoundClips(engine::World& world,
                                                             const std::string& prefix,
                                                             float seconds = 0.1f);
 

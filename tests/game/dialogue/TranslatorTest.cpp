@@ -32,7 +32,7 @@ std::int32_t Key(const std::string& text, const std::string& code) {
 }
 
 void AddDialog(engine::GameObject& object, const std::vector<std::string>& phrases) {
-  object.AddComponent<game::dialog>()->engPhrases = phrases;
+  object.AddComponent<game::dialog>()->engPhrases.assign(phrases.begin(), phrases.end());
 }
 
 class TranslatorTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -47,7 +48,7 @@ TEST_F(TheaterScriptTest, WaitsUntilPlayed) {
   testing_support::Step(world, 40, 0.25f);
   EXPECT_TRUE(script->pause);
   EXPECT_EQ(script->curStage, 0);
-  EXPECT_EQ(script->durations, (std::vector<float>{2, 3}));
+  EXPECT_THAT(script->durations, ::testing::ElementsAre(2.0f, 3.0f));
   EXPECT_EQ(animator->FindParameter("stage"), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ class LeaderboardUITest : public ::testing::Test {
     return text->ref<engine::Text>();
   }
 
-  static Rows Texts(const std::vector<engine::Ref<engine::Text>>& column) {
+  static Rows Texts(std::span<const engine::Ref<engine::Text>> column) {
     Rows out;
     for (const auto& row : column) out.push_back(row->text);
     return out;
@@ -73,8 +74,8 @@ Rows Padded(Rows rows, std::size_t count = 10) {
   return rows;
 }
 
-std::vector<Train> Numbered(int count, const char* prefix) {
-  std::vector<Train> out;
+engine::List<Train> Numbered(int count, const char* prefix) {
+  engine::List<Train> out;
   for (int i = 1; i <= count; ++i) out.emplace_back(i, prefix + std::to_string(i), 100 * i);
   return out;
 }
@@ -89,8 +90,8 @@ TEST_F(LeaderboardUITest, StartingClearsEveryRow) {
 struct LayoutCase {
   const char* name;
   const char* op;
-  std::vector<Train> global;
-  std::vector<Train> around;
+  engine::List<Train> global;
+  engine::List<Train> around;
   const char* sprite;
   Rows left;
   Rows right;

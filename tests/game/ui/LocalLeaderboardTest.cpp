@@ -66,7 +66,7 @@ class LocalLeaderboardTest : public ::testing::Test {
     world.Frame(0.02f);
   }
 
-  static Rows Texts(const std::vector<engine::Ref<engine::Text>>& column) {
+  static Rows Texts(std::span<const engine::Ref<engine::Text>> column) {
     Rows out;
     for (const auto& row : column) out.push_back(row->text);
     return out;
