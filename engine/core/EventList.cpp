@@ -43,6 +43,10 @@ class RunningList {
 
 }  // namespace
 
+void EventList::Add(EventEntry entry) {
+  entries_.push_back(std::move(entry));
+}
+
 void EventList::Invoke() const {
   if (runningLists >= kMaxDepth) {
     if (callingEntry && callingEntry->target) {

@@ -28,7 +28,7 @@ class EventList {
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   const List<EventEntry>& entries() const { return entries_; }
-  void Add(EventEntry entry) { entries_.push_back(std::move(entry)); }
+  void Add(EventEntry entry);
   // Points the targets and arguments at the copies of a copied object tree.
   void PointAtCopies(const CopyMap& map);
 

@@ -1,9 +1,11 @@
 // A steady frame of the sandbox allocates nothing.
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "tests/support/AllocationCount.h"
+#include "tests/support/SandboxPlay.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -56,6 +58,27 @@ TEST_F(SandboxAllocationTest, ASteadyFrameOutsideTheFixedStepsAllocatesNothing) 
 // Fixed steps with their trigger reports included.
 TEST_F(SandboxAllocationTest, ASteadyFrameAllocatesNothing) {
   EXPECT_EQ(AllocationsOver(120), 0u);
+}
+
+// The level in play, from 30 s to 40 s: skillchecks come and go, pigeons are frightened and
+// replaced, plaster falls, sounds start. All of it reuses memory made before.
+TEST(SandboxInPlayAllocationTest, AFrameAllocatesNothing) {
+  if (!testing_support::AllocationCount::available()) {
+    GTEST_SKIP() << "allocations are not counted in a sanitizer build";
+  }
+  namespace play = testing_support::sandbox_play;
+  testing_support::RegisterTestTypes();
+  testing_support::TempDir dir;
+  engine::World world;
+  ASSERT_EQ(play::Open(world, dir.path(), play::PlayingInput()), std::nullopt);
+  testing_support::Step(world, 30 * 60, play::kFrame);
+  const std::size_t sounds = world.Service<engine::Audio>().soundStarts().size();
+
+  const testing_support::AllocationCount count;
+  testing_support::Step(world, 10 * 60, play::kFrame);
+  EXPECT_EQ(count.allocations(), 0u);
+  EXPECT_EQ(play::NotInPlay(world), std::nullopt);
+  EXPECT_GT(world.Service<engine::Audio>().soundStarts().size(), sounds) << "nothing happened";
 }
 
 }  // namespace
