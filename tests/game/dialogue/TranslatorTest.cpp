@@ -81,8 +81,7 @@ class TranslatorTest : public ::testing::Test {
 
 // ---- the text hash -----------------------------------------------------------------------
 
-struct HashCase {
-  std::string name;
+struct HashCase : testing_support::NamedCase {
   std::u16string units;
   std::int32_t hash;
 };
@@ -211,8 +210,7 @@ TEST_F(TranslatorTest, TranslateLevelThroughTheRegistryFindsNoDialogsInAnEmptySc
 
 enum class Failure { Status500, Refused, NotJson, NoFirstElement, NeverAnswers };
 
-struct FailureCase {
-  std::string name;
+struct FailureCase : testing_support::NamedCase {
   Failure failure;
   std::string logged;  // part of the upper-case line
 };
@@ -366,8 +364,7 @@ TEST_F(TranslatorTest, ACacheFileServesOfflineInEveryLanguage) {
   }
 }
 
-struct UnreadableCase {
-  std::string name;
+struct UnreadableCase : testing_support::NamedCase {
   std::string bytes;
   std::string why;
 };

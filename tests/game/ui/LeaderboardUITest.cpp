@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,8 +85,7 @@ TEST_F(LeaderboardUITest, StartingClearsEveryRow) {
   EXPECT_EQ(Texts(board.scoreRaws), Rows(10));
 }
 
-struct LayoutCase {
-  const char* name;
+struct LayoutCase : testing_support::NamedCase {
   const char* op;
   std::vector<Train> global;
   std::vector<Train> around;
@@ -95,10 +93,6 @@ struct LayoutCase {
   Rows left;
   Rows right;
 };
-
-void PrintTo(const LayoutCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class LeaderboardLayoutTest : public LeaderboardUITest,
                               public ::testing::WithParamInterface<LayoutCase> {};
@@ -216,15 +210,10 @@ TEST_F(LeaderboardUITest, EntriesLoadFromTheScene) {
   EXPECT_EQ(Texts(board.scoreRaws), (Rows{"", "1200", "0"}));
 }
 
-struct RefusedCase {
-  const char* name;
+struct RefusedCase : testing_support::NamedCase {
   const char* components;
   const char* error;
 };
-
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RefusedLeaderboardTest : public ::testing::TestWithParam<RefusedCase> {
  protected:
