@@ -199,6 +199,20 @@ TEST_F(TranslatorTest, TranslateLevelAsksForEveryPhraseInEveryLanguageInOrder) {
   EXPECT_LT(LogIndex("Translating... (42/42)"), world.log().recent().size());
 }
 
+TEST_F(TranslatorTest, TranslateLevelTakesTheFirstDialogOfAnObjectOnly) {
+  Translator& t = Start();
+  engine::GameObject* room = world.CreateObject("Room");
+  AddDialog(*room, {"First"});
+  AddDialog(*room, {"Second"});
+
+  Translator::TranslateLevel(world);
+  EXPECT_TRUE(world.log().Contains("Найдено 1 диалогов"));
+  // The requests go one at a time, each language for every dialog in turn: had the second
+  // dialog been taken, its phrase would be asked before the last language of the first.
+  WaitForAnswer(t, "First", "cs");
+  EXPECT_EQ(Asked("q"), std::vector<std::string>(14, "First"));
+}
+
 TEST_F(TranslatorTest, TranslateLevelThroughTheRegistryFindsNoDialogsInAnEmptyScene) {
   Translator& t = Start();
   t.type().FindOperation("TranslateLevel")->call(t, engine::Value());
