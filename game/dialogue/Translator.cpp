@@ -15,10 +15,10 @@
 #include "game/core/GameManager.h"
 #include "game/dialogue/LocaleFile.h"
 #include "game/dialogue/TranslationAnswer.h"
+#include "game/dialogue/dialog.h"
 
 namespace game {
 
-using engine::Component;
 using engine::GameObject;
 using engine::Ref;
 
@@ -45,15 +45,6 @@ std::string Head(std::string text) {
   std::size_t keep = 10;
   if ((*units)[keep - 1] >= 0xD800 && (*units)[keep - 1] <= 0xDBFF) --keep;
   return engine::ToUtf8(std::u16string_view(*units).substr(0, keep), nullptr).value_or(text);
-}
-
-std::vector<std::string> EngPhrases(const Component& dialog) {
-  std::vector<std::string> out;
-  const engine::FieldInfo* field = dialog.type().FindField("engPhrases");
-  if (!field) return out;
-  const engine::Value phrases = field->get(dialog);
-  for (const engine::Value& phrase : phrases.AsArray()) out.push_back(phrase.AsString());
-  return out;
 }
 
 }  // namespace
@@ -211,16 +202,15 @@ void Translator::RequestFailed(std::int32_t hash, const std::string& why) {
 }
 
 void Translator::TranslateLevel(engine::World& world) {
-  std::vector<std::vector<std::string>> phrases;
-  for (const Component* dialog : FindDialogs(world)) phrases.push_back(EngPhrases(*dialog));
-  world.log().Write(fmt::format("Найдено {} диалогов", phrases.size()));
+  const std::vector<const dialog*> dialogs = FindDialogs(world);
+  world.log().Write(fmt::format("Найдено {} диалогов", dialogs.size()));
   std::size_t count = 0;
-  for (const auto& list : phrases) count += list.size();
+  for (const dialog* d : dialogs) count += d->engPhrases.size();
   const std::size_t total = kOtherLanguages * count;
   std::size_t k = 0;
   for (int lang = static_cast<int>(Language::IT); lang <= static_cast<int>(Language::CS); ++lang) {
-    for (const auto& list : phrases) {
-      for (const std::string& phrase : list) {
+    for (const dialog* d : dialogs) {
+      for (const std::string& phrase : d->engPhrases) {
         ++k;
         Translate(world, phrase, static_cast<Language>(lang),
                   fmt::format("Translating... ({}/{})", k, total));
@@ -229,23 +219,17 @@ void Translator::TranslateLevel(engine::World& world) {
   }
 }
 
-// Dialogs are found by their registered name, so the translator needs nothing else of them.
-std::vector<Component*> Translator::FindDialogs(engine::World& world) {
-  std::vector<Component*> out;
+// The whole scene, inactive objects too, each child before its parent; an object's first dialog
+// stands for the object.
+std::vector<const dialog*> Translator::FindDialogs(engine::World& world) {
+  std::vector<const dialog*> out;
   for (const auto& root : world.roots()) FindDialogs(*root, out);
   return out;
 }
 
-void Translator::FindDialogs(const GameObject& t, std::vector<Component*>& out) {
+void Translator::FindDialogs(const GameObject& t, std::vector<const dialog*>& out) {
   for (const auto& child : t.children()) FindDialogs(*child, out);
-  const engine::TypeInfo* dialog = engine::Registry::Get().Find("dialog");
-  if (!dialog) return;
-  for (const auto& component : t.components()) {
-    if (component->type().IsA(*dialog)) {
-      out.push_back(component.get());
-      return;
-    }
-  }
+  if (const dialog* d = t.GetComponent<dialog>()) out.push_back(d);
 }
 
 // ---- the cache and its file --------------------------------------------------------------

@@ -15,6 +15,7 @@ class World;
 
 namespace game {
 
+class dialog;
 struct LocaleFile;
 
 // The one machine translator of the game: turns English texts into the other languages through a
@@ -70,8 +71,8 @@ class Translator : public engine::Component {
   static std::map<std::int32_t, std::string> ToDictionary(const LocaleFile& file,
                                                           std::string* error);
   static void ClearDictionary(std::map<std::int32_t, std::string>& map);
-  static std::vector<engine::Component*> FindDialogs(engine::World& world);
-  static void FindDialogs(const engine::GameObject& t, std::vector<engine::Component*>& out);
+  static std::vector<const dialog*> FindDialogs(engine::World& world);
+  static void FindDialogs(const engine::GameObject& t, std::vector<const dialog*>& out);
 
   // Off when an unreadable cache file could not be moved aside: it is the only copy there is.
   bool mayWrite_ = true;

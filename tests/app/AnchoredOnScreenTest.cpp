@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "app/FrameLoop.h"
@@ -48,14 +47,9 @@ class Screen : public engine::Platform {
   std::string error_;
 };
 
-struct ScreenCase {
-  const char* name;
+struct ScreenCase : testing_support::NamedCase {
   glm::ivec2 size;
 };
-
-void PrintTo(const ScreenCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class AnchoredOnScreenTest : public ::testing::TestWithParam<ScreenCase> {
  protected:

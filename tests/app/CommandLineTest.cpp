@@ -9,8 +9,7 @@
 
 namespace {
 
-struct Case {
-  std::string name;
+struct Case : testing_support::NamedCase {
   std::vector<std::string> args;
   std::function<bool(const app::Options&)> holds;
 };
@@ -53,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](const app::Options& o) { return !o.stats && o.screenshotFile.empty(); }}),
     testing_support::CaseName());
 
-struct BadCase {
-  std::string name;
+struct BadCase : testing_support::NamedCase {
   std::vector<std::string> args;
   std::string error;
 };

@@ -126,13 +126,7 @@ void DrawnSprites(const Json& object, const std::string& parent, std::vector<std
   }
 }
 
-struct SceneCase {
-  std::string name;
-};
-
-void PrintTo(const SceneCase& c, std::ostream* os) {
-  *os << c.name;
-}
+struct SceneCase : testing_support::NamedCase {};
 
 class ShippedScene : public ::testing::TestWithParam<SceneCase> {};
 
@@ -157,15 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Content, ShippedScene,
                          ::testing::Values(SceneCase{"Sandbox"}, SceneCase{"MainMenu"}),
                          testing_support::CaseName());
 
-struct TagCase {
-  std::string name;
+struct TagCase : testing_support::NamedCase {
   std::string text;
   bool balanced;
 };
-
-void PrintTo(const TagCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class TagCheck : public ::testing::TestWithParam<TagCase> {};
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
@@ -16,15 +15,10 @@ namespace {
 
 // Settings of the staging components that cannot work: the scene is refused when it loads,
 // with a message that names the file, the object and the component, and the current scene stays.
-struct RefusedCase {
-  const char* name;
+struct RefusedCase : testing_support::NamedCase {
   const char* objects;
   const char* error;
 };
-
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RefusedSettingsTest : public ::testing::TestWithParam<RefusedCase> {
  protected:

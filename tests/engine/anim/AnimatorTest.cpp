@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/render/RenderTypes.h"
@@ -101,15 +99,10 @@ TEST_F(AnimatorTest, SceneDeclaresParametersWithDefaults) {
   EXPECT_EQ(loaded->FindParameter("shake")->kind, AnimatorParameterKind::Trigger);
 }
 
-struct BadParameters {
-  const char* name;
+struct BadParameters : testing_support::NamedCase {
   const char* parameters;
   const char* expected;
 };
-
-void PrintTo(const BadParameters& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class AnimatorSceneErrorTest : public AnimatorTest,
                                public ::testing::WithParamInterface<BadParameters> {};

@@ -18,8 +18,7 @@ std::vector<std::uint8_t> Fixture(const std::string& name = "tone.ogg") {
 }
 
 // The tones of make_ogg_fixture.py: a sine at half scale on the first channel, the others silent.
-struct ToneCase {
-  std::string name;
+struct ToneCase : testing_support::NamedCase {
   std::string file;
   int sampleRate;
   std::size_t samples;
@@ -61,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(OggDecoderTest, OggToneTest,
 // both, so a broken file in content is found.
 enum class Damage { CutAt, FlipByteAt, AddBytesAtEnd, ChainTheMonoTone };
 
-struct DamageCase {
-  std::string name;
+struct DamageCase : testing_support::NamedCase {
   Damage damage;
   std::size_t at;
   std::string error;

@@ -40,8 +40,7 @@ class StereoMixTest : public audio_test::AudioTestWorld {
   }
 };
 
-struct PanCase {
-  const char* name;
+struct PanCase : testing_support::NamedCase {
   float x;  // of the source; the listener is at 0 and the source's max distance is 10
   float spatialBlend;
   float left;
@@ -157,8 +156,7 @@ TEST_F(StereoMixTest, APausedSourceHoldsItsPlaceInTheStream) {
   for (std::size_t i = 0; i < after.size(); ++i) ASSERT_NEAR(after[i], whole[882 + i], 1e-5f) << i;
 }
 
-struct PlanCase {
-  const char* name;
+struct PlanCase : testing_support::NamedCase {
   double queuedSeconds;
   double blockSeconds;
   bool clear;

@@ -74,8 +74,7 @@ Bytes Floats(const std::vector<float>& values) {
   return b;
 }
 
-struct GoodCase {
-  std::string name;
+struct GoodCase : testing_support::NamedCase {
   Bytes file;
   int sampleRate;
   std::vector<float> samples;
@@ -137,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     testing_support::CaseName{});
 
-struct BadCase {
-  std::string name;
+struct BadCase : testing_support::NamedCase {
   Bytes file;
   std::string expected;
 };

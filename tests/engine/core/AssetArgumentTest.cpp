@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -57,15 +56,10 @@ class AssetArgumentTest : public ::testing::Test {
   std::shared_ptr<engine::Sprite> window;
 };
 
-struct SpriteSetter {
-  const char* name;
+struct SpriteSetter : testing_support::NamedCase {
   const char* type;
   std::function<const engine::Asset<engine::Sprite>&(engine::GameObject&)> sprite;
 };
-
-void PrintTo(const SpriteSetter& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SpriteSetterTest : public AssetArgumentTest,
                          public ::testing::WithParamInterface<SpriteSetter> {};
@@ -117,16 +111,11 @@ TEST_F(AssetArgumentTest, AnAssetOfAnotherKindIsRefusedByTheCall) {
   EXPECT_EQ(renderer->sprite.ptr, door);
 }
 
-struct BadArgument {
-  const char* name;
+struct BadArgument : testing_support::NamedCase {
   const char* op;
   const char* arg;
   const char* expected;
 };
-
-void PrintTo(const BadArgument& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class AssetArgumentErrorTest : public AssetArgumentTest,
                                public ::testing::WithParamInterface<BadArgument> {};

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <ostream>
 #include <string>
 
 #include "engine/core/Registry.h"
@@ -61,14 +60,9 @@ TEST_F(ClockTest, AHitchKeepsFixedTimeAndFrameTimeTogether) {
   EXPECT_LE(probe->worstDrift, step + 1e-6);
 }
 
-struct AbsurdDelta {
-  std::string name;
+struct AbsurdDelta : testing_support::NamedCase {
   float dt;
 };
-
-void PrintTo(const AbsurdDelta& delta, std::ostream* out) {
-  *out << delta.name;
-}
 
 class AbsurdDeltaTest : public ClockTest, public ::testing::WithParamInterface<AbsurdDelta> {};
 

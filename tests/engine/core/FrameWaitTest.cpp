@@ -92,8 +92,7 @@ TEST_F(FrameWaitTest, ARoutineInTheSlotOfOneStoppedAfterItsStepRunsOnceAFrame) {
   EXPECT_EQ(world.scheduler().RoutineCount(), 1u);
 }
 
-struct StopCase {
-  std::string name;
+struct StopCase : testing_support::NamedCase {
   bool inFirstStep;  // else in a step resumed by a later frame
 };
 

@@ -71,14 +71,9 @@ TEST_F(ObjectChangesTest, FreedObjectLeavesTheList) {
   EXPECT_EQ(Drain(world), std::vector<std::string>{"b"});
 }
 
-struct ChangeCase {
-  const char* name;
+struct ChangeCase : testing_support::NamedCase {
   std::function<void(World&, GameObject& a, GameObject& b)> change;
 };
-
-void PrintTo(const ChangeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ObjectChangeKindTest : public ObjectChangesTest,
                              public ::testing::WithParamInterface<ChangeCase> {};

@@ -5,18 +5,14 @@
 #include <string_view>
 
 #include "engine/core/Quote.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
-struct QuoteCase {
-  const char* name;
+struct QuoteCase : testing_support::NamedCase {
   std::string text;
   std::string quoted;
 };
-
-void PrintTo(const QuoteCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class QuoteTest : public ::testing::TestWithParam<QuoteCase> {};
 

@@ -89,8 +89,7 @@ Routine FailsAfter(Wait wait) {
   throw std::runtime_error("out of paper");
 }
 
-struct FailCase {
-  std::string name;
+struct FailCase : testing_support::NamedCase {
   Wait wait;
 };
 

@@ -103,15 +103,10 @@ void RegisterDial() {
   });
 }
 
-struct BadScene {
-  const char* name;
+struct BadScene : testing_support::NamedCase {
   const char* json;
   const char* expected;  // a part of the error text
 };
-
-void PrintTo(const BadScene& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SceneLoaderErrorTest : public SceneLoaderTest,
                              public ::testing::WithParamInterface<BadScene> {
@@ -431,14 +426,9 @@ TEST_F(SceneLoaderTest, RefusesDeeplyNestedInput) {
 }
 
 // A scene name is a file name inside the scene folder, never a way out of it.
-struct SceneName {
-  const char* name;
+struct SceneName : testing_support::NamedCase {
   std::string scene;
 };
-
-void PrintTo(const SceneName& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SceneNameTest : public SceneLoaderTest, public ::testing::WithParamInterface<SceneName> {
  protected:

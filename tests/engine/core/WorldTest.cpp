@@ -4,7 +4,6 @@
 #include <functional>
 #include <glm/geometric.hpp>
 #include <mutex>
-#include <ostream>
 #include <stdexcept>
 
 #include "engine/core/Registry.h"
@@ -265,14 +264,9 @@ TEST(WorldSlotTest, ASlotIsMadeOnFirstUseKeptPerTypeAndOwnedByItsWorld) {
   EXPECT_EQ(a.Slot<Counter>().value, 1);
 }
 
-struct DestroyOrder {
-  std::string name;
+struct DestroyOrder : testing_support::NamedCase {
   bool parentFirst;
 };
-
-void PrintTo(const DestroyOrder& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class WorldDestroyOrderTest : public WorldTest,
                               public ::testing::WithParamInterface<DestroyOrder> {};
@@ -357,14 +351,9 @@ std::string ErrorOrEmpty(const std::optional<std::string>& error) {
   return error.value_or("");
 }
 
-struct InFrameChange {
-  std::string name;
+struct InFrameChange : testing_support::NamedCase {
   std::function<std::string(World&)> change;
 };
-
-void PrintTo(const InFrameChange& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class WorldInFrameTest : public WorldTest, public ::testing::WithParamInterface<InFrameChange> {
  protected:

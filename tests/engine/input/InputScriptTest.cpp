@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "tests/support/AllocationCount.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
 using engine::Input;
@@ -207,15 +208,10 @@ TEST_F(InputScriptTest, MalformedLinesAreRefusedNamingTheLineAndTheProblem) {
   }
 }
 
-struct QuotedWord {
-  const char* name;
+struct QuotedWord : testing_support::NamedCase {
   std::string text;
   std::string error;  // a part of the error text
 };
-
-void PrintTo(const QuotedWord& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class InputScriptQuotingTest : public ::testing::TestWithParam<QuotedWord> {};
 

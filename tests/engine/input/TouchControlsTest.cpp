@@ -17,8 +17,7 @@ using Button = engine::TouchControls::Button;
 
 namespace {
 
-struct HitCase {
-  std::string name;
+struct HitCase : testing_support::NamedCase {
   glm::vec2 at;  // reference screen, from the bottom left
   std::optional<Button> hit;
 };

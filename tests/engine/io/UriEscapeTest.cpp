@@ -7,8 +7,7 @@
 
 namespace {
 
-struct Case {
-  std::string name;
+struct Case : testing_support::NamedCase {
   std::string text;
   std::string whole;      // escaped as a whole address
   std::string component;  // escaped as one value

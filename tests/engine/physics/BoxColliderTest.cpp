@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
@@ -9,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/engine/physics/PhysicsProbe.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestComponents.h"
 
 using engine::BoxCollider;
@@ -16,18 +16,13 @@ using engine::GameObject;
 
 namespace {
 
-struct BoundsCase {
-  const char* name;
+struct BoundsCase : testing_support::NamedCase {
   glm::vec3 parentPosition, parentScale;
   glm::vec3 position, scale;
   float degrees;
   glm::vec3 center, size;
   glm::vec3 expectedMin, expectedMax;
 };
-
-void PrintTo(const BoundsCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class BoxColliderTest : public ::testing::TestWithParam<BoundsCase> {
  protected:

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
-#include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
@@ -60,14 +59,9 @@ class ClothTest : public ::testing::Test {
   Cloth* cloth = nullptr;
 };
 
-struct EdgeCase {
-  std::string name;
+struct EdgeCase : testing_support::NamedCase {
   Cloth::PinnedEdge edge;
 };
-
-void PrintTo(const EdgeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ClothEdge : public ClothTest, public ::testing::WithParamInterface<EdgeCase> {};
 

@@ -41,14 +41,9 @@ struct Nest {
   World& world;
 };
 
-struct NestCase {
-  const char* name;
+struct NestCase : testing_support::NamedCase {
   std::function<void(Nest&)> change;
 };
-
-void PrintTo(const NestCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PhysicsNestedChangeTest : public PhysicsChangeListTest,
                                 public ::testing::WithParamInterface<NestCase> {};
@@ -118,14 +113,9 @@ TEST_F(PhysicsChangeListTest, ZoneUnderABodyAddedOrRemovedLaterPairsAndParts) {
   EXPECT_EQ(Step(), (Journal{"a.Exit(b)", "b.Exit(a)"}));
 }
 
-struct MoveCase {
-  const char* name;
+struct MoveCase : testing_support::NamedCase {
   const char* moved;  // the object the zone's enter handler sends away
 };
-
-void PrintTo(const MoveCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PhysicsMoveInReportTest : public PhysicsChangeListTest,
                                 public ::testing::WithParamInterface<MoveCase> {};

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 #include "tests/engine/physics/PhysicsProbe.h"
+#include "tests/support/CaseName.h"
 
 using engine::BoxCollider;
 using engine::GameObject;
@@ -47,18 +47,13 @@ TEST_F(PhysicsTest, EntersOnceStaysEachStepAndExitsOnLeaving) {
   EXPECT_EQ(Take(), Journal{});
 }
 
-struct OverlapCase {
-  const char* name;
+struct OverlapCase : testing_support::NamedCase {
   glm::vec3 moverAt;  // the zone is a 2x2x2 box at the origin, the mover a 1x1x1 box
   bool moverMoves;
   bool zoneIsTrigger;
   bool moverIsTrigger;
   bool enters;
 };
-
-void PrintTo(const OverlapCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PhysicsOverlapTest : public PhysicsTest, public ::testing::WithParamInterface<OverlapCase> {};
 
@@ -111,14 +106,9 @@ TEST_F(PhysicsTest, SwitchedOffZoneForgetsSilentlyAndReentersAtTheNextFixedStep)
   EXPECT_EQ(Take(), (Journal{"mover.Enter(zone)", "zone.Enter(mover)"}));
 }
 
-struct LeaveCase {
-  const char* name;
+struct LeaveCase : testing_support::NamedCase {
   std::function<void(World&, GameObject& zone, GameObject& mover)> leave;
 };
-
-void PrintTo(const LeaveCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PhysicsLeaveTest : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -224,14 +214,9 @@ TEST_F(PhysicsTest, NoReportsWhileTimeStandsStill) {
   EXPECT_EQ(Take(), (Journal{"zone.Enter(mover)", "mover.Enter(zone)"}));
 }
 
-struct HandlerCase {
-  const char* name;
+struct HandlerCase : testing_support::NamedCase {
   std::function<void(World&, GameObject& other)> act;
 };
-
-void PrintTo(const HandlerCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PhysicsHandlerTest : public PhysicsTest, public ::testing::WithParamInterface<HandlerCase> {};
 

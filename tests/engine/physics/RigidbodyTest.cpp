@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <glm/gtc/constants.hpp>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/engine/physics/PhysicsProbe.h"
+#include "tests/support/CaseName.h"
 
 using engine::GameObject;
 using engine::Rigidbody;
@@ -53,14 +53,9 @@ TEST_F(RigidbodyTest, FreeBodyFollowsVelocityGravityAndSpinEachFixedStep) {
   EXPECT_NEAR(turned.y, 1.0f, 1e-4f);
 }
 
-struct StillCase {
-  const char* name;
+struct StillCase : testing_support::NamedCase {
   std::function<void(Rigidbody&)> hold;
 };
-
-void PrintTo(const StillCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RigidbodyStillTest : public RigidbodyTest, public ::testing::WithParamInterface<StillCase> {};
 

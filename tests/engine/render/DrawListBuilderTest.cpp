@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,17 +23,12 @@ using testing_support::QuadOf;
 class DrawListBuilderTest : public testing_support::DrawListFixture {};
 
 // The camera keeps its height on any target; a wider one sees more to the sides.
-struct ViewCase {
-  std::string name;
+struct ViewCase : testing_support::NamedCase {
   glm::ivec2 target;
   glm::vec3 point;     // world position of a one-unit square
   glm::vec2 expected;  // where its centre lands
   float pixelsPerUnit;
 };
-
-void PrintTo(const ViewCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class CameraMappingTest : public testing_support::DrawListFixture,
                           public ::testing::WithParamInterface<ViewCase> {};
@@ -116,15 +110,10 @@ TEST_F(DrawListBuilderTest, SpritesDrawBySortingOrderThenDepthThenSceneOrder) {
 
 // A sprite far to the side at a near depth, and one straight ahead but deeper: along the view
 // the deeper one is farther, from the camera's position the one to the side is.
-struct SortModeCase {
-  std::string name;
+struct SortModeCase : testing_support::NamedCase {
   engine::Camera::SortMode mode;
   std::vector<std::string> expected;
 };
-
-void PrintTo(const SortModeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SortModeTest : public testing_support::DrawListFixture,
                      public ::testing::WithParamInterface<SortModeCase> {};
@@ -185,8 +174,7 @@ TEST_F(DrawListBuilderTest, ASpriteWithoutANumberForItsDepthIsLeftOut) {
 
 // A 1 x 2 unit sprite standing on its bottom centre, at (1, 0) of a 100 pixels per unit view
 // centred on the origin of a 1000 x 1000 target.
-struct PoseCase {
-  std::string name;
+struct PoseCase : testing_support::NamedCase {
   float degrees;
   glm::vec3 scale;
   bool flipX;
@@ -194,10 +182,6 @@ struct PoseCase {
   glm::vec2 topLeft;      // where the picture's top left corner lands
   glm::vec2 bottomRight;  // and its bottom right
 };
-
-void PrintTo(const PoseCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SpritePoseTest : public testing_support::DrawListFixture,
                        public ::testing::WithParamInterface<PoseCase> {};
@@ -314,15 +298,10 @@ TEST_F(DrawListBuilderTest, OnlyShownRenderersWithASpriteDraw) {
 // Along an axis with borders every piece of a sliced sprite asks for its corners' density,
 // however far the middle stretches; along one without, and for a plain sprite, the quad's own
 // stretch is what counts (density 0).
-struct SlicedDensityCase {
-  std::string name;
+struct SlicedDensityCase : testing_support::NamedCase {
   glm::vec4 border;
   glm::vec2 density;
 };
-
-void PrintTo(const SlicedDensityCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SlicedDensityTest : public testing_support::DrawListFixture,
                           public ::testing::WithParamInterface<SlicedDensityCase> {};

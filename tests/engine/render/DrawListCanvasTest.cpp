@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,18 +58,13 @@ class DrawListCanvasTest : public CanvasFixture {};
 
 // A 192 x 108 element in the middle of a 1920 x 1080 canvas on several targets, and a 2 x 1
 // unit one on a world canvas seen by a camera of 100 pixels per unit.
-struct BoxCase {
-  std::string name;
+struct BoxCase : testing_support::NamedCase {
   Canvas::RenderMode mode;
   glm::ivec2 target;
   glm::vec3 at;
   glm::vec2 size;
   glm::vec4 box;
 };
-
-void PrintTo(const BoxCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class CanvasBoxTest : public CanvasFixture, public ::testing::WithParamInterface<BoxCase> {};
 
@@ -138,15 +132,10 @@ TEST_F(DrawListCanvasTest, CanvasesDrawOverTheWorldBySortingOrder) {
   EXPECT_EQ(DrawnIds(), (std::vector<float>{0, 1, 2, 3, 4, 5}));
 }
 
-struct ShownCase {
-  std::string name;
+struct ShownCase : testing_support::NamedCase {
   void (*hide)(Canvas& canvas, Image& image);
   std::vector<float> drawn;  // of the element (1) and its child (2)
 };
-
-void PrintTo(const ShownCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ShownElementTest : public CanvasFixture, public ::testing::WithParamInterface<ShownCase> {};
 
@@ -193,18 +182,13 @@ class FillFixture : public CanvasFixture {
   static constexpr glm::vec4 kBox{100, 100, 200, 100};
 };
 
-struct FillCase {
-  std::string name;
+struct FillCase : testing_support::NamedCase {
   Image::FillMethod method;
   int origin;
   float amount;
   glm::vec4 source;
   glm::vec4 dest;
 };
-
-void PrintTo(const FillCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class StraightFillTest : public FillFixture, public ::testing::WithParamInterface<FillCase> {};
 
@@ -255,17 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 // Radial fills: the fan covers `amount` of the box, within the quarters the turn passes.
-struct RadialCase {
-  std::string name;
+struct RadialCase : testing_support::NamedCase {
   int origin;
   bool clockwise;
   float amount;
   glm::vec4 bounds;  // of the fan's points, x, y, w, h
 };
-
-void PrintTo(const RadialCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RadialFillTest : public FillFixture, public ::testing::WithParamInterface<RadialCase> {};
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,15 +112,10 @@ TEST_F(DrawListWorldTest, AMeshIsColouredTrianglesSortedByDepth) {
 }
 
 // Each effect counts only while its switch is on; the grain's clock runs in real time.
-struct EffectCase {
-  std::string name;
+struct EffectCase : testing_support::NamedCase {
   void (*set)(engine::PostProcessing&);
   DrawList::Effects expected;
 };
-
-void PrintTo(const EffectCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class EffectsTest : public testing_support::DrawListFixture,
                     public ::testing::WithParamInterface<EffectCase> {};

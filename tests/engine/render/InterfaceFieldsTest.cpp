@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "engine/core/Registry.h"
@@ -17,18 +16,13 @@ namespace {
 using engine::Image;
 using engine::Text;
 
-struct FieldCase {
-  std::string name;
+struct FieldCase : testing_support::NamedCase {
   const char* type;
   const char* fields;
   const char* error;  // nullptr when it loads
   // What the loaded component has, checked when it loads.
   bool (*check)(const engine::GameObject&);
 };
-
-void PrintTo(const FieldCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class InterfaceFieldsTest : public ::testing::TestWithParam<FieldCase> {
  protected:

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "engine/render/ScreenMapping.h"
@@ -10,16 +9,11 @@ namespace {
 
 using engine::ScreenMapping;
 
-struct MappingCase {
-  std::string name;
+struct MappingCase : testing_support::NamedCase {
   glm::ivec2 target;
   float scale;
   glm::vec2 offset;
 };
-
-void PrintTo(const MappingCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ScreenMappingTest : public ::testing::TestWithParam<MappingCase> {};
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "engine/sdl/SdlBloom.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/SoftwareFrame.h"
 
 namespace {
@@ -55,15 +55,10 @@ TEST(SdlBloomTest, TheGlowAddsAtMostTheBrightnessAboveTheThreshold) {
   EXPECT_GT(raised, 100);
 }
 
-struct DimCase {
-  std::string name;
+struct DimCase : testing_support::NamedCase {
   glm::vec4 background;
   glm::vec4 square;
 };
-
-void PrintTo(const DimCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SdlBloomDim : public ::testing::TestWithParam<DimCase> {};
 

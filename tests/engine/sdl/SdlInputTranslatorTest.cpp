@@ -110,8 +110,7 @@ void PrintTo(const State& s, std::ostream* out) {
        << ", back " << s.back << ", pointer " << s.pointer << ", typed '" << s.typed << "'}";
 }
 
-struct Case {
-  std::string name;
+struct Case : testing_support::NamedCase {
   std::vector<SDL_Event> events;
   State expected;
 };

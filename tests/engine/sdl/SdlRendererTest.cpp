@@ -36,8 +36,7 @@ TEST(SdlRendererTest, QuadOfAPictureLandsWhereItsDestSays) {
   EXPECT_EQ(frame.log.recent().size(), 0u);
 }
 
-struct TurnCase {
-  std::string name;
+struct TurnCase : testing_support::NamedCase {
   bool flipX;
   bool flipY;
   float angle;
@@ -189,8 +188,7 @@ TEST(SdlRendererTest, APreparedListIsDrawnWithoutMakingPicturesOrTexts) {
   EXPECT_EQ(frame.Pixel(100, 50), (glm::u8vec4{0x2B, 0x22, 0x33, 255}));
 }
 
-struct MissingCase {
-  std::string name;
+struct MissingCase : testing_support::NamedCase {
   std::string file;  // "" for a sprite without one; "none" for no sprite at all
   std::string logged;
 };

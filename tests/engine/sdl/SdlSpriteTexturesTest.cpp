@@ -13,8 +13,7 @@ namespace {
 
 using engine::SdlSpriteTextures;
 
-struct BucketCase {
-  std::string name;
+struct BucketCase : testing_support::NamedCase {
   float scale;
   float bucket;
 };

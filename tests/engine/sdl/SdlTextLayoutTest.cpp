@@ -10,8 +10,7 @@
 
 namespace {
 
-struct LayoutCase {
-  std::string name;
+struct LayoutCase : testing_support::NamedCase {
   std::string text;
   std::string fits;  // the wrap width is what this takes on one line; none when empty
   std::vector<std::string> lines;

@@ -24,8 +24,7 @@ glm::ivec4 Ink(const SoftwareFrame& frame) {
   return ink;
 }
 
-struct ScriptCase {
-  std::string name;
+struct ScriptCase : testing_support::NamedCase {
   std::string text;
 };
 
@@ -48,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlTextScriptTest,
                                            ScriptCase{"Korean", "화장실로 달려!"}),
                          testing_support::CaseName{});
 
-struct AlignCase {
-  std::string name;
+struct AlignCase : testing_support::NamedCase {
   engine::DrawList::Align align;
 };
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
-#include <ostream>
 
 #include "engine/core/Registry.h"
 #include "engine/render/RenderTypes.h"
@@ -75,16 +74,11 @@ TEST_F(AdBridgeTest, GrantRewardCallsTheNamedOperationOnce) {
   EXPECT_TRUE(world.log().Contains("no rewarded video is playing"));
 }
 
-struct LostReward {
-  const char* name;
+struct LostReward : testing_support::NamedCase {
   const char* object;
   const char* operation;
   const char* expected;
 };
-
-void PrintTo(const LostReward& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class AdBridgeLostRewardTest : public AdBridgeTest,
                                public ::testing::WithParamInterface<LostReward> {};

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,15 +36,10 @@ TEST_F(ApplicationTest, QuitAsksForTheNormalQuitStep) {
   EXPECT_TRUE(world.quitRequested());
 }
 
-struct UrlCase {
-  const char* name;
+struct UrlCase : testing_support::NamedCase {
   const char* url;
   bool opened;
 };
-
-void PrintTo(const UrlCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ApplicationUrlTest : public ApplicationTest, public ::testing::WithParamInterface<UrlCase> {};
 

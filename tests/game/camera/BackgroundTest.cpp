@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
@@ -48,16 +47,11 @@ TEST_F(BackgroundTest, TheLayerFindsTheCameraAndRecordsWhereBothStartWhenLoaded)
 }
 
 // The camera moves 10 right and 4 up and zooms in from 10.8 to 5.4.
-struct ParallaxCase {
-  std::string name;
+struct ParallaxCase : testing_support::NamedCase {
   float distant;
   float share;  // of the camera's move the layer makes
   float zoom;   // factor on the layer's scale
 };
-
-void PrintTo(const ParallaxCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class Parallax : public BackgroundTest, public ::testing::WithParamInterface<ParallaxCase> {};
 

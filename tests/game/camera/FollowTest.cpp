@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
-#include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
@@ -57,15 +56,10 @@ TEST_F(FollowTest, StartJumpsToTheScaledOffsetAndKeepsItAsTheOriginal) {
   EXPECT_EQ(follow->origOffset, glm::vec3(1.0f, 4.0f, -10.0f));
 }
 
-struct RateCase {
-  const char* name;
+struct RateCase : testing_support::NamedCase {
   float inertion;
   float factor;  // the share of the remaining way covered in one frame of kDt
 };
-
-void PrintTo(const RateCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class FollowRate : public FollowTest, public ::testing::WithParamInterface<RateCase> {};
 

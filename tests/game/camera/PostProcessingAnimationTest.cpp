@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -252,15 +251,10 @@ TEST_F(PostProcessingAnimationTest, ACameraWithoutAStackSkipsTheLayersAndRunsThe
   EXPECT_EQ(DeathAds(), 1u);
 }
 
-struct MissingClipCase {
-  const char* name;
+struct MissingClipCase : testing_support::NamedCase {
   bool withPlayer;
   bool withClip;
 };
-
-void PrintTo(const MissingClipCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PostProcessingAnimationMissingClip : public PostProcessingAnimationTest,
                                            public ::testing::WithParamInterface<MissingClipCase> {};
@@ -287,15 +281,10 @@ TEST_F(PostProcessingAnimationTest, WithoutASignTheSignStepFailsBeforeTheAd) {
   EXPECT_FALSE(effects->IsInvoking("WastedSignHelper"));
 }
 
-struct BackgroundCase {
-  const char* name;
+struct BackgroundCase : testing_support::NamedCase {
   int blackCalls;
   glm::vec4 expected;
 };
-
-void PrintTo(const BackgroundCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PostProcessingAnimationBackground : public PostProcessingAnimationTest,
                                           public ::testing::WithParamInterface<BackgroundCase> {};

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,15 +172,10 @@ TEST_F(BirdTest, TheFrightenedBirdChirpsCountsAndFliesUpAndAway) {
 
 // The replacement is the first place drawn at least 40 units from the player; when none of the
 // bounded number of draws is, the farthest one drawn.
-struct Placement {
-  const char* name;
+struct Placement : testing_support::NamedCase {
   Strip strip;
   bool farEnough;
 };
-
-void PrintTo(const Placement& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class BirdPlacementTest : public BirdTest, public ::testing::WithParamInterface<Placement> {
  protected:

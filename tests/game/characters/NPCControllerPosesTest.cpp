@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,15 +203,10 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 
 // ---- poses ---------------------------------------------------------------------------------
 
-struct PoseCase {
-  const char* name;
+struct PoseCase : testing_support::NamedCase {
   const char* op;
   const char* parameter;
 };
-
-void PrintTo(const PoseCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCPose : public NPCPosesTest, public ::testing::WithParamInterface<PoseCase> {};
 
@@ -245,17 +239,12 @@ TEST_F(NPCPosesTest, AnimatorSpeedWritesTheSpeed) {
   EXPECT_EQ(animator->GetFloat("speed"), 0.25f);
 }
 
-struct SitCase {
-  const char* name;
+struct SitCase : testing_support::NamedCase {
   const char* room;
   std::vector<bool> calls;
   float localShift;
   float worldShift;
 };
-
-void PrintTo(const SitCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCSit : public NPCPosesTest, public ::testing::WithParamInterface<SitCase> {};
 
@@ -321,15 +310,10 @@ TEST_F(NPCPosesTest, OnALadderTheFootstepsFallSilent) {
 
 enum class Meanwhile { Nothing, SwitchedOff, Destroyed };
 
-struct SwitchRunCase {
-  const char* name;
+struct SwitchRunCase : testing_support::NamedCase {
   bool running;
   Meanwhile meanwhile;
 };
-
-void PrintTo(const SwitchRunCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCSwitchRun : public NPCPosesTest, public ::testing::WithParamInterface<SwitchRunCase> {};
 
@@ -450,16 +434,11 @@ TEST_F(NPCIdleTest, SwitchingTheCharacterOffStopsThemAndOnStartsThemAfresh) {
 
 // ---- items and heads -----------------------------------------------------------------------
 
-struct DressCase {
-  const char* name;
+struct DressCase : testing_support::NamedCase {
   const char* op;
   const char* without;  // a rig part left out, or ""
   std::set<std::string> dressed;
 };
-
-void PrintTo(const DressCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCDress : public NPCPosesTest, public ::testing::WithParamInterface<DressCase> {};
 
@@ -548,17 +527,12 @@ TEST_F(NPCPosesTest, ALegStartedWhileFrozenMovesOnlyAfterUnfreeze) {
   ExpectNear(Position(), {8, 1, 0});
 }
 
-struct TwoFreezesCase {
-  const char* name;
+struct TwoFreezesCase : testing_support::NamedCase {
   float first;
   float gap;
   float second;
   float thawsAfter;
 };
-
-void PrintTo(const TwoFreezesCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCTwoFreezes : public NPCPosesTest, public ::testing::WithParamInterface<TwoFreezesCase> {};
 
@@ -583,16 +557,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, NPCTwoFreezes,
 
 // ---- the lost level ------------------------------------------------------------------------
 
-struct GameOverCase {
-  const char* name;
+struct GameOverCase : testing_support::NamedCase {
   float playerDx;  // the player's x less the character's
   const char* turn;
   const char* notTurn;
 };
-
-void PrintTo(const GameOverCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCGameOver : public NPCPosesTest, public ::testing::WithParamInterface<GameOverCase> {};
 
@@ -623,8 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- moving between rooms ------------------------------------------------------------------
 
-struct RoomCase {
-  const char* name;
+struct RoomCase : testing_support::NamedCase {
   const char* from;
   float earlierFactor;  // a scale factor the character has before it moves; 1 for none
   const char* into;     // "" for its own object: up, out of its room
@@ -635,10 +603,6 @@ struct RoomCase {
   float alphaHalfway;
   float alphaAfter;
 };
-
-void PrintTo(const RoomCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCSetParent : public NPCPosesTest, public ::testing::WithParamInterface<RoomCase> {
  protected:
@@ -725,16 +689,11 @@ TEST_F(NPCPosesTest, ThePlayerMovesBetweenRoomsWithoutFading) {
   EXPECT_FALSE(Logged("error"));
 }
 
-struct RefusedRoomCase {
-  const char* name;
+struct RefusedRoomCase : testing_support::NamedCase {
   const char* from;
   const char* into;  // "Far" has no RoomManager; "" for its own object; "none" for no object
   const char* logged;
 };
-
-void PrintTo(const RefusedRoomCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCSetParentRefused : public NPCPosesTest,
                             public ::testing::WithParamInterface<RefusedRoomCase> {};
@@ -790,15 +749,10 @@ constexpr const char* kZones = R"({"objects": [
       {"name": "InnerAsleep", "components": [{"type": "BoxCollider"},
         {"type": "SimpleTrigger", "enabled": false, "fields": {"targets": [{"object": "Player"}]}}]}]}]}]})";
 
-struct CleanerCase {
-  const char* name;
+struct CleanerCase : testing_support::NamedCase {
   const char* op;
   std::map<std::string, bool> enabled;
 };
-
-void PrintTo(const CleanerCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCCleanerSmart : public NPCPosesTest, public ::testing::WithParamInterface<CleanerCase> {};
 

@@ -6,7 +6,6 @@
 #include <glm/vec3.hpp>
 #include <initializer_list>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,17 +142,12 @@ TEST_F(NPCLegTest, AnArrivalInsideTheStartingCallStartsTheNextLegThere) {
   ExpectNear(Position(), {3, 0, 0});
 }
 
-struct TimingCase {
-  const char* name;
+struct TimingCase : testing_support::NamedCase {
   float walkerRoomScale;  // 1: at the top level
   float pointRoomScale;
   glm::vec3 to;
   float walkSpeed;
 };
-
-void PrintTo(const TimingCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCLegTiming : public NPCControllerTest, public ::testing::WithParamInterface<TimingCase> {
  protected:
@@ -193,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"AcrossInDepthToo", 1.0f, 1.0f, {4, 2, 4}, 2.5f}),
     testing_support::CaseName{});
 
-struct DepthCase {
-  const char* name;
+struct DepthCase : testing_support::NamedCase {
   float walkerRoomScale;
   float earlierFactor;  // a SetScale before the leg; 1 for none
   float pointRoomScale;
@@ -202,10 +195,6 @@ struct DepthCase {
   float endSize;
   bool scaledOnTheWay;
 };
-
-void PrintTo(const DepthCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCLegDepth : public NPCControllerTest, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -244,16 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"SameDepth", 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, false}),
     testing_support::CaseName{});
 
-struct FacingCase {
-  const char* name;
+struct FacingCase : testing_support::NamedCase {
   float toX;
   float speedBefore;
   float speedAfter;
 };
-
-void PrintTo(const FacingCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCLegFacing : public NPCControllerTest, public ::testing::WithParamInterface<FacingCase> {};
 
@@ -337,15 +321,10 @@ TEST_F(NPCPathTest, APointWithActionsStopsTheWalkAndAnEmptyOneDoesNot) {
   EXPECT_EQ(Said().size(), 1u);
 }
 
-struct PointCase {
-  const char* name;
+struct PointCase : testing_support::NamedCase {
   int index;
   std::vector<std::string> said;
 };
-
-void PrintTo(const PointCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCFollowPoint : public NPCPathTest, public ::testing::WithParamInterface<PointCase> {};
 
@@ -546,15 +525,10 @@ TEST_F(NPCPlayerTest, ALegStartedOnTheFirstActivationComesBeforeStart) {
   EXPECT_FALSE(Walking());
 }
 
-struct BadLegCase {
-  const char* name;
+struct BadLegCase : testing_support::NamedCase {
   bool path;  // FollowPath rather than FollowPoint
   int index;
 };
-
-void PrintTo(const BadLegCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCBadLeg : public NPCPlayerTest, public ::testing::WithParamInterface<BadLegCase> {};
 
@@ -613,14 +587,9 @@ TEST_F(NPCPlayerTest, ADestinationDestroyedOnTheWayLeavesTheCharacterWhereItStan
   EXPECT_EQ(Speed(), 1.0f);
 }
 
-struct SwitchCase {
-  const char* name;
+struct SwitchCase : testing_support::NamedCase {
   bool wholeObject;  // else only the controller
 };
-
-void PrintTo(const SwitchCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCSwitchedOff : public NPCPlayerTest, public ::testing::WithParamInterface<SwitchCase> {
  protected:
@@ -703,16 +672,11 @@ TEST_F(NPCChainTest, AListThatWalksBackToItsOwnPointGoesOnFrameByFrame) {
 
 // ---- facing a target -----------------------------------------------------------------------
 
-struct TurnCase {
-  const char* name;
+struct TurnCase : testing_support::NamedCase {
   float targetX;
   float speedBefore;
   float speedAfter;
 };
-
-void PrintTo(const TurnCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCTurnAtTarget : public NPCControllerTest, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -815,15 +779,10 @@ TEST_F(NPCControllerTest, DashZAxeStepsInDepthInTheWorld) {
   ExpectNear(Position(), {1, 2, -1});
 }
 
-struct SpeedCase {
-  const char* name;
+struct SpeedCase : testing_support::NamedCase {
   float argument;
   float speed;
 };
-
-void PrintTo(const SpeedCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCSetWalkSpeed : public NPCControllerTest,
                         public ::testing::WithParamInterface<SpeedCase> {};
@@ -890,14 +849,9 @@ TEST_F(NPCControllerTest, ASceneLoadsAPathAndWalksIt) {
 
 // ---- start ---------------------------------------------------------------------------------
 
-struct StartCase {
-  const char* name;
+struct StartCase : testing_support::NamedCase {
   bool isLeftOnStart;
 };
-
-void PrintTo(const StartCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NPCStart : public NPCControllerTest, public ::testing::WithParamInterface<StartCase> {};
 

@@ -9,7 +9,6 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -173,16 +172,11 @@ class RatTest : public ::testing::Test {
 
 // ---- the rat as it is built ------------------------------------------------------------------
 
-struct FacingCase {
-  const char* name;
+struct FacingCase : testing_support::NamedCase {
   float spotX;  // both corners share it, so the rat stands there
   float holeX;
   float scaleX;
 };
-
-void PrintTo(const FacingCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RatBuildTest : public RatTest, public ::testing::WithParamInterface<FacingCase> {};
 
@@ -307,16 +301,11 @@ Search Replay(std::uint64_t seed, const std::vector<RoomSpec>& rooms, const glm:
   return out;
 }
 
-struct SearchCase {
-  const char* name;
+struct SearchCase : testing_support::NamedCase {
   std::vector<RoomSpec> rooms;
   bool fallsBack;
   bool firstDrawIsNear;
 };
-
-void PrintTo(const SearchCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RatSearchTest : public RatTest, public ::testing::WithParamInterface<SearchCase> {};
 
@@ -410,15 +399,10 @@ TEST_F(RatTest, EachEscapeMakesTheNextRatWaitAQuarterSecondLonger) {
   EXPECT_EQ(Startles(), 3);
 }
 
-struct SpeedCase {
-  const char* name;
+struct SpeedCase : testing_support::NamedCase {
   float roomScale;
   float worldScaleY;  // of the rat
 };
-
-void PrintTo(const SpeedCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RatSpeedTest : public RatTest, public ::testing::WithParamInterface<SpeedCase> {};
 
@@ -608,14 +592,9 @@ TEST_F(RatTwoRunsTest, WithRespawningStoppedTheLaterRunFindsNoRatAndEndsQuietly)
 
 enum class DisableAt { BeforeTheRatIsStartled, WhileItWaits, WhileItRuns };
 
-struct DisableCase {
-  const char* name;
+struct DisableCase : testing_support::NamedCase {
   DisableAt when;
 };
-
-void PrintTo(const DisableCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RatDisableTest : public RatTest, public ::testing::WithParamInterface<DisableCase> {};
 
@@ -651,15 +630,10 @@ INSTANTIATE_TEST_SUITE_P(When, RatDisableTest,
 
 // ---- hidden rooms ----------------------------------------------------------------------------
 
-struct RoomCase {
-  const char* name;
+struct RoomCase : testing_support::NamedCase {
   bool shown;
   float alphaLater;
 };
-
-void PrintTo(const RoomCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RatRoomTest : public RatTest, public ::testing::WithParamInterface<RoomCase> {};
 
@@ -703,15 +677,10 @@ TEST_F(RatTest, EveryOperationAndRoutineIsReachableByName) {
   }
 }
 
-struct ByNameCase {
-  const char* name;
+struct ByNameCase : testing_support::NamedCase {
   const char* op;
   std::optional<std::string> message;
 };
-
-void PrintTo(const ByNameCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RatByNameTest : public RatTest, public ::testing::WithParamInterface<ByNameCase> {};
 
@@ -737,16 +706,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RatByNameTest,
 
 // ---- what cannot work ------------------------------------------------------------------------
 
-struct SpawnFailureCase {
-  const char* name;
+struct SpawnFailureCase : testing_support::NamedCase {
   const char* objects;  // placed before the rat system
   const char* hole;     // the path of its one hole
   const char* error;
 };
-
-void PrintTo(const SpawnFailureCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RatSpawnFailureTest : public RatTest,
                             public ::testing::WithParamInterface<SpawnFailureCase> {};
@@ -787,15 +751,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "Hole", "hole 'Hole' is in no room"}),
     testing_support::CaseName());
 
-struct RefusedCase {
-  const char* name;
+struct RefusedCase : testing_support::NamedCase {
   const char* fields;
   const char* error;
 };
-
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RatRefusedTest : public RatTest, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -5,7 +5,6 @@
 #include <glm/trigonometric.hpp>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,15 +180,10 @@ TEST_F(SpawnRockSystemTest, WithTwoPointsEveryRockStartsOnTheirSegment) {
   EXPECT_EQ(Rocks().size(), 200u);
 }
 
-struct NoRocks {
-  const char* name;
+struct NoRocks : testing_support::NamedCase {
   const char* points;
   const char* sprites;
 };
-
-void PrintTo(const NoRocks& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SpawnRockSystemNoRocksTest : public SpawnRockSystemTest,
                                    public ::testing::WithParamInterface<NoRocks> {};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "game/core/TimeGame.h"
 #include "game/core/Timer.h"
 #include "game/ui/PauseMenu.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestComponents.h"
 
 using game::PauseMenu;
@@ -40,14 +40,9 @@ struct Step {
   Clock after;
 };
 
-struct ClockCase {
-  std::string name;
+struct ClockCase : testing_support::NamedCase {
   std::vector<Step> steps;
 };
-
-void PrintTo(const ClockCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 // A level with all three: the pause panel of the HUD, the time-extension offer of the level
 // countdown, and the periodic pause.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <ostream>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Text.h"
@@ -63,8 +62,7 @@ class GameManagerScoringTest : public ::testing::Test {
   GameManager* gm = nullptr;
 };
 
-struct ScoreCase {
-  const char* name;
+struct ScoreCase : testing_support::NamedCase {
   float time;
   float bonusSum;
   int total, great, good;
@@ -72,10 +70,6 @@ struct ScoreCase {
   std::int32_t score;
   const char* shown;
 };
-
-void PrintTo(const ScoreCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class GameManagerScoreTable : public GameManagerScoringTest,
                               public ::testing::WithParamInterface<ScoreCase> {};
@@ -174,17 +168,12 @@ TEST_F(GameManagerScoringTest, TheCorrectedTimeNeverGoesBelowZero) {
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
-struct LimitCase {
-  const char* name;
+struct LimitCase : testing_support::NamedCase {
   int total, great, good;
   float time;  // the corrected time
   const char* shown;
   std::int32_t score;
 };
-
-void PrintTo(const LimitCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class GameManagerLimitTable : public GameManagerScoringTest,
                               public ::testing::WithParamInterface<LimitCase> {};

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/io/Utf16.h"
 #include "game/core/GameManager.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -339,8 +340,7 @@ TEST_F(GameManagerTest, SavingBeforeTheDataFolderIsKnownWritesNothing) {
 }
 
 // Faults that stop the bytes of a save file from being kept aside; each also works for root.
-struct UnkeptSave {
-  const char* name;
+struct UnkeptSave : testing_support::NamedCase {
   std::function<void(const std::filesystem::path& save)> make;
 };
 
@@ -366,10 +366,6 @@ class FileSizeLimit {
   rlimit old_{};
   sighandler_t oldSignal_{};
 };
-
-void PrintTo(const UnkeptSave& fault, std::ostream* out) {
-  *out << fault.name;
-}
 
 // What is at the path: a link's target, or a file's bytes.
 std::string Content(const std::filesystem::path& file) {

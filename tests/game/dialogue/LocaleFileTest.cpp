@@ -24,8 +24,7 @@ TEST(LocaleFileTest, AnEmptyCacheIsAnEmptyList) {
   EXPECT_EQ(LocaleFile(-3).items.size(), 0u);
 }
 
-struct BadCase {
-  std::string name;
+struct BadCase : testing_support::NamedCase {
   std::string text;
   std::string error;
 };

@@ -5,8 +5,7 @@
 
 namespace {
 
-struct Case {
-  std::string name;
+struct Case : testing_support::NamedCase {
   std::string body;
   std::optional<std::string> text;
   std::string error;  // part of the message when there is no text

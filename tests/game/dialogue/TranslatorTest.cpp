@@ -81,8 +81,7 @@ class TranslatorTest : public ::testing::Test {
 
 // ---- the text hash -----------------------------------------------------------------------
 
-struct HashCase {
-  std::string name;
+struct HashCase : testing_support::NamedCase {
   std::u16string units;
   std::int32_t hash;
 };
@@ -200,6 +199,20 @@ TEST_F(TranslatorTest, TranslateLevelAsksForEveryPhraseInEveryLanguageInOrder) {
   EXPECT_LT(LogIndex("Translating... (42/42)"), world.log().recent().size());
 }
 
+TEST_F(TranslatorTest, TranslateLevelTakesTheFirstDialogOfAnObjectOnly) {
+  Translator& t = Start();
+  engine::GameObject* room = world.CreateObject("Room");
+  AddDialog(*room, {"First"});
+  AddDialog(*room, {"Second"});
+
+  Translator::TranslateLevel(world);
+  EXPECT_TRUE(world.log().Contains("Найдено 1 диалогов"));
+  // The requests go one at a time, each language for every dialog in turn: had the second
+  // dialog been taken, its phrase would be asked before the last language of the first.
+  WaitForAnswer(t, "First", "cs");
+  EXPECT_EQ(Asked("q"), std::vector<std::string>(14, "First"));
+}
+
 TEST_F(TranslatorTest, TranslateLevelThroughTheRegistryFindsNoDialogsInAnEmptyScene) {
   Translator& t = Start();
   t.type().FindOperation("TranslateLevel")->call(t, engine::Value());
@@ -211,8 +224,7 @@ TEST_F(TranslatorTest, TranslateLevelThroughTheRegistryFindsNoDialogsInAnEmptySc
 
 enum class Failure { Status500, Refused, NotJson, NoFirstElement, NeverAnswers };
 
-struct FailureCase {
-  std::string name;
+struct FailureCase : testing_support::NamedCase {
   Failure failure;
   std::string logged;  // part of the upper-case line
 };
@@ -366,8 +378,7 @@ TEST_F(TranslatorTest, ACacheFileServesOfflineInEveryLanguage) {
   }
 }
 
-struct UnreadableCase {
-  std::string name;
+struct UnreadableCase : testing_support::NamedCase {
   std::string bytes;
   std::string why;
 };

@@ -97,8 +97,7 @@ class VariableLanguageTest : public ::testing::Test {
   engine::GameObject* label = nullptr;
 };
 
-struct TextCase {
-  std::string name;
+struct TextCase : testing_support::NamedCase {
   bool sixteen;
   Language language;
   std::string shown;
@@ -139,8 +138,7 @@ TEST_F(VariableLanguageTest, OnlyABackslashFollowedByNBreaksTheLine) {
   EXPECT_EQ(Text(), "a\nb\\tc\\\nd\\");
 }
 
-struct SpriteCase {
-  std::string name;
+struct SpriteCase : testing_support::NamedCase {
   Language language;
   std::string shown;
 };
@@ -221,8 +219,7 @@ TEST_F(VariableLanguageTranslatedTest, TwoTextsInPolishShowThePlaceholderThenThe
   EXPECT_EQ(server.received()[0].params.at("q"), "Toilet\nhere");
 }
 
-struct HandWrittenCase {
-  std::string name;
+struct HandWrittenCase : testing_support::NamedCase {
   Language language;
   std::string shown;
 };
@@ -248,8 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, VariableLanguageHandWrittenTest,
                                            HandWrittenCase{"Japanese", Language::JA, "ja"}),
                          testing_support::CaseName{});
 
-struct BadCase {
-  std::string name;
+struct BadCase : testing_support::NamedCase {
   json settings;
   const char* element;
   std::string error;

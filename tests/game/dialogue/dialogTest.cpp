@@ -188,17 +188,12 @@ TEST_F(DialogTest, OnlyThePlayerStartsAConversation) {
 
 // ---- wrapping and sizes ----------------------------------------------------------------------
 
-struct WrapCase {
-  const char* name;
+struct WrapCase : testing_support::NamedCase {
   const char* phrase;
   int maxStrLen;
   const char* shown;
   glm::vec2 size;
 };
-
-void PrintTo(const WrapCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class DialogWrap : public DialogTest, public ::testing::WithParamInterface<WrapCase> {};
 
@@ -235,17 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {3.8f, 2.0f}}),
     testing_support::CaseName{});
 
-struct SizeCase {
-  const char* name;
+struct SizeCase : testing_support::NamedCase {
   Language language;
   int fontSize;
   const char* shown;
   glm::vec2 factor;
 };
-
-void PrintTo(const SizeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class DialogSize : public DialogTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -333,8 +323,7 @@ TEST_F(DialogTest, ElevenCloudsInARowTakeTenDepthsAndTheEleventhTheFirstAgain) {
 
 // ---- leaving the zone --------------------------------------------------------------------------
 
-struct ExitCase {
-  const char* name;
+struct ExitCase : testing_support::NamedCase {
   bool stopOnExit;
   bool skipOnExit;
   int leaveDuring;
@@ -344,10 +333,6 @@ struct ExitCase {
   bool actionRan;
   const char* onReturn;  // the text of the next cloud when the player comes back, "" for none
 };
-
-void PrintTo(const ExitCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class DialogExit : public DialogTest, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -458,15 +443,10 @@ TEST_F(DialogTest, StopPhraseEndsThePhraseAndResetDialogGoesBackToTheFirst) {
   EXPECT_EQ(CloudText(), "Раз");
 }
 
-struct DestroyCase {
-  const char* name;
+struct DestroyCase : testing_support::NamedCase {
   const char* op;
   bool objectGoes;
 };
-
-void PrintTo(const DestroyCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class DialogDestroy : public DialogTest, public ::testing::WithParamInterface<DestroyCase> {};
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,16 +52,11 @@ class BonusCloudTest : public ::testing::Test {
   engine::Text* label = nullptr;
 };
 
-struct FadeCase {
-  const char* name;
+struct FadeCase : testing_support::NamedCase {
   engine::Curve curve;
   std::vector<float> scales;  // right after the call, then after each frame while it lives
   std::vector<float> alphas;
 };
-
-void PrintTo(const FadeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class BonusCloudFade : public BonusCloudTest, public ::testing::WithParamInterface<FadeCase> {};
 

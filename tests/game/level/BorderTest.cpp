@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -55,15 +53,10 @@ class BorderTest : public ::testing::Test {
   Border* border = nullptr;
 };
 
-struct SideCase {
-  const char* name;
+struct SideCase : testing_support::NamedCase {
   float playerX;
   bool left, right;
 };
-
-void PrintTo(const SideCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class BorderSide : public BorderTest, public ::testing::WithParamInterface<SideCase> {};
 

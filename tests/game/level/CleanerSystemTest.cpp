@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
@@ -64,16 +63,11 @@ class CleanerSystemTest : public ::testing::Test {
   Recorder* log = nullptr;
 };
 
-struct SideCase {
-  const char* name;
+struct SideCase : testing_support::NamedCase {
   int direction;
   const char* side;  // the one sprite on that side
   bool hideObject;   // switch its object off rather than its renderer
 };
-
-void PrintTo(const SideCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class CleanerSideTest : public CleanerSystemTest, public ::testing::WithParamInterface<SideCase> {};
 

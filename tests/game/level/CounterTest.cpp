@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -14,17 +13,12 @@ using testing_support::Recorder;
 
 namespace {
 
-struct CountCase {
-  const char* name;
+struct CountCase : testing_support::NamedCase {
   int start;
   std::vector<int> adds;
   int runs;  // how often Actions ran
   int end;
 };
-
-void PrintTo(const CountCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class CounterTest : public ::testing::TestWithParam<CountCase> {
  protected:

@@ -69,8 +69,7 @@ class KeyTest : public ::testing::Test {
 };
 
 // Whether an object with a Key is still there once it has started.
-struct StartCase {
-  const char* name;
+struct StartCase : testing_support::NamedCase {
   int keyNumber;
   bool onLock;
   bool owned;  // every key of the record

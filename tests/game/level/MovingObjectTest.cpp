@@ -5,7 +5,6 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
@@ -87,17 +86,12 @@ TEST_F(MovingObjectTest, StartsOffTowardTheFirstPose) {
   ExpectExactlyAtPose(0);
 }
 
-struct GlideCase {
-  const char* name;
+struct GlideCase : testing_support::NamedCase {
   const char* curve;
   float speed;
   int frames;                                // of the whole move
   float atQuarter, atHalf, atThreeQuarters;  // share of the way, clamped to 0..1
 };
-
-void PrintTo(const GlideCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class MovingObjectGlideTest : public MovingObjectTest,
                               public ::testing::WithParamInterface<GlideCase> {};

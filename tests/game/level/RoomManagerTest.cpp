@@ -2,7 +2,6 @@
 
 #include <glm/vec4.hpp>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,18 +88,13 @@ TEST_F(RoomManagerTest, FromTheFirstFrameEverySpriteOfTheRoomIsClearExceptOutlin
   EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
 }
 
-struct FadeCase {
-  const char* name;
+struct FadeCase : testing_support::NamedCase {
   const char* op;
   const char* parent;  // null: no argument
   bool roomShownBefore;
   std::vector<std::string> fading;
   bool enableAfter;
 };
-
-void PrintTo(const FadeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RoomFadeTest : public RoomManagerTest, public ::testing::WithParamInterface<FadeCase> {};
 

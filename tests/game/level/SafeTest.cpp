@@ -232,8 +232,7 @@ TEST_F(SafeTest, ComingBackDuringTheRefusalResetsAtOnce) {
 }
 
 // Typed input that is not exactly one digit: no click, nothing on the display.
-struct NotADigitCase {
-  const char* name;
+struct NotADigitCase : testing_support::NamedCase {
   const char* typed;  // nullptr: the Enter key, which types nothing
 };
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,16 +119,11 @@ TEST_F(SimpleSpawnerTest, EverySpawnMakesAnotherCopy) {
   EXPECT_EQ(copies, 3);
 }
 
-struct BrokenSpawner {
-  const char* name;
+struct BrokenSpawner : testing_support::NamedCase {
   std::string spawnerZones;
   std::string puddleTargets;
   const char* error;
 };
-
-void PrintTo(const BrokenSpawner& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SimpleSpawnerBrokenTest : public SimpleSpawnerTest,
                                 public ::testing::WithParamInterface<BrokenSpawner> {};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,16 +132,11 @@ TEST_F(SimpleTriggerTest, OthersAndChildrenOfTargetsDoNotCount) {
   EXPECT_EQ(zone->targetsInZone, 0);
 }
 
-struct DisableCase {
-  const char* name;
+struct DisableCase : testing_support::NamedCase {
   bool ignoreDisable;
   bool targetInside;
   std::vector<std::string> notes;
 };
-
-void PrintTo(const DisableCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SimpleTriggerDisable : public SimpleTriggerTest,
                              public ::testing::WithParamInterface<DisableCase> {};
@@ -425,16 +419,11 @@ TEST_F(SimpleTriggerToiletTest, AnEnemyReachingTheSeatedPlayerEndsTheLevel) {
   EXPECT_FALSE(world.Find("Cloud(Clone)"));
 }
 
-struct BonusCase {
-  const char* name;
+struct BonusCase : testing_support::NamedCase {
   float late;
   const char* text;
   glm::vec4 color;
 };
-
-void PrintTo(const BonusCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SimpleTriggerBonus : public SimpleTriggerToiletTest,
                            public ::testing::WithParamInterface<BonusCase> {};

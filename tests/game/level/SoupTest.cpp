@@ -84,8 +84,7 @@ class SoupTest : public ::testing::Test {
 };
 
 // How many soups of each size to draw, and the orders their tails may take.
-struct DrawCase {
-  const char* name;
+struct DrawCase : testing_support::NamedCase {
   int randomizeSince;
   std::size_t items;
 };

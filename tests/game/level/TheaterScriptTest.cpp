@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,16 +51,11 @@ TEST_F(TheaterScriptTest, WaitsUntilPlayed) {
   EXPECT_EQ(animator->FindParameter("stage"), nullptr);
 }
 
-struct StageCase {
-  const char* name;
+struct StageCase : testing_support::NamedCase {
   const char* durations;
   float dt;
   std::vector<float> stageEnds;  // game time at which each stage ends
 };
-
-void PrintTo(const StageCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class TheaterStagesTest : public TheaterScriptTest,
                           public ::testing::WithParamInterface<StageCase> {};

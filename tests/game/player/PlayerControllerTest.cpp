@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <source_location>
 #include <stdexcept>
 #include <string>
@@ -171,8 +170,7 @@ class PlayerControllerTest : public ::testing::Test {
   Recorder* probe = nullptr;
 };
 
-struct WalkCase {
-  const char* name;
+struct WalkCase : testing_support::NamedCase {
   engine::Key key;
   bool blockLeft;
   bool blockRight;
@@ -182,10 +180,6 @@ struct WalkCase {
   bool turnLeft;
   bool turnRight;
 };
-
-void PrintTo(const WalkCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PlayerControllerWalkTest : public PlayerControllerTest,
                                  public ::testing::WithParamInterface<WalkCase> {};

@@ -170,15 +170,10 @@ TEST_F(SkillcheckTest, TheHandTurnsClockwise) {
 
 enum class Rating { Early, Great, Good, Late };
 
-struct RatingCase {
-  const char* name;
+struct RatingCase : testing_support::NamedCase {
   float angle;
   Rating rating;
 };
-
-void PrintTo(const RatingCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SkillcheckRating : public SkillcheckTest, public ::testing::WithParamInterface<RatingCase> {};
 
@@ -243,15 +238,10 @@ INSTANTIATE_TEST_SUITE_P(SkillcheckBoundaries, SkillcheckRating,
                                            RatingCase{"NearlyAFullTurn", 359.0f, Rating::Late}),
                          testing_support::CaseName{});
 
-struct TurnCase {
-  const char* name;
+struct TurnCase : testing_support::NamedCase {
   float idealAngle, greatZone, goodZone;
   const char* line;
 };
-
-void PrintTo(const TurnCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SkillcheckFullTurn : public SkillcheckTest, public ::testing::WithParamInterface<TurnCase> {};
 

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "engine/core/World.h"
@@ -64,15 +63,10 @@ class StairsTest : public ::testing::Test {
   GameObject* player = nullptr;
 };
 
-struct PlaceCase {
-  const char* name;
+struct PlaceCase : testing_support::NamedCase {
   glm::vec3 from;
   glm::vec3 to;
 };
-
-void PrintTo(const PlaceCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class StairsPlaceTest : public StairsTest, public ::testing::WithParamInterface<PlaceCase> {};
 

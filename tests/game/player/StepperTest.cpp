@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,16 +103,11 @@ TEST_F(StepperTest, StartMakesAStepSourceThatFadesWithTheCharactersDepth) {
   EXPECT_EQ(stepper->curPos, stepper->transform().position());
 }
 
-struct PhaseCase {
-  const char* name;
+struct PhaseCase : testing_support::NamedCase {
   const char* character;
   bool randomPhase;
   bool counted;  // in the record's step counter
 };
-
-void PrintTo(const PhaseCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class StepperPhaseTest : public StepperTest, public ::testing::WithParamInterface<PhaseCase> {};
 
@@ -151,16 +145,11 @@ INSTANTIATE_TEST_SUITE_P(Characters, StepperPhaseTest,
                                            PhaseCase{"Troll", kTroll, false, false}),
                          testing_support::CaseName{});
 
-struct StillCase {
-  const char* name;
+struct StillCase : testing_support::NamedCase {
   float movePerFrame;  // along x, in the parent's units: half as much in the world
   bool tremble;
   bool countsDown;
 };
-
-void PrintTo(const StillCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class StepperStillTest : public StepperTest, public ::testing::WithParamInterface<StillCase> {};
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <glm/vec3.hpp>
-#include <ostream>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -61,8 +60,7 @@ class FakeAnchorTest : public ::testing::Test {
   engine::World world;
 };
 
-struct PlaceCase {
-  const char* name;
+struct PlaceCase : testing_support::NamedCase {
   float aspect;
   float size;
   glm::vec3 camera;
@@ -72,10 +70,6 @@ struct PlaceCase {
   glm::vec3 position;
   float localScale;
 };
-
-void PrintTo(const PlaceCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class FakeAnchorPlaceTest : public FakeAnchorTest,
                             public ::testing::WithParamInterface<PlaceCase> {};
@@ -162,14 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 k4by3}),
     testing_support::CaseName{});
 
-struct StillCase {
-  const char* name;
+struct StillCase : testing_support::NamedCase {
   Type type;
 };
-
-void PrintTo(const StillCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class FakeAnchorStillTest : public FakeAnchorTest,
                             public ::testing::WithParamInterface<StillCase> {};

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <span>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,8 +86,7 @@ TEST_F(LeaderboardUITest, StartingClearsEveryRow) {
   EXPECT_EQ(Texts(board.scoreRaws), Rows(10));
 }
 
-struct LayoutCase {
-  const char* name;
+struct LayoutCase : testing_support::NamedCase {
   const char* op;
   engine::List<Train> global;
   engine::List<Train> around;
@@ -96,10 +94,6 @@ struct LayoutCase {
   Rows left;
   Rows right;
 };
-
-void PrintTo(const LayoutCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class LeaderboardLayoutTest : public LeaderboardUITest,
                               public ::testing::WithParamInterface<LayoutCase> {};
@@ -217,15 +211,10 @@ TEST_F(LeaderboardUITest, EntriesLoadFromTheScene) {
   EXPECT_EQ(Texts(board.scoreRaws), (Rows{"", "1200", "0"}));
 }
 
-struct RefusedCase {
-  const char* name;
+struct RefusedCase : testing_support::NamedCase {
   const char* components;
   const char* error;
 };
-
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RefusedLeaderboardTest : public ::testing::TestWithParam<RefusedCase> {
  protected:

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,18 +78,13 @@ class LocalLeaderboardTest : public ::testing::Test {
   LeaderboardUI* board = nullptr;
 };
 
-struct BestRunsCase {
-  const char* name;
+struct BestRunsCase : testing_support::NamedCase {
   Best first;
   Best second;
   Best third;
   Rows left;
   Rows right;
 };
-
-void PrintTo(const BestRunsCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class LocalLeaderboardRowsTest : public LocalLeaderboardTest,
                                  public ::testing::WithParamInterface<BestRunsCase> {};
@@ -135,14 +129,9 @@ TEST_F(LocalLeaderboardTest, ShowingThePanelAgainShowsTheRecordAsItIsThen) {
   EXPECT_EQ(board->globalUsers[0].rank, 1);
 }
 
-struct RefusedCase {
-  const char* name;
+struct RefusedCase : testing_support::NamedCase {
   const char* components;
 };
-
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RefusedLocalLeaderboardTest : public ::testing::TestWithParam<RefusedCase> {};
 

@@ -79,8 +79,7 @@ class PoolingTest : public ::testing::Test {
   engine::GameObject* field = nullptr;
 };
 
-struct TextCase {
-  std::string name;
+struct TextCase : testing_support::NamedCase {
   int poolType;
   std::string dataName;
   std::function<void(Record&)> set;
@@ -145,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"CountersAtTheirLimit", 4, "", Skills(2147483647, 2147483647, 2147483647), "200"}),
     testing_support::CaseName{});
 
-struct ImageCase {
-  std::string name;
+struct ImageCase : testing_support::NamedCase {
   int poolType;
   std::string dataName;
   std::function<void(Record&)> set;
@@ -233,8 +231,7 @@ TEST_F(PoolingTest, AnOperationOnAFieldOfAnotherTypeLogsOnceAndShowsNothing) {
   EXPECT_EQ(lines, 1);
 }
 
-struct BadCase {
-  std::string name;
+struct BadCase : testing_support::NamedCase {
   int poolType;
   std::string dataName;
   const char* element;
