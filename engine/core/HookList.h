@@ -10,14 +10,19 @@ class Component;
 struct TypeInfo;
 
 // The components that take part in one frame hook, grouped by type: the groups in the order
-// their types first joined, each in the order its components joined. A walk then calls one
-// type's hook many times in a row.
+// their types first joined, those that run last after the rest, each in the order its
+// components joined. A walk then calls one type's hook many times in a row.
 class HookList {
  public:
-  void Add(Component& component, const TypeInfo& type) {
+  void Add(Component& component, const TypeInfo& type, bool last = false) {
     auto group = std::find_if(groups_.begin(), groups_.end(),
                               [&](const Group& g) { return g.type == &type; });
-    if (group == groups_.end()) group = groups_.insert(groups_.end(), Group{&type, {}});
+    if (group == groups_.end()) {
+      const auto before = last ? groups_.end()
+                               : std::find_if(groups_.begin(), groups_.end(),
+                                              [](const Group& g) { return g.last; });
+      group = groups_.insert(before, Group{&type, last, {}});
+    }
     group->members.push_back(&component);
   }
 
@@ -40,6 +45,7 @@ class HookList {
  private:
   struct Group {
     const TypeInfo* type;
+    bool last;
     std::vector<Component*> members;
   };
   std::vector<Group> groups_;

@@ -200,6 +200,12 @@ class TypeBuilder {
     return *this;
   }
 
+  // The type's late step runs after every other type's, wherever its components stand.
+  TypeBuilder& LateLast() {
+    info_.hooks.lateLast = true;
+    return *this;
+  }
+
   // A check of the settings once a scene has set every field of every object.
   template <class C>
   TypeBuilder& Check(void (C::*fn)() const) {

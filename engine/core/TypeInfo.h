@@ -69,6 +69,9 @@ struct FrameHooks {
   bool fixedUpdate = true;
   bool update = true;
   bool lateUpdate = true;
+  // Its late step runs after every other type's: it reads where their late steps left things
+  // (a layer that follows the camera).
+  bool lateLast = false;
 };
 
 // The hooks that only some types handle; the physics calls a component only if its type does.

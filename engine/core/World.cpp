@@ -229,7 +229,7 @@ void World::Track(Component& c) {
   const FrameHooks& hooks = c.type().hooks;
   if (hooks.fixedUpdate) fixedUpdaters_.Add(c, c.type());
   if (hooks.update) updaters_.Add(c, c.type());
-  if (hooks.lateUpdate) lateUpdaters_.Add(c, c.type());
+  if (hooks.lateUpdate) lateUpdaters_.Add(c, c.type(), hooks.lateLast);
 }
 
 void World::OnComponentAdded(Component& c) {

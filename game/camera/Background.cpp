@@ -21,6 +21,8 @@ constexpr float kBaseOrthographicSize = 10.8f;
 void Background::Register() {
   engine::Registry::Get()
       .Register<Background>("Background")
+      // A layer reads the camera where its follow left it this frame.
+      .LateLast()
       .Field("mainCamera", &Background::mainCamera)
       .Field("zeroCameraPosition", &Background::zeroCameraPosition)
       .Field("zeroSelfPosition", &Background::zeroSelfPosition)

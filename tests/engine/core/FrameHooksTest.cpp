@@ -20,6 +20,15 @@ class OnlyUpdates : public engine::Component {
 
 class InheritsUpdate : public OnlyUpdates {};
 
+// Late steps that write their name, one type registered to run its late step last.
+class LateWriter : public engine::Component {
+ public:
+  std::vector<std::string>* journal = nullptr;
+  std::string name;
+  void LateUpdate() override { journal->push_back(name); }
+};
+class LateReader : public LateWriter {};
+
 class NoFrameHooks : public engine::Component {
  public:
   void Start() override {}
@@ -31,6 +40,8 @@ void RegisterOnce() {
     registry.Register<OnlyUpdates>("FrameHooksTest.OnlyUpdates");
     registry.Register<InheritsUpdate, OnlyUpdates>("FrameHooksTest.InheritsUpdate");
     registry.Register<NoFrameHooks>("FrameHooksTest.NoFrameHooks");
+    registry.Register<LateWriter>("FrameHooksTest.LateWriter");
+    registry.Register<LateReader, LateWriter>("FrameHooksTest.LateReader").LateLast();
     return true;
   }();
   (void)registered;
@@ -71,6 +82,23 @@ TEST(FrameHooksTest, UpdatesRunGroupedByTypeInTheOrderTheTypesFirstCame) {
   journal.clear();
   world.Frame(0.02f);
   EXPECT_EQ(journal, (std::vector<std::string>{"inherits 1", "inherits 3", "only 1", "only 2"}));
+}
+
+// A type whose late step reads where the others left things runs after them, wherever its
+// components stand in the scene; the rest keep their order.
+TEST(FrameHooksTest, ATypeRegisteredToRunLateLastRunsAfterTheOthers) {
+  RegisterOnce();
+  engine::World world;
+  std::vector<std::string> journal;
+  const auto add = [&](auto* component, const char* name) {
+    component->journal = &journal;
+    component->name = name;
+  };
+  add(world.CreateObject("1")->AddComponent<LateReader>(), "reader");
+  add(world.CreateObject("2")->AddComponent<OnlyUpdates>(), "update");
+  add(world.CreateObject("3")->AddComponent<LateWriter>(), "writer");
+  world.Frame(0.02f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"update", "writer", "reader"}));
 }
 
 }  // namespace

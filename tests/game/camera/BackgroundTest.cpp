@@ -109,21 +109,30 @@ TEST_F(BackgroundTest, ACameraOfNoSizeLeavesTheScaleFinite) {
   EXPECT_EQ(LayerAt(), glm::vec3(1.0f, 3.0f, 20.0f));
 }
 
-// With the camera following a walking character, a fixed layer keeps its place on screen. Late
-// steps run type by type in the order the types first came in, so the camera's follow comes
-// first here, as it does in a scene that lists "Main Camera" before its layers.
-TEST(BackgroundFollowTest, AFixedLayerStaysPutOnScreenWhileTheCameraFollows) {
+// With the camera following a walking character, a fixed layer keeps its place on screen,
+// whether the scene lists the camera's follow before its layers or after them.
+struct FollowOrder : testing_support::NamedCase {
+  bool followFirst;
+};
+
+class BackgroundFollowTest : public ::testing::TestWithParam<FollowOrder> {};
+
+TEST_P(BackgroundFollowTest, AFixedLayerStaysPutOnScreenWhileTheCameraFollows) {
   testing_support::RegisterTestTypes();
   engine::World world;
   engine::GameObject* player = world.CreateObject("Player");
   engine::GameObject* cameraObject = world.CreateObject("Main Camera");
   cameraObject->AddComponent<engine::Camera>()->orthographicSize = 10.8f;
-  auto* follow = cameraObject->AddComponent<game::Follow>();
-  follow->player = player->ref();
-  follow->offset = {0.0f, 2.0f, -10.0f};
-  follow->inertion = 3.0f;
+  const auto addFollow = [&] {
+    auto* follow = cameraObject->AddComponent<game::Follow>();
+    follow->player = player->ref();
+    follow->offset = {0.0f, 2.0f, -10.0f};
+    follow->inertion = 3.0f;
+  };
+  if (GetParam().followFirst) addFollow();
   auto* layer = world.CreateObject("Clouds")->AddComponent<Background>();
   layer->distant = 1.0f;
+  if (!GetParam().followFirst) addFollow();
   world.Frame(kDt);
   const auto onScreen = [&] {
     return layer->transform().position() - cameraObject->transform().position();
@@ -137,5 +146,10 @@ TEST(BackgroundFollowTest, AFixedLayerStaysPutOnScreenWhileTheCameraFollows) {
   }
   EXPECT_GT(cameraObject->transform().position().x, 5.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, BackgroundFollowTest,
+                         ::testing::Values(FollowOrder{"FollowListedFirst", true},
+                                           FollowOrder{"LayerListedFirst", false}),
+                         testing_support::CaseName{});
 
 }  // namespace
