@@ -14,10 +14,8 @@
 
 namespace engine {
 
-using ObjectList =
-    std::vector<std::shared_ptr<GameObject>, PoolAllocator<std::shared_ptr<GameObject>>>;
-using ComponentList =
-    std::vector<std::shared_ptr<Component>, PoolAllocator<std::shared_ptr<Component>>>;
+using ObjectList = List<std::shared_ptr<GameObject>>;
+using ComponentList = List<std::shared_ptr<Component>>;
 
 // What a move under another parent keeps in world space; whatever is not kept keeps its local
 // value, and so changes in the world with the new parent.

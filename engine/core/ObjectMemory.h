@@ -13,34 +13,6 @@ namespace engine {
 // steady frame does not reach the heap. One thread only, like the world itself.
 using ObjectMemory = std::pmr::unsynchronized_pool_resource;
 
-// Hands out blocks of an object memory. Every copy shares ownership of the memory, so a block
-// held by a reference that outlives its world (a control block kept by a weak reference) is
-// still returned to a live pool.
-template <class T>
-class PoolAllocator {
- public:
-  using value_type = T;
-
-  explicit PoolAllocator(std::shared_ptr<ObjectMemory> memory) : memory_(std::move(memory)) {}
-  template <class U>
-  PoolAllocator(const PoolAllocator<U>& other) : memory_(other.memory()) {}  // NOLINT: rebinding
-
-  T* allocate(std::size_t n) {
-    return static_cast<T*>(memory_->allocate(n * sizeof(T), alignof(T)));
-  }
-  void deallocate(T* p, std::size_t n) { memory_->deallocate(p, n * sizeof(T), alignof(T)); }
-
-  const std::shared_ptr<ObjectMemory>& memory() const { return memory_; }
-
-  template <class U>
-  bool operator==(const PoolAllocator<U>& other) const {
-    return memory_ == other.memory();
-  }
-
- private:
-  std::shared_ptr<ObjectMemory> memory_;
-};
-
 // Names the object memory that lists made on this thread take their blocks from, while it
 // lives: the world opens one while it makes components or copies them. Scopes nest.
 class ObjectMemoryScope {
@@ -57,12 +29,15 @@ class ObjectMemoryScope {
   const std::shared_ptr<ObjectMemory>* previous_;
 };
 
-// The allocator of a component's lists: blocks from the object memory that was in scope when
-// the list was made, or from the heap if none was. A list keeps its memory when another is
-// assigned to it, so a template's list copied into a fresh copy lands in the pool; a list
-// copied anywhere else belongs to where the copy is made.
+// Hands out blocks of an object memory: the one given, or for a list made without one, the
+// memory in scope, or the heap if none is. Every copy shares ownership of the memory, so a
+// block held by something that outlives its world (a control block kept by a weak reference, a
+// list moved out of a component) is still returned to a live pool.
+//
+// A list keeps its memory when another is assigned to it, so a template's list copied into a
+// fresh copy lands in the pool.
 template <class T>
-class ListAllocator {
+class PoolAllocator {
  public:
   using value_type = T;
   using propagate_on_container_copy_assignment = std::false_type;
@@ -70,11 +45,12 @@ class ListAllocator {
   using propagate_on_container_swap = std::true_type;
   using is_always_equal = std::false_type;
 
-  ListAllocator() {
+  PoolAllocator() {
     if (const auto* memory = ObjectMemoryScope::current()) memory_ = *memory;
   }
+  explicit PoolAllocator(std::shared_ptr<ObjectMemory> memory) : memory_(std::move(memory)) {}
   template <class U>
-  ListAllocator(const ListAllocator<U>& other) : memory_(other.memory()) {}  // NOLINT: rebinding
+  PoolAllocator(const PoolAllocator<U>& other) : memory_(other.memory()) {}  // NOLINT: rebinding
 
   T* allocate(std::size_t n) {
     if (!memory_) return std::allocator<T>().allocate(n);
@@ -87,12 +63,15 @@ class ListAllocator {
       memory_->deallocate(p, n * sizeof(T), alignof(T));
     }
   }
-  ListAllocator select_on_container_copy_construction() const { return {}; }
+  // A copy takes the memory in scope, or its original's.
+  PoolAllocator select_on_container_copy_construction() const {
+    return ObjectMemoryScope::current() ? PoolAllocator() : *this;
+  }
 
   const std::shared_ptr<ObjectMemory>& memory() const { return memory_; }
 
   template <class U>
-  bool operator==(const ListAllocator<U>& other) const {
+  bool operator==(const PoolAllocator<U>& other) const {
     return memory_ == other.memory();
   }
 
@@ -102,6 +81,6 @@ class ListAllocator {
 
 // The list type of component fields.
 template <class T>
-using List = std::vector<T, ListAllocator<T>>;
+using List = std::vector<T, PoolAllocator<T>>;
 
 }  // namespace engine

@@ -47,8 +47,23 @@ void RegisterOnce() {
   (void)registered;
 }
 
-TEST(FrameHooksTest, ARegisteredTypeKnowsWhichFrameHooksItOverrides) {
-  RegisterOnce();
+// A world whose components write their name into one journal when their hook runs.
+class FrameHooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterOnce(); }
+
+  template <class C>
+  void Add(engine::GameObject* object, const char* name) {
+    auto* component = object->AddComponent<C>();
+    component->journal = &journal;
+    component->name = name;
+  }
+
+  engine::World world;
+  std::vector<std::string> journal;
+};
+
+TEST_F(FrameHooksTest, ARegisteredTypeKnowsWhichFrameHooksItOverrides) {
   const engine::FrameHooks updates = engine::TypeOf<OnlyUpdates>::info->hooks;
   EXPECT_TRUE(updates.update);
   EXPECT_FALSE(updates.lateUpdate);
@@ -60,20 +75,13 @@ TEST(FrameHooksTest, ARegisteredTypeKnowsWhichFrameHooksItOverrides) {
 
 // Components of one type update one after another: the types in the order they first came,
 // each type's components in the order they were added. One removed leaves the rest in order.
-TEST(FrameHooksTest, UpdatesRunGroupedByTypeInTheOrderTheTypesFirstCame) {
-  RegisterOnce();
-  engine::World world;
-  std::vector<std::string> journal;
-  const auto add = [&](auto* component, const char* name) {
-    component->journal = &journal;
-    component->name = name;
-  };
-  add(world.CreateObject("1")->AddComponent<InheritsUpdate>(), "inherits 1");
-  add(world.CreateObject("2")->AddComponent<OnlyUpdates>(), "only 1");
+TEST_F(FrameHooksTest, UpdatesRunGroupedByTypeInTheOrderTheTypesFirstCame) {
+  Add<InheritsUpdate>(world.CreateObject("1"), "inherits 1");
+  Add<OnlyUpdates>(world.CreateObject("2"), "only 1");
   engine::GameObject* doomed = world.CreateObject("3");
-  add(doomed->AddComponent<InheritsUpdate>(), "inherits 2");
-  add(world.CreateObject("4")->AddComponent<OnlyUpdates>(), "only 2");
-  add(world.CreateObject("5")->AddComponent<InheritsUpdate>(), "inherits 3");
+  Add<InheritsUpdate>(doomed, "inherits 2");
+  Add<OnlyUpdates>(world.CreateObject("4"), "only 2");
+  Add<InheritsUpdate>(world.CreateObject("5"), "inherits 3");
   world.Frame(0.02f);
   EXPECT_EQ(journal, (std::vector<std::string>{"inherits 1", "inherits 2", "inherits 3", "only 1",
                                                "only 2"}));
@@ -86,17 +94,10 @@ TEST(FrameHooksTest, UpdatesRunGroupedByTypeInTheOrderTheTypesFirstCame) {
 
 // A type whose late step reads where the others left things runs after them, wherever its
 // components stand in the scene; the rest keep their order.
-TEST(FrameHooksTest, ATypeRegisteredToRunLateLastRunsAfterTheOthers) {
-  RegisterOnce();
-  engine::World world;
-  std::vector<std::string> journal;
-  const auto add = [&](auto* component, const char* name) {
-    component->journal = &journal;
-    component->name = name;
-  };
-  add(world.CreateObject("1")->AddComponent<LateReader>(), "reader");
-  add(world.CreateObject("2")->AddComponent<OnlyUpdates>(), "update");
-  add(world.CreateObject("3")->AddComponent<LateWriter>(), "writer");
+TEST_F(FrameHooksTest, ATypeRegisteredToRunLateLastRunsAfterTheOthers) {
+  Add<LateReader>(world.CreateObject("1"), "reader");
+  Add<OnlyUpdates>(world.CreateObject("2"), "update");
+  Add<LateWriter>(world.CreateObject("3"), "writer");
   world.Frame(0.02f);
   EXPECT_EQ(journal, (std::vector<std::string>{"update", "writer", "reader"}));
 }
