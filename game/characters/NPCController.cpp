@@ -229,11 +229,8 @@ engine::Routine NPCController::MoveTo(int point, bool isPath,
   if (start.x < sourcePos.x) Anim().SetFloat("speed", -kWalking);
 
   const engine::GameObject* control = scaleController.get();
-  const engine::GameObject* parent = gameObject().parent();
   const float curLocalScale = control ? control->transform().localScale().y : 1.0f;
-  const float a = control  ? control->transform().lossyScale().y
-                  : parent ? parent->transform().lossyScale().y
-                           : 1.0f;
+  const float a = ScaleAbove();
   const float b = target->transform().lossyScale().y;
   const float difference = b / a;
   // Walking speed follows the mean of the two depth scales: smaller (further back) is slower.
@@ -327,6 +324,13 @@ void NPCController::DashZAxe(float f) {
   glm::vec3 position = transform().position();
   position.z += f;
   transform().SetPosition(position);
+}
+
+// The scale the character stands at, apart from its own local scale, which it keeps wherever
+// it goes: that of its scale-control object, or else of its parent.
+float NPCController::ScaleAbove() const {
+  const engine::GameObject* above = scaleController ? scaleController.get() : gameObject().parent();
+  return above ? above->transform().lossyScale().y : 1.0f;
 }
 
 // The factor sits on an object of its own between the character and its parent, pivoting on
@@ -482,8 +486,7 @@ void NPCController::SetParent(engine::GameObject* parent) {
   engine::GameObject* room = CurrentRoom();
   if (self.name() != "Player") FadeWithRoom(leaving ? room : parent, leaving);
   engine::GameObject* next = parent && !leaving ? parent : room ? room->parent() : nullptr;
-  const engine::Transform& sized = scaleController ? scaleController->transform() : transform();
-  const float a = sized.lossyScale().y;
+  const float a = ScaleAbove();
   const float b = next ? next->transform().lossyScale().y : 1.0f;
   SetScale(1.0f);
   self.SetParent(next, engine::KeepWorld::PositionAndRotation);

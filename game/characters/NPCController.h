@@ -96,6 +96,7 @@ class NPCController : public engine::Component {
   void FollowExclusive();
   void TurnAtTarget();
   glm::vec3 TargetPosition(const engine::GameObject& destination) const;
+  float ScaleAbove() const;
   void ReleasePlayer();
   engine::Animator& Anim() const;
 
