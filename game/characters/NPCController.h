@@ -97,6 +97,7 @@ class NPCController : public engine::Component {
   void TurnAtTarget();
   glm::vec3 TargetPosition(const engine::GameObject& destination) const;
   float ScaleAbove() const;
+  engine::GameObject* ScaleControl() const;
   void ReleasePlayer();
   engine::Animator& Anim() const;
 
