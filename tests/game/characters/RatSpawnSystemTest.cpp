@@ -632,18 +632,28 @@ INSTANTIATE_TEST_SUITE_P(When, RatDisableTest,
 
 struct RoomCase : testing_support::NamedCase {
   bool shown;
-  float alphaLater;
+  float alpha;  // of the rat born in the room, and of its item
 };
 
-class RatRoomTest : public RatTest, public ::testing::WithParamInterface<RoomCase> {};
+class RatRoomTest : public RatTest, public ::testing::WithParamInterface<RoomCase> {
+ protected:
+  static std::vector<float> Alphas(const GameObject& rat) {
+    return {rat.GetComponent<engine::SpriteRenderer>()->color.a,
+            rat.children()[0]->GetComponent<engine::SpriteRenderer>()->color.a};
+  }
+};
 
-TEST_P(RatRoomTest, InAHiddenRoomTheNewRatFadesOutWithItsItem) {
+// A rat born in a hidden room is hidden with its item from the frame it is born in, the first
+// rat as much as those that follow; in a shown room it shows.
+TEST_P(RatRoomTest, ARatBornInAHiddenRoomIsHiddenFromItsFirstFrame) {
   const RoomCase& c = GetParam();
   RoomSpec pantry = kPantry;
   pantry.managed = true;
   ASSERT_TRUE(Load(Level{.rooms = {pantry}}));
   auto* room = world.Find("Pantry")->GetComponent<game::RoomManager>();
   Step();
+  ASSERT_NE(Rat(), nullptr);
+  EXPECT_EQ(Alphas(*Rat()), (std::vector<float>{0.0f, 0.0f}));
   if (c.shown) {
     CallByName(*room, "EnableRoom");
     Step(16);
@@ -652,14 +662,9 @@ TEST_P(RatRoomTest, InAHiddenRoomTheNewRatFadesOutWithItsItem) {
 
   GameObject* rat = Startle();
   ASSERT_NE(rat, nullptr);
-  auto alphas = [&] {
-    return std::vector<float>{rat->GetComponent<engine::SpriteRenderer>()->color.a,
-                              rat->children()[0]->GetComponent<engine::SpriteRenderer>()->color.a};
-  };
-  // A fade takes the room's half second.
-  EXPECT_EQ(alphas(), (std::vector<float>{1.0f, 1.0f}));
+  EXPECT_EQ(Alphas(*rat), (std::vector<float>{c.alpha, c.alpha}));
   Step(8);
-  EXPECT_EQ(alphas(), (std::vector<float>{c.alphaLater, c.alphaLater}));
+  EXPECT_EQ(Alphas(*rat), (std::vector<float>{c.alpha, c.alpha}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RatRoomTest,
