@@ -228,12 +228,9 @@ engine::Routine NPCController::MoveTo(int point, bool isPath,
   if (start.x > sourcePos.x) Anim().SetFloat("speed", kWalking);
   if (start.x < sourcePos.x) Anim().SetFloat("speed", -kWalking);
 
-  const engine::GameObject* control = scaleController.get();
-  const engine::GameObject* parent = gameObject().parent();
+  const engine::GameObject* control = ScaleControl();
   const float curLocalScale = control ? control->transform().localScale().y : 1.0f;
-  const float a = control  ? control->transform().lossyScale().y
-                  : parent ? parent->transform().lossyScale().y
-                           : 1.0f;
+  const float a = ScaleAbove();
   const float b = target->transform().lossyScale().y;
   const float difference = b / a;
   // Walking speed follows the mean of the two depth scales: smaller (further back) is slower.
@@ -329,15 +326,29 @@ void NPCController::DashZAxe(float f) {
   transform().SetPosition(position);
 }
 
+// The scale the character stands at, apart from its own local scale, which it keeps wherever
+// it goes: that of what it hangs from, its scale-control object or else its room.
+float NPCController::ScaleAbove() const {
+  const engine::GameObject* above = gameObject().parent();
+  return above ? above->transform().lossyScale().y : 1.0f;
+}
+
+// Only the object the character stands in is its scale control. A copy of the character
+// inherits a reference to the original's, which it must neither use nor destroy.
+engine::GameObject* NPCController::ScaleControl() const {
+  engine::GameObject* control = scaleController.get();
+  return control && control == gameObject().parent() ? control : nullptr;
+}
+
 // The factor sits on an object of its own between the character and its parent, pivoting on
 // the character's position; a new factor replaces the old one rather than multiplying it.
 void NPCController::SetScale(float s) {
   engine::GameObject& self = gameObject();
-  if (engine::GameObject* control = scaleController.get()) {
+  if (engine::GameObject* control = ScaleControl()) {
     self.SetParent(control->parent(), engine::KeepWorld::PositionAndRotation);
     world().Destroy(control);
-    scaleController = {};
   }
+  scaleController = {};
   if (s == 1.0f) return;
   engine::GameObject* control =
       world().CreateObject(self.name() + kScaleControlSuffix, self.parent());
@@ -471,7 +482,8 @@ void NPCController::GameOver(engine::GameObject* player) {
 
 // The room the character stands in: its parent, above its scale-control object if it has one.
 engine::GameObject* NPCController::CurrentRoom() const {
-  return scaleController ? scaleController->parent() : gameObject().parent();
+  const engine::GameObject* control = ScaleControl();
+  return control ? control->parent() : gameObject().parent();
 }
 
 // The own object as `parent` moves the character up, out of its room. It keeps its world
@@ -482,8 +494,7 @@ void NPCController::SetParent(engine::GameObject* parent) {
   engine::GameObject* room = CurrentRoom();
   if (self.name() != "Player") FadeWithRoom(leaving ? room : parent, leaving);
   engine::GameObject* next = parent && !leaving ? parent : room ? room->parent() : nullptr;
-  const engine::Transform& sized = scaleController ? scaleController->transform() : transform();
-  const float a = sized.lossyScale().y;
+  const float a = ScaleAbove();
   const float b = next ? next->transform().lossyScale().y : 1.0f;
   SetScale(1.0f);
   self.SetParent(next, engine::KeepWorld::PositionAndRotation);

@@ -96,6 +96,8 @@ class NPCController : public engine::Component {
   void FollowExclusive();
   void TurnAtTarget();
   glm::vec3 TargetPosition(const engine::GameObject& destination) const;
+  float ScaleAbove() const;
+  engine::GameObject* ScaleControl() const;
   void ReleasePlayer();
   engine::Animator& Anim() const;
 

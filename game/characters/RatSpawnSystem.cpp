@@ -96,7 +96,8 @@ void RatSpawnSystem::Spawn() {
   hole = place.hole;
   engine::GameObject& body = BuildRat(place, *player);
   auto* room = body.parent()->GetComponent<RoomManager>();
-  if (room && !room->enable) room->DisableRoom(&body);
+  // Born in a hidden room, it is hidden from the start, not faded out before the player's eyes.
+  if (room && !room->enable) room->HideAtOnce(&body);
   rat = body.ref();
 }
 

@@ -22,4 +22,9 @@ void ClockStop::Release(engine::Component& holder) {
   if (holders_.empty()) world().clock().timeScale = 1.0f;
 }
 
+// Read from the clock itself: a holder that went away without letting go leaves it standing.
+bool ClockStop::stands() const {
+  return !(world().clock().timeScale > 0.0f);
+}
+
 }  // namespace game

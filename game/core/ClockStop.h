@@ -18,6 +18,8 @@ class ClockStop : public engine::WorldService {
 
   void Stop(engine::Component& holder);
   void Release(engine::Component& holder);
+  // True while the game clock stands, whoever stopped it.
+  bool stands() const;
 
  private:
   std::vector<engine::Ref<engine::Component>> holders_;

@@ -26,12 +26,15 @@ void RoomManager::Register() {
       .Op("DisableRoom", &RoomManager::DisableRoom);
 }
 
-// With a fade time of 0 every sprite takes its end colour inside the call, so the room is
-// hidden from the first frame.
 void RoomManager::Start() {
-  const float kept = appearanceTime;
-  appearanceTime = 0.0f;
-  DisableRoom(&gameObject());
+  HideAtOnce(&gameObject());
+}
+
+// With a fade time of 0 every sprite takes its end colour inside the call, so what is hidden
+// does not show for a single frame.
+void RoomManager::HideAtOnce(engine::GameObject* parent) {
+  const float kept = std::exchange(appearanceTime, 0.0f);
+  DisableRoom(parent);
   appearanceTime = kept;
 }
 

@@ -21,6 +21,9 @@ class RoomManager : public engine::Component {
 
   void EnableRoom(engine::GameObject* parent);
   void DisableRoom(engine::GameObject* parent);
+  // DisableRoom without a fade: for the room itself as the level starts, and for what turns
+  // up in the room while it is hidden.
+  void HideAtOnce(engine::GameObject* parent);
 
  private:
   engine::GameObject& NodeOrRoom(engine::GameObject* parent);

@@ -9,7 +9,6 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteRenderer.h"
@@ -17,6 +16,7 @@
 #include "game/audio/ControlSpatial.h"
 #include "game/characters/NPCController.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameplayInput.h"
 #include "game/core/Timer.h"
 #include "game/level/InteractObject.h"
 #include "game/player/Stepper.h"
@@ -119,8 +119,7 @@ void PlayerController::RefreshGut() {
 
 void PlayerController::HandleActionKey() {
   const float now = world().clock().time();
-  if (!world().Service<engine::Input>().GetKeyDown(engine::Key::Space) || !focusedItem ||
-      now - lastInteractTime <= kUsePause) {
+  if (!GameplayInput(world()).ActionDown() || !focusedItem || now - lastInteractTime <= kUsePause) {
     return;
   }
   InteractObject* target = focusedItem->GetComponent<InteractObject>();
@@ -144,7 +143,7 @@ void PlayerController::Walk() {
     Anim().ResetTrigger("turnLeft");
     Anim().ResetTrigger("turnRight");
   } else {
-    h = world().Service<engine::Input>().GetAxis("Horizontal");
+    h = GameplayInput(world()).Horizontal();
     if (h < 0.0f && blockLeftMovement) {
       Anim().SetTrigger("turnLeft");
       h = 0.0f;

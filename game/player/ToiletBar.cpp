@@ -9,9 +9,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "game/audio/AudioSystem.h"
 #include "game/camera/Follow.h"
+#include "game/core/GameplayInput.h"
 #include "game/core/Timer.h"
 #include "game/level/SimpleTrigger.h"
 #include "game/player/PlayerController.h"
@@ -93,8 +93,7 @@ void ToiletBar::Update() {
   const float h = transform().lossyScale().y;
   const glm::vec3 up{0.0f, 1.0f, 0.0f};
 
-  if (world().Service<engine::Input>().GetKeyDown(engine::Key::Space) &&
-      controller.curPoopValue > 0.0f) {
+  if (GameplayInput(world()).ActionDown() && controller.curPoopValue > 0.0f) {
     mark.SetPosition(mark.position() + up * (sense * h));
   }
   mark.SetPosition(mark.position() + up * (world().clock().deltaTime() * speed * h));

@@ -34,6 +34,8 @@ std::optional<glm::vec3> AnchorPoint(FakeAnchor::AnchorType type, glm::vec3 cent
 void FakeAnchor::Register() {
   engine::Registry::Get()
       .Register<FakeAnchor>("FakeAnchor")
+      // Pinned where the camera's follow left the camera this frame, not where it was before.
+      .LateLast()
       .Field("anchorType", &FakeAnchor::anchorType)
       .Field("mainCamera", &FakeAnchor::mainCamera)
       .Field("sizeX", &FakeAnchor::sizeX)
@@ -53,7 +55,7 @@ void FakeAnchor::Start() {
 
 // Without a camera there is no view to pin to: the object stays where it is, and the start
 // step has said why once.
-void FakeAnchor::Update() {
+void FakeAnchor::LateUpdate() {
   if (!mainCamera) return;
   const float a = mainCamera->aspect;
   sizeY = mainCamera->orthographicSize;

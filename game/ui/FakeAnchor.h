@@ -12,8 +12,8 @@ class Camera;
 namespace game {
 
 // Pins a scene object to the left edge, the top-left corner or the centre of the main camera's
-// view, at a size that follows the view's aspect ratio, on every frame step. Also carries two
-// advertising requests for event lists.
+// view, at a size that follows the view's aspect ratio, on every frame once the camera has
+// moved. Also carries two advertising requests for event lists.
 class FakeAnchor : public engine::Component {
  public:
   enum class AnchorType : std::int32_t {
@@ -39,7 +39,7 @@ class FakeAnchor : public engine::Component {
   static void Register();
 
   void Start() override;
-  void Update() override;
+  void LateUpdate() override;
 
   void ShowStart();
   void ShowStartGame();

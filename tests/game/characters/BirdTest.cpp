@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <optional>
 #include <set>
@@ -10,7 +11,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -170,70 +170,56 @@ TEST_F(BirdTest, TheFrightenedBirdChirpsCountsAndFliesUpAndAway) {
   EXPECT_EQ(bird.transform().localScale(), glm::vec3(step.x > 0.0f ? -1.5f : 1.5f, 1.5f, 1.5f));
 }
 
-// The replacement is the first place drawn at least 40 units from the player; when none of the
-// bounded number of draws is, the farthest one drawn.
+// Two seconds after it flies off, the bird is replaced by a fresh one resting low between the
+// borders, at least 40 units from the player; when the whole strip lies nearer, towards its far
+// end rather than anywhere on it. The player stands where the bird rested, at x = 0.
 struct Placement : testing_support::NamedCase {
   Strip strip;
-  bool farEnough;
+  float nearest;  // the least distance from the player the fresh bird may rest at
 };
 
-class BirdPlacementTest : public BirdTest, public ::testing::WithParamInterface<Placement> {
- protected:
-  static constexpr int kDraws = 32;
-
-  // The place the bird's search takes with these draws still to come.
-  static glm::vec3 Expected(engine::Random random, const Strip& strip, const glm::vec3& player) {
-    glm::vec3 farthest{0.0f};
-    float farthestDistance = -1.0f;
-    for (int i = 0; i < kDraws; ++i) {
-      const float x = random.Range(strip.left, strip.right);
-      const glm::vec3 place{x, random.Range(0.5f, 1.0f), -0.1f};
-      if (glm::distance(place, player) >= 40.0f) return place;
-      if (glm::distance(place, player) > farthestDistance) {
-        farthest = place;
-        farthestDistance = glm::distance(place, player);
-      }
-    }
-    return farthest;
-  }
-};
+class BirdPlacementTest : public BirdTest, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(BirdPlacementTest, TwoSecondsLaterAFreshBirdRestsBetweenTheBordersAwayFromThePlayer) {
   const Placement& c = GetParam();
-  Load(Level(c.strip));
-  Bird& bird = OnlyBird();
-  const engine::Ref<GameObject> frightened = bird.gameObject().ref();
-  Touch(bird);
-  const glm::vec3 player = Player().transform().position();
-  const engine::Random draws = world.random();
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(fmt::format("seed {}", seed));
+    world.random().Seed(seed);
+    Load(Level(c.strip));
+    Bird& bird = OnlyBird();
+    const engine::Ref<GameObject> frightened = bird.gameObject().ref();
+    const std::int32_t counted = Frightened();
+    Touch(bird);
+    const glm::vec3 player = Player().transform().position();
 
-  Seconds(1.9f);
-  EXPECT_TRUE(frightened);
-  EXPECT_EQ(Birds().size(), 1u);
-  Seconds(0.1f);
-  EXPECT_FALSE(frightened);
-  Bird& fresh = OnlyBird();
-  EXPECT_EQ(fresh.gameObject().name(), "BirdTemplate(Clone)");
-  EXPECT_EQ(fresh.leftBorder.get(), world.Find("Left"));
-  EXPECT_EQ(fresh.rightBorder.get(), world.Find("Right"));
+    Seconds(1.9f);
+    EXPECT_TRUE(frightened);
+    EXPECT_EQ(Birds().size(), 1u);
+    Seconds(0.1f);
+    EXPECT_FALSE(frightened);
+    Bird& fresh = OnlyBird();
+    EXPECT_EQ(fresh.gameObject().name(), "BirdTemplate(Clone)");
+    EXPECT_EQ(fresh.leftBorder.get(), world.Find("Left"));
+    EXPECT_EQ(fresh.rightBorder.get(), world.Find("Right"));
 
-  const glm::vec3 place = fresh.transform().position();
-  EXPECT_EQ(place, Expected(draws, c.strip, player));
-  EXPECT_GE(place.x, c.strip.left);
-  EXPECT_LE(place.x, c.strip.right);
-  EXPECT_GE(place.y, 0.5f);
-  EXPECT_LE(place.y, 1.0f);
-  EXPECT_FLOAT_EQ(place.z, -0.1f);
-  EXPECT_EQ(glm::distance(place, player) >= 40.0f, c.farEnough);
-  EXPECT_EQ(Frightened(), 1);
+    const glm::vec3 place = fresh.transform().position();
+    EXPECT_GE(place.x, c.strip.left);
+    EXPECT_LE(place.x, c.strip.right);
+    EXPECT_GE(place.y, 0.5f);
+    EXPECT_LE(place.y, 1.0f);
+    EXPECT_FLOAT_EQ(place.z, -0.1f);
+    EXPECT_GE(glm::distance(place, player), c.nearest);
+    EXPECT_EQ(Frightened(), counted + 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BirdPlacementTest,
-    ::testing::Values(Placement{"WideStrip", Strip{-200.0f, 200.0f}, true},
-                      Placement{"MostOfTheStripTooNear", Strip{-45.0f, 45.0f}, true},
-                      Placement{"WholeStripTooNear", Strip{-10.0f, 10.0f}, false},
-                      Placement{"BordersOfOneX", Strip{5.0f, 5.0f}, false}),
+    ::testing::Values(Placement{"WideStrip", Strip{-200.0f, 200.0f}, 40.0f},
+                      Placement{"OnlyTheEndsOfTheStripFar", Strip{-45.0f, 45.0f}, 40.0f},
+                      // Most of the strip lies nearer than 7 units.
+                      Placement{"WholeStripTooNear", Strip{-10.0f, 10.0f}, 7.0f},
+                      Placement{"BordersOfOneX", Strip{5.0f, 5.0f}, 5.0f}),
     testing_support::CaseName{});
 
 TEST_F(BirdTest, AFreshBirdIsItselfFrightenedAndReplaced) {

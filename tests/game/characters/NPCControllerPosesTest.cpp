@@ -80,6 +80,7 @@ struct StageOptions {
   std::string npcFields;  // more fields of the controller, each followed by a comma
   std::string wiring = "[]";
   bool footsteps = false;
+  float scale = 1.0f;  // the character's own local scale
 
   StageOptions& In(std::string r) { return room = std::move(r), *this; }
   StageOptions& Named(std::string n) { return name = std::move(n), *this; }
@@ -87,6 +88,7 @@ struct StageOptions {
   StageOptions& Fields(std::string fields) { return npcFields = std::move(fields), *this; }
   StageOptions& Wired(std::string list) { return wiring = std::move(list), *this; }
   StageOptions& WithFootsteps() { return footsteps = true, *this; }
+  StageOptions& Scaled(float s) { return scale = s, *this; }
 };
 
 std::string StageJson(const StageOptions& o) {
@@ -95,11 +97,11 @@ std::string StageJson(const StageOptions& o) {
           ? R"(, {"type": "Stepper", "fields": {"timeToStep": 0.5, "clips": ["step"], "mixer": "GameMixer"}})"
           : "";
   const std::string walker = fmt::format(
-      R"({{"name": "{}", "tag": "enemy", "position": [2, 1, 0], "components": [
+      R"({{"name": "{0}", "tag": "enemy", "position": [2, 1, 0], "scale": [{1}, {1}, {1}], "components": [
             {{"type": "Animator"}}, {{"type": "SpriteRenderer", "fields": {{"sprite": "plain"}}}},
-            {{"type": "NPCController", "fields": {{{} "walkSpeed": 2, "points": [{{"object": "Far"}}]}}}}{}],
-          "children": [{}]}})",
-      o.name, o.npcFields, stepper, RigJson(o.withoutRigPart));
+            {{"type": "NPCController", "fields": {{{2} "walkSpeed": 2, "points": [{{"object": "Far"}}]}}}}{3}],
+          "children": [{4}]}})",
+      o.name, o.scale, o.npcFields, stepper, RigJson(o.withoutRigPart));
   auto room = [&](const char* name, const char* more) {
     return fmt::format(R"({{"name": "{}", {}, "children": [{}]}})", name, more,
                        o.room == name ? walker : "");
@@ -602,6 +604,7 @@ struct RoomCase : testing_support::NamedCase {
   float alphaBefore;
   float alphaHalfway;
   float alphaAfter;
+  float ownScale = 1.0f;  // the character's own local scale, which it keeps
 };
 
 class NPCSetParent : public NPCPosesTest, public ::testing::WithParamInterface<RoomCase> {
@@ -621,7 +624,7 @@ class NPCSetParent : public NPCPosesTest, public ::testing::WithParamInterface<R
 // fades out into a hidden room or in out of one; fades take the half second of that room.
 TEST_P(NPCSetParent, TheCharacterKeepsItsPlaceAndSizeAndFadesWithHiddenRooms) {
   const RoomCase& c = GetParam();
-  Load(StageOptions().In(c.from));
+  Load(StageOptions().In(c.from).Scaled(c.ownScale));
   if (c.earlierFactor != 1.0f) CallByName(*npc, "SetScale", Value(c.earlierFactor));
   if (c.intoShown) CallByName(Room(c.into), "EnableRoom");
   Step(8);
@@ -642,6 +645,7 @@ TEST_P(NPCSetParent, TheCharacterKeepsItsPlaceAndSizeAndFadesWithHiddenRooms) {
   }
   ExpectNear(Position(), position);
   EXPECT_NEAR(Size(), size, 1e-6f);
+  EXPECT_NEAR(walker->transform().localScale().y, c.ownScale, 1e-6f);
 
   Step(2);
   EXPECT_NEAR(Alpha(), c.alphaHalfway, 1e-6f);
@@ -667,7 +671,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "Street/Attic", 1.6f, 1, 0.5f, 0},
         RoomCase{"UpOutOfAHiddenHalfScaleRoom", "Attic", 1.0f, "", false, "Street", 0.5f, 0, 0.5f,
                  1},
-        RoomCase{"UpOutOfAShownRoom", "Yard", 1.0f, "", false, "Street", 1.0f, 1, 1, 1}),
+        RoomCase{"UpOutOfAShownRoom", "Yard", 1.0f, "", false, "Street", 1.0f, 1, 1, 1},
+        RoomCase{"ASmallCharacterIntoAHiddenRoom", "Yard", 1.0f, "Hall", false, "Street/Hall", 1.0f,
+                 1, 0.5f, 0, 0.9f},
+        RoomCase{"ASmallCharacterIntoAShownRoomOfHalfScale", "Yard", 1.0f, "Attic", true,
+                 "Street/Attic", 2.0f, 1, 1, 1, 0.9f},
+        RoomCase{"ASmallCharacterWithAFactorIntoAHalfScaleRoom", "Yard", 0.8f, "Attic", false,
+                 "Street/Attic", 1.6f, 1, 0.5f, 0, 0.9f},
+        RoomCase{"ASmallCharacterUpOutOfAHiddenHalfScaleRoom", "Attic", 1.0f, "", false, "Street",
+                 0.5f, 0, 0.5f, 1, 0.9f}),
     testing_support::CaseName{});
 
 // The player's own object changes rooms without fades, and an empty parent takes it up.

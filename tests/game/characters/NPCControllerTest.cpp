@@ -17,6 +17,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/NPCController.h"
 #include "game/core/Timer.h"
+#include "game/level/DuplicateSelf.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/support/CaseName.h"
@@ -758,6 +759,45 @@ TEST_F(NPCControllerTest, SetScaleReplacesTheFactorAndOneRemovesIt) {
   ExpectNear(Position(), {3, 1, 2});
   Step();
   EXPECT_EQ(ScaleControls(), 0);
+}
+
+// The copy hangs at the top level without the original's scale-control object; its own factor
+// leaves the original, its control and its size alone.
+TEST_F(NPCControllerTest, ACopyScalesItselfWithoutTouchingTheOriginal) {
+  GameObject* room = Room("Room", 2.0f);
+  MakeWalker({3, 1, 2}, room);
+  walker->AddComponent<game::DuplicateSelf>()->offset = {4, 0, 0};
+  Step();
+  npc->SetScale(0.8f);
+  const engine::Ref<GameObject> original = walker->ref();
+  const engine::Ref<GameObject> control = walker->parent()->ref();
+  walker->GetComponent<game::DuplicateSelf>()->Duplicate();
+  GameObject* copy = world.Find("Walker(Clone)");
+  ASSERT_NE(copy, nullptr);
+  Step();
+
+  auto& copied = *copy->GetComponent<NPCController>();
+  copied.SetScale(0.5f);
+  Step();
+  ASSERT_TRUE(original);
+  ASSERT_TRUE(control);
+  EXPECT_EQ(walker->parent(), control.get());
+  EXPECT_EQ(npc->scaleController.get(), control.get());
+  EXPECT_NEAR(Size(), 1.6f, 1e-5f);
+  ASSERT_NE(copy->parent(), nullptr);
+  EXPECT_EQ(copied.scaleController.get(), copy->parent());
+  EXPECT_EQ(copy->parent()->parent(), nullptr);
+  EXPECT_NEAR(copy->transform().lossyScale().y, 0.5f, 1e-5f);
+  ExpectNear(copy->transform().position(), {7, 1, 2});
+
+  copied.SetScale(1.0f);
+  Step();
+  EXPECT_EQ(copy->parent(), nullptr);
+  EXPECT_NEAR(copy->transform().lossyScale().y, 1.0f, 1e-5f);
+  ASSERT_TRUE(control);
+  EXPECT_EQ(walker->parent(), control.get());
+  EXPECT_NEAR(Size(), 1.6f, 1e-5f);
+  EXPECT_EQ(ScaleControls(), 1);
 }
 
 // The jump lands on the point plus the offset, not scaled, and takes on the point's depth scale.

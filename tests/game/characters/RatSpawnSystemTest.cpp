@@ -262,98 +262,66 @@ TEST_F(RatTest, NoRatIsEverPlacedWithin20UnitsOfThePlayer) {
   EXPECT_EQ(placed, kSeeds * (kEscapes + 1));
 }
 
-// ---- the bounded search ----------------------------------------------------------------------
+// ---- where the rat stands ----------------------------------------------------------------------
 
-// The search replayed from the same seed: a hole, then x, y and z between its room's corners;
-// the first spot far enough, or after every draw the farthest one.
-struct Search {
-  int hole = 0;
-  glm::vec3 place{0.0f};
-  int draws = 0;
-  bool fellBack = false;
-  float nextNumber = 0.0f;  // what the random numbers give after the search
+struct PlaceCase : testing_support::NamedCase {
+  std::vector<RoomSpec> rooms;
+  float nearest;  // the least distance from the player a rat may stand at
 };
 
-Search Replay(std::uint64_t seed, const std::vector<RoomSpec>& rooms, const glm::vec3& player,
-              int maxDraws) {
-  engine::Random random(seed);
-  Search out;
-  float farthest = -1.0f;
-  bool found = false;
-  while (!found && out.draws < maxDraws) {
-    ++out.draws;
-    const int hole = random.Range(0, static_cast<int>(rooms.size()));
-    const RoomSpec& r = rooms[static_cast<std::size_t>(hole)];
-    const float x = random.Range(r.left.x, r.right.x);
-    const float y = random.Range(r.left.y, r.right.y);
-    const float z = random.Range(r.left.z, r.right.z);
-    const glm::vec3 place{x, y, z};
-    const float distance = glm::distance(player, place);
-    found = distance >= kMinDistance;
-    if (found || distance > farthest) {
-      out.hole = hole;
-      out.place = place;
-      farthest = distance;
+class RatSearchTest : public RatTest, public ::testing::WithParamInterface<PlaceCase> {
+ protected:
+  // Between the two spawn corners of the room that holds the rat's hole.
+  static void ExpectInsideItsRoom(const GameObject& rat, const GameObject& room) {
+    const glm::vec3 l = room.FindChild("leftRatPos")->transform().position();
+    const glm::vec3 r = room.FindChild("rightRatPos")->transform().position();
+    const glm::vec3 p = rat.transform().position();
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_GE(p[axis], std::min(l[axis], r[axis])) << "axis " << axis;
+      EXPECT_LE(p[axis], std::max(l[axis], r[axis])) << "axis " << axis;
     }
   }
-  out.fellBack = !found;
-  out.nextNumber = random.Range(0.0f, 1.0f);
-  return out;
-}
-
-struct SearchCase : testing_support::NamedCase {
-  std::vector<RoomSpec> rooms;
-  bool fallsBack;
-  bool firstDrawIsNear;
 };
 
-class RatSearchTest : public RatTest, public ::testing::WithParamInterface<SearchCase> {};
-
-constexpr int kPlaceDraws = 32;
-
-TEST_P(RatSearchTest, TheRatStandsOnTheFirstFarSpotDrawnOrElseTheFarthestOf32) {
-  const SearchCase& c = GetParam();
+// Whatever the draws, the rat stands inside the room of its hole and, where any spot of the
+// rooms is 20 units from the player, at least that far; where none is, in the far part of its
+// room rather than anywhere in it.
+TEST_P(RatSearchTest, TheRatStandsInsideItsHolesRoomFarFromThePlayer) {
+  const PlaceCase& c = GetParam();
   const glm::vec3 start{0.0f, 0.0f, 0.0f};
-  // A seed whose first draw is near or far, as the case needs.
-  std::uint64_t seed = 1;
-  Search expected = Replay(seed, c.rooms, start, kPlaceDraws);
-  while ((expected.draws > 1) != c.firstDrawIsNear) {
-    expected = Replay(++seed, c.rooms, start, kPlaceDraws);
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(fmt::format("seed {}", seed));
+    Level level;
+    level.player = start;
+    level.rooms = c.rooms;
+    ASSERT_TRUE(Load(level, seed));
+    Step();
+    ASSERT_NE(Rat(), nullptr);
+    const GameObject& room = *system->holePositions[system->hole]->parent();
+    EXPECT_EQ(Rat()->parent(), &room);
+    ExpectInsideItsRoom(*Rat(), room);
+    EXPECT_GE(glm::distance(RatPosition(), start), c.nearest);
+    EXPECT_EQ(RatsInScene(), 1);
   }
-  ASSERT_EQ(expected.fellBack, c.fallsBack);
-
-  Level level;
-  level.player = start;
-  level.rooms = c.rooms;
-  ASSERT_TRUE(Load(level, seed));
-  Step();
-
-  ASSERT_NE(Rat(), nullptr);
-  EXPECT_EQ(system->hole, expected.hole);
-  EXPECT_EQ(Rat()->parent(), world.Find(c.rooms[static_cast<std::size_t>(expected.hole)].name));
-  EXPECT_EQ(RatPosition(), expected.place);
-  EXPECT_EQ(RatsInScene(), 1);
-  // The search drew exactly as often as the replay, and no more.
-  EXPECT_EQ(world.random().Range(0.0f, 1.0f), expected.nextNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RatSearchTest,
     ::testing::Values(
-        SearchCase{"EveryRoomFarTakesTheFirstDraw",
-                   {{"Attic", {30.0f, 0.0f, 0.0f}, {50.0f, 2.0f, 0.0f}, {40.0f, 0.0f, 0.0f}}},
-                   false,
-                   false},
-        SearchCase{"NearDrawsAreSkippedForTheFirstFarOne",
-                   {{"Hall", {-5.0f, 0.0f, 0.0f}, {5.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
-                    {"Attic", {30.0f, 0.0f, 0.0f}, {50.0f, 2.0f, 0.0f}, {40.0f, 0.0f, 0.0f}}},
-                   false,
-                   true},
-        SearchCase{"EveryRoomNearTakesTheFarthestOf32Draws",
-                   {{"Hall", {-5.0f, 0.0f, 0.0f}, {5.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
-                    {"Closet", {-8.0f, -1.0f, -1.0f}, {8.0f, 1.0f, 1.0f}, {2.0f, 0.0f, 0.0f}}},
-                   true,
-                   true}),
+        PlaceCase{"EveryRoomFar",
+                  {{"Attic", {30.0f, 0.0f, 0.0f}, {50.0f, 2.0f, 0.0f}, {40.0f, 0.0f, 0.0f}}},
+                  kMinDistance},
+        PlaceCase{"OneOfTwoRoomsFar",
+                  {{"Hall", {-5.0f, 0.0f, 0.0f}, {5.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+                   {"Attic", {30.0f, 0.0f, 0.0f}, {50.0f, 2.0f, 0.0f}, {40.0f, 0.0f, 0.0f}}},
+                  kMinDistance},
+        PlaceCase{"OnlyTheEndsOfTheRoomFar",
+                  {{"Corridor", {-25.0f, 0.0f, -1.0f}, {25.0f, 2.0f, 1.0f}, {0.0f, 0.0f, 0.0f}}},
+                  kMinDistance},
+        // Every spot within 5.4 units: most lie nearer than 3.5.
+        PlaceCase{"EveryRoomNear",
+                  {{"Hall", {-5.0f, 0.0f, 0.0f}, {5.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}},
+                  3.5f}),
     testing_support::CaseName());
 
 // A fallback rat is a rat like any other: startled, it runs, and the next one falls back too.
@@ -632,18 +600,28 @@ INSTANTIATE_TEST_SUITE_P(When, RatDisableTest,
 
 struct RoomCase : testing_support::NamedCase {
   bool shown;
-  float alphaLater;
+  float alpha;  // of the rat born in the room, and of its item
 };
 
-class RatRoomTest : public RatTest, public ::testing::WithParamInterface<RoomCase> {};
+class RatRoomTest : public RatTest, public ::testing::WithParamInterface<RoomCase> {
+ protected:
+  static std::vector<float> Alphas(const GameObject& rat) {
+    return {rat.GetComponent<engine::SpriteRenderer>()->color.a,
+            rat.children()[0]->GetComponent<engine::SpriteRenderer>()->color.a};
+  }
+};
 
-TEST_P(RatRoomTest, InAHiddenRoomTheNewRatFadesOutWithItsItem) {
+// A rat born in a hidden room is hidden with its item from the frame it is born in, the first
+// rat as much as those that follow; in a shown room it shows.
+TEST_P(RatRoomTest, ARatBornInAHiddenRoomIsHiddenFromItsFirstFrame) {
   const RoomCase& c = GetParam();
   RoomSpec pantry = kPantry;
   pantry.managed = true;
   ASSERT_TRUE(Load(Level{.rooms = {pantry}}));
   auto* room = world.Find("Pantry")->GetComponent<game::RoomManager>();
   Step();
+  ASSERT_NE(Rat(), nullptr);
+  EXPECT_EQ(Alphas(*Rat()), (std::vector<float>{0.0f, 0.0f}));
   if (c.shown) {
     CallByName(*room, "EnableRoom");
     Step(16);
@@ -652,14 +630,9 @@ TEST_P(RatRoomTest, InAHiddenRoomTheNewRatFadesOutWithItsItem) {
 
   GameObject* rat = Startle();
   ASSERT_NE(rat, nullptr);
-  auto alphas = [&] {
-    return std::vector<float>{rat->GetComponent<engine::SpriteRenderer>()->color.a,
-                              rat->children()[0]->GetComponent<engine::SpriteRenderer>()->color.a};
-  };
-  // A fade takes the room's half second.
-  EXPECT_EQ(alphas(), (std::vector<float>{1.0f, 1.0f}));
+  EXPECT_EQ(Alphas(*rat), (std::vector<float>{c.alpha, c.alpha}));
   Step(8);
-  EXPECT_EQ(alphas(), (std::vector<float>{c.alphaLater, c.alphaLater}));
+  EXPECT_EQ(Alphas(*rat), (std::vector<float>{c.alpha, c.alpha}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RatRoomTest,

@@ -24,6 +24,7 @@
 #include "game/audio/ControlSpatial.h"
 #include "game/characters/NPCController.h"
 #include "game/core/GameManager.h"
+#include "game/core/TimeGame.h"
 #include "game/core/Timer.h"
 #include "game/level/InteractObject.h"
 #include "game/player/PlayerController.h"
@@ -354,6 +355,96 @@ TEST_F(PlayerControllerTest, BlockedObjectOfAnyTypeRefusesWithSoundTwo) {
   EXPECT_EQ(Pings(), 0);
   EXPECT_EQ(Heard("sfx1"), 0u);
 }
+
+// ---- while the game clock stands ------------------------------------------------------------
+
+enum class Stopper { PausePanel, TimeOffer, PeriodicPause };
+
+struct StandingClockCase : testing_support::NamedCase {
+  Stopper stopper;
+};
+
+// The three things that stop the game clock, each opened and closed as in play: the pause
+// panel by Escape, the offer of more time by the countdown and its "no" button, the periodic
+// pause by the level's timer and its close button.
+class PlayerControllerStandingClockTest : public PlayerControllerTest,
+                                          public ::testing::WithParamInterface<StandingClockCase> {
+ protected:
+  void SetUp() override {
+    PlayerControllerTest::SetUp();
+    // The panel opens on its first page, so that Escape closes it again.
+    menu->gameObject().FindChild("Panel/======SETTINGS======")->SetActive(false);
+    engine::GameObject* puse = world.CreateObject("Puse");
+    puse->SetActive(false);
+    periodic = world.CreateObject("TimeGame")->AddComponent<game::TimeGame>();
+    periodic->Puse = puse->ref();
+    world.Frame(kDt);
+  }
+
+  void Open(Stopper stopper) {
+    switch (stopper) {
+      case Stopper::PausePanel:
+        return PressEscape();
+      case Stopper::TimeOffer:
+        timer->timeLeft = 10.0f;
+        return world.Frame(kDt);
+      case Stopper::PeriodicPause:
+        periodic->time = Now() - 30.0f;
+        return world.Frame(kDt);
+    }
+  }
+  void Close(Stopper stopper) {
+    switch (stopper) {
+      case Stopper::PausePanel:
+        return PressEscape();
+      case Stopper::TimeOffer:
+        return timer->NoButten();
+      case Stopper::PeriodicPause:
+        return periodic->RemoveGameButton();
+    }
+  }
+  void PressEscape() {
+    Press(engine::Key::Escape);
+    world.Frame(kDt);
+    Release(engine::Key::Escape);
+  }
+
+  game::TimeGame* periodic = nullptr;
+};
+
+// A press while the clock stands would answer a skillcheck whose hand stands still: the action
+// key and the walking axis wait until the clock runs again, while the keys and buttons that
+// close what stopped it still work.
+TEST_P(PlayerControllerStandingClockTest, TheActionKeyAndWalkingWaitForTheClock) {
+  const Stopper stopper = GetParam().stopper;
+  Focus(Type::Skillcheck);
+  Open(stopper);
+  ASSERT_EQ(world.clock().timeScale, 0.0f);
+  Use();
+  EXPECT_EQ(Pings(), 0);
+  Press(engine::Key::Right);
+  world.Frame(kDt);
+  EXPECT_EQ(animator->GetFloat("speed"), 0.0f);
+  Release(engine::Key::Right);
+
+  Close(stopper);
+  world.Frame(kDt);
+  ASSERT_EQ(world.clock().timeScale, 1.0f);
+  Use();
+  EXPECT_EQ(Pings(), 1);
+  const float x = player->transform().position().x;
+  Press(engine::Key::Right);
+  world.Frame(kDt);
+  EXPECT_EQ(animator->GetFloat("speed"), 1.0f);
+  EXPECT_GT(player->transform().position().x, x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stoppers, PlayerControllerStandingClockTest,
+                         ::testing::Values(StandingClockCase{"PausePanel", Stopper::PausePanel},
+                                           StandingClockCase{"TimeOffer", Stopper::TimeOffer},
+                                           StandingClockCase{"PeriodicPause",
+                                                             Stopper::PeriodicPause}),
+                         testing_support::CaseName{});
 
 TEST_F(PlayerControllerTest, SpaceWithoutAFocusedItemDoesNothing) {
   world.Frame(kDt);

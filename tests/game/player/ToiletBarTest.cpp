@@ -6,6 +6,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "game/core/ClockStop.h"
 #include "game/player/ToiletBar.h"
 #include "tests/game/player/ToiletLevel.h"
 #include "tests/support/StepUntil.h"
@@ -60,6 +61,22 @@ TEST_F(ToiletBarTest, CursorSinksBySpeedAndJumpsBySenseInItsOwnScale) {
 
   world.Frame(kDt);
   EXPECT_EQ(CursorY(bar), 1.625f);
+}
+
+// Behind the pause panel the cursor stands, and a press does not lift it either; once the clock
+// runs again, presses lift it as before.
+TEST_F(ToiletBarTest, APressWhileTheClockStandsLiftsNothing) {
+  ToiletBar& bar = StartBar();
+  auto& panel = *world.CreateObject("Panel")->AddComponent<testing_support::Recorder>();
+  game::ClockStop::Of(world).Stop(panel);
+  const float y = CursorY(bar);
+  FrameWithPress();
+  world.Frame(kDt);
+  EXPECT_EQ(CursorY(bar), y);
+
+  game::ClockStop::Of(world).Release(panel);
+  FrameWithPress();
+  EXPECT_EQ(CursorY(bar), y + 1.0f - 0.125f);
 }
 
 // Emptying rate by the cursor's height, with the cursor held still (speed 0) and an

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/services/AdBridge.h"
+#include "game/camera/Follow.h"
 #include "game/ui/FakeAnchor.h"
 #include "tests/support/CallByName.h"
 #include "tests/support/CaseName.h"
@@ -195,6 +196,52 @@ TEST_F(FakeAnchorTest, FollowsTheCameraAndTheScreenFrameByFrame) {
   ExpectNear(anchor.transform().position(), {6.0f - 5.4f * kPhone, 6.4f, -10.0f});
   ExpectNear(anchor.transform().localScale(), glm::vec3(kPhone));
 }
+
+// With the camera following a walking character, the anchored object keeps its place on screen
+// in every frame, whether the scene lists the camera's follow before the anchor or after it.
+struct FollowOrder : testing_support::NamedCase {
+  bool followFirst;
+};
+
+class FakeAnchorFollowTest : public FakeAnchorTest,
+                             public ::testing::WithParamInterface<FollowOrder> {};
+
+TEST_P(FakeAnchorFollowTest, StaysPutOnScreenWhileTheCameraFollows) {
+  engine::GameObject* player = world.CreateObject("Player");
+  const auto addFollow = [&](engine::Camera& camera) {
+    auto* follow = camera.gameObject().AddComponent<game::Follow>();
+    follow->player = player->ref();
+    follow->offset = {0.0f, 2.0f, -10.0f};
+    follow->inertion = 3.0f;
+  };
+  engine::Camera* camera = nullptr;
+  if (GetParam().followFirst) {
+    camera = &AddCamera(10.8f, k16by9, {0, 2, -10});
+    addFollow(*camera);
+  }
+  FakeAnchor& anchor = AddAnchor(Type::TopLeft, {1, -1, 5}, 1.0f);
+  if (!GetParam().followFirst) {
+    camera = &AddCamera(10.8f, k16by9, {0, 2, -10});
+    addFollow(*camera);
+  }
+  world.Frame(0.02f);
+  const auto onScreen = [&] {
+    return anchor.transform().position() - camera->transform().position();
+  };
+  const glm::vec3 start = onScreen();
+  for (int frame = 0; frame < 50; ++frame) {
+    player->transform().SetLocalPosition({0.2f * static_cast<float>(frame), 0.0f, 0.0f});
+    world.Frame(0.02f);
+    ASSERT_NEAR(onScreen().x, start.x, kTol) << "frame " << frame;
+    ASSERT_NEAR(onScreen().y, start.y, kTol) << "frame " << frame;
+  }
+  EXPECT_GT(camera->transform().position().x, 5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, FakeAnchorFollowTest,
+                         ::testing::Values(FollowOrder{"FollowListedFirst", true},
+                                           FollowOrder{"AnchorListedFirst", false}),
+                         testing_support::CaseName{});
 
 TEST_F(FakeAnchorTest, WithoutAMainCameraItSaysSoOnceAndStaysPut) {
   FakeAnchor& anchor = AddAnchor(Type::Center, {0, 0, 0}, 1.0f);
