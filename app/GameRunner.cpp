@@ -171,13 +171,14 @@ int GameRunner::Play(engine::World& world, std::ostream& out, std::ostream& err)
   if (script) input.Play(std::move(*script));
   platform_->OpenAudio(world.Service<engine::Audio>());
 
-  // A script without --frames plays to its end; its own "quit" may end it sooner. A window
+  // A script without --frames plays to its end, however late that is: its last event, or its
+  // own "quit". Every script has a last event, so no run of one goes on for ever. A window
   // stays open until it is closed.
   const bool playToEnd = script && !options_.frames;
-  const long unlimited = windowed_ ? std::numeric_limits<long>::max() : kDemoFrames;
-  const long frames = options_.frames.value_or(playToEnd ? kScriptFrameCap : unlimited);
+  const long unlimited = windowed_ || playToEnd ? std::numeric_limits<long>::max() : kDemoFrames;
+  const long frames = options_.frames.value_or(unlimited);
   if (options_.stats)
-    stats_.emplace(static_cast<std::size_t>(std::clamp(frames, 0L, kScriptFrameCap)));
+    stats_.emplace(static_cast<std::size_t>(std::clamp(frames, 0L, kStatsFrames)));
 
   FrameLoop::Setup setup;
   if (!windowed_) setup.fixedStep = options_.dt;

@@ -25,8 +25,8 @@ class GameRunner {
 
   // The frames a headless run plays when no --frames is given: a short demo.
   static constexpr long kDemoFrames = 600;
-  // The most frames a script is played for when it never ends: an hour at 60 frames a second.
-  static constexpr long kScriptFrameCap = 60L * 60 * 60;
+  // The most frames --stats keeps the times of: an hour at 60 frames a second.
+  static constexpr long kStatsFrames = 60L * 60 * 60;
 
  private:
   // Opens a window when asked for or when there is a display; else the headless platform.

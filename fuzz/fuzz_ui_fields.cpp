@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GameRunner.h"
+#include "engine/core/Quote.h"
 #include "engine/core/World.h"
 #include "engine/render/ClipPlayer.h"
 #include "engine/render/DrawList.h"
@@ -69,14 +70,15 @@ void Draw(const engine::World& world, engine::GameObject& a) {
   for (std::uint32_t index : list.indices) Check(index < list.vertices.size());
 }
 
-// Every clip that loads either plays to its end or refuses to start, naming itself.
+// Every clip that loads either plays to its end or refuses to start, naming itself as the game
+// quotes names from outside (cut when long, control bytes escaped).
 void PlayEveryClip(engine::World& world, engine::ClipPlayer& player) {
   for (const engine::Clip& clip : player.clips) {
     Check(!clip.name.empty() && std::isfinite(clip.length) && clip.length >= 0.0f);
     try {
       player.Play(clip.name);
     } catch (const std::exception& e) {
-      Check(std::string(e.what()).find(clip.name) != std::string::npos);
+      Check(std::string(e.what()).find(engine::Quote(clip.name)) != std::string::npos);
       continue;
     }
     for (int i = 0; i < 3; ++i) world.Frame(0.25f);

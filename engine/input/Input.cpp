@@ -13,51 +13,41 @@ namespace engine {
 void Input::BeginFrame() {
   wasHeld_ = held_;
   pointerWasHeld_ = pointerHeld_;
-  keyChanged_.reset();
-  pointerChanged_ = false;
   typed_.clear();
   if (script_) script_->TakeDue(world().clock().unscaledTime(), queue_);
   Drain();
 }
 
-// Applies the queue in order; an event for a key or pointer that already changed this frame
-// waits for the next one, and so does everything after it on the same key or pointer. The
-// waiting ones move to the front, so the queue keeps its room.
+// Events left from the frame before go first, and all of them apply now: a key that changed
+// several times there shows its last state. The rest apply in order; an event for a key or
+// pointer that already changed this frame waits for the next one, and so does everything after
+// it on the same key or pointer. So nothing lands later than the frame after its own, and what
+// waits is never more than one frame's events. The waiting ones move to the front, so the
+// queue keeps its room.
 void Input::Drain() {
+  for (std::size_t i = 0; i < late_; ++i) ApplyLate(queue_[i]);
   std::size_t waiting = 0;
-  for (std::size_t i = 0; i < queue_.size(); ++i) {
+  for (std::size_t i = late_; i < queue_.size(); ++i) {
     if (Apply(queue_[i])) continue;
     if (waiting != i) queue_[waiting] = std::move(queue_[i]);
     ++waiting;
   }
   queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(waiting), queue_.end());
+  late_ = waiting;
 }
 
 bool Input::Apply(const InputEvent& event) {
   using Kind = InputEvent::Kind;
-  const std::size_t key = Index(event.key);
   switch (event.kind) {
     case Kind::KeyDown:
-    case Kind::KeyUp: {
-      if (keyChanged_[key]) return false;
-      const bool down = event.kind == Kind::KeyDown;
-      keyChanged_[key] = held_[key] != down;
-      held_[key] = down;
-      return true;
-    }
+    case Kind::KeyUp:
+      if (KeyChanged(event.key)) return false;
+      break;
     case Kind::PointerDown:
-    case Kind::PointerUp: {
-      if (pointerChanged_) return false;
-      const bool down = event.kind == Kind::PointerDown;
-      pointerChanged_ = pointerHeld_ != down;
-      pointerHeld_ = down;
-      pointer_ = event.position;
-      return true;
-    }
+    case Kind::PointerUp:
     case Kind::PointerMove:
-      if (pointerChanged_) return false;
-      pointer_ = event.position;
-      return true;
+      if (PointerChanged()) return false;
+      break;
     case Kind::Text:
       typed_ += event.text;
       return true;
@@ -68,7 +58,31 @@ bool Input::Apply(const InputEvent& event) {
       world().RequestQuit();
       return true;
   }
+  ApplyLate(event);
   return true;
+}
+
+// Only key and pointer events wait, so only those come here late.
+void Input::ApplyLate(const InputEvent& event) {
+  using Kind = InputEvent::Kind;
+  switch (event.kind) {
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      held_[Index(event.key)] = event.kind == Kind::KeyDown;
+      break;
+    case Kind::PointerDown:
+    case Kind::PointerUp:
+      pointerHeld_ = event.kind == Kind::PointerDown;
+      pointer_ = event.position;
+      break;
+    case Kind::PointerMove:
+      pointer_ = event.position;
+      break;
+    case Kind::Text:
+    case Kind::Stick:
+    case Kind::Quit:
+      break;
+  }
 }
 
 float Input::GetAxis(std::string_view axis) const {

@@ -19,7 +19,9 @@ namespace engine {
 // The input of one frame. Backends and scripts push events at any time; the service applies
 // them at the start of the next frame, so every component sees the same snapshot all frame.
 // A key or the pointer button changes at most once a frame: a tap that came and went between
-// two frames is seen down for one frame and up in the next, never lost.
+// two frames is seen down for one frame and up in the next, never lost. What waited a frame
+// lands in the next one, whatever came after it: changes faster than frames show only where
+// they ended up, and no event is ever later than the frame after its own.
 class Input : public WorldService {
  public:
   explicit Input(World& world) : WorldService(world) {}
@@ -31,8 +33,8 @@ class Input : public WorldService {
   // Replaces any script being played. Entry times count from the start of the run, not from
   // this call, and follow unscaled time: a time scale of 0 does not hold a script up.
   void Play(InputScript script) { script_.emplace(std::move(script)); }
-  // True when no script is playing or all of it has been delivered.
-  bool scriptFinished() const { return !script_ || script_->finished(); }
+  // True when no script is playing or all of it has landed.
+  bool scriptFinished() const { return (!script_ || script_->finished()) && late_ == 0; }
 
   // "Horizontal" is the only axis: -1, 0 or +1 while an arrow or A/D is held (opposite keys
   // cancel), else the stick. Any other name throws std::invalid_argument.
@@ -55,18 +57,23 @@ class Input : public WorldService {
 
  private:
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+  // Changed this frame: later events for it wait for the next one.
+  bool KeyChanged(Key key) const { return held_[Index(key)] != wasHeld_[Index(key)]; }
+  bool PointerChanged() const { return pointerHeld_ != pointerWasHeld_; }
   void Drain();
   // False when the event has to wait for the next frame.
   bool Apply(const InputEvent& event);
+  // Applies an event whatever changed this frame.
+  void ApplyLate(const InputEvent& event);
 
   std::vector<InputEvent> queue_;
+  // At the front of the queue: the events that waited in the frame before.
+  std::size_t late_ = 0;
   std::optional<ScriptedInputSource> script_;
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> wasHeld_;
-  std::bitset<kKeyCount> keyChanged_;  // this frame: later events for the key wait
   bool pointerHeld_ = false;
   bool pointerWasHeld_ = false;
-  bool pointerChanged_ = false;
   glm::vec2 pointer_{0.0f};
   float stick_ = 0.0f;
   std::string typed_;

@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,7 +149,64 @@ TEST_F(InputScriptTest, FinishedOnceTheLastReleaseAndCharacterAreDelivered) {
   EXPECT_EQ(Trace(3, [&] { return input.scriptFinished(); }), ".##");
   Play("0.4 click 1 1");
   EXPECT_EQ(Trace(2, [&] { return input.scriptFinished(); }), ".#");
+  // The second release waits a frame behind the first: the script ends when it has landed.
+  Play("0.6 press a\n0.6 press a");
+  EXPECT_EQ(Trace(3, [&] { return input.scriptFinished(); }), "..#");
 }
+
+// Where each event of a script lands, frames of 0.1 s: per frame the watched key (or the pointer
+// button) as D went down, # held, U went up, . up; then the text typed in that frame.
+struct Landing : testing_support::NamedCase {
+  std::string script;
+  std::string frames;
+  bool pointer = false;  // watch the pointer button instead of the space key
+};
+
+// The line "<time> <event>" once a frame, from 0.1 s on.
+std::string EveryFrame(const std::string& event, int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += fmt::format("{}.{} {}\n", i / 10, i % 10, event);
+  return text;
+}
+
+class InputScriptLandingTest : public InputScriptTest,
+                               public ::testing::WithParamInterface<Landing> {};
+
+// A key changes at most once a frame; what cannot be shown in its own frame is shown in the
+// next, so a script that presses faster than that never falls behind.
+TEST_P(InputScriptLandingTest, EachEventLandsInItsFrameOrTheNext) {
+  Play(GetParam().script);
+  std::string seen;
+  const auto frames = std::count(GetParam().frames.begin(), GetParam().frames.end(), ' ') + 1;
+  for (std::ptrdiff_t i = 0; i < frames; ++i) {
+    world.Frame(0.1f);
+    const bool down = GetParam().pointer ? input.pointerDown() : input.GetKeyDown(Key::Space);
+    const bool up = GetParam().pointer ? input.pointerUp() : input.GetKeyUp(Key::Space);
+    const bool held = GetParam().pointer ? input.pointerHeld() : input.GetKey(Key::Space);
+    if (i > 0) seen += ' ';
+    seen += down ? 'D' : up ? 'U' : held ? '#' : '.';
+    seen += input.inputString();
+  }
+  EXPECT_EQ(seen, GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptLandingTest,
+    ::testing::Values(
+        // Every other press shares the down frame of the one before it.
+        Landing{"PressEveryFrame", EveryFrame("press space", 12),
+                "D U D U D U D U D U D U D U . ."},
+        Landing{"ClickEveryFrame", EveryFrame("click 480 270", 6), "D U D U D U D U . .", true},
+        Landing{"TwoPressesInOneFrame", "0.1 press space\n0.1 press space", "D U . ."},
+        Landing{"HoldAndReleaseInOneFrame", "0.1 hold space\n0.1 release space", "D U . ."},
+        Landing{"PressAndReleaseInOneFrame", "0.1 press space\n0.1 release space", "D U . ."},
+        Landing{"ReleaseAndPressInOneFrame", "0 hold space\n0.3 release space\n0.3 press space",
+                "D # U D U ."},
+        Landing{"HoldThenPress", "0.1 hold space\n0.3 press space", "D # # U ."},
+        Landing{"HoldAndPressInOneFrame", "0.1 hold space\n0.1 press space", "D U . ."},
+        Landing{"TypeWhilePressing", "0.1 type ab\n0.2 press space", ".a Db U ."},
+        Landing{"TypeEveryFrame", EveryFrame("type x", 3) + "0.2 press space", ".x Dx Ux ."}),
+    testing_support::CaseName());
 
 TEST_F(InputScriptTest, EntriesAreSortedByTimeKeepingScriptOrderForEqualTimes) {
   const auto parsed =

@@ -123,6 +123,25 @@ TEST_F(InputTest, TapBetweenTwoFramesIsDownForOneFrameWithoutHoldingUpOtherKeys)
   EXPECT_EQ(input.pointerPosition(), glm::vec2(3, 4));
 }
 
+// Down, up and down again between two frames: the key goes down, and in the next frame what
+// waited (the tap's end and the new down) shows where it ended, held, never later than that.
+TEST_F(InputTest, ChangesFasterThanFramesLandInTheNextFrameAsTheirLastState) {
+  for (auto event : {InputEvent::KeyDown(Key::Space), InputEvent::KeyUp(Key::Space),
+                     InputEvent::KeyDown(Key::Space), InputEvent::PointerDown({1, 2}),
+                     InputEvent::PointerUp({3, 4}), InputEvent::PointerDown({5, 6})}) {
+    input.Push(event);
+  }
+  Frame();
+  EXPECT_TRUE(input.GetKeyDown(Key::Space));
+  EXPECT_TRUE(input.pointerDown());
+  for (int frame = 2; frame <= 3; ++frame) {
+    Frame();
+    EXPECT_TRUE(input.GetKey(Key::Space) && !input.GetKeyDown(Key::Space)) << "frame " << frame;
+    EXPECT_TRUE(input.pointerHeld() && !input.pointerDown()) << "frame " << frame;
+  }
+  EXPECT_EQ(input.pointerPosition(), glm::vec2(5, 6));
+}
+
 TEST_F(InputTest, PointerPressHoldAndRelease) {
   input.Push(InputEvent::PointerMove({100, 200}));
   Frame();
