@@ -14,6 +14,12 @@ bool GameplayInput::ActionDown() const {
   return !Waits() && world_.Service<engine::Input>().GetKeyDown(engine::Key::Space);
 }
 
+const std::string& GameplayInput::Typed() const {
+  static const std::string kNothing;
+  if (Waits()) return kNothing;
+  return world_.Service<engine::Input>().inputString();
+}
+
 bool GameplayInput::Waits() const {
   return ClockStop::Of(world_).stands();
 }

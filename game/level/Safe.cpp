@@ -7,11 +7,11 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/AudioSystem.h"
 #include "game/audio/ControlSpatial.h"
+#include "game/core/GameplayInput.h"
 
 namespace game {
 
@@ -77,7 +77,7 @@ void Safe::Start() {
 
 void Safe::Update() {
   if (!isInside) return;
-  const int digit = ReadNumeric(world().Service<engine::Input>().inputString());
+  const int digit = ReadNumeric(GameplayInput(world()).Typed());
   if (digit == kNoDigit) return;
   const auto k =
       static_cast<std::size_t>(world().random().Range(0, static_cast<int>(buttons.size())));

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "game/audio/AudioSystem.h"
+#include "game/core/ClockStop.h"
 #include "game/level/Safe.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LevelBuilder.h"
@@ -229,6 +230,21 @@ TEST_F(SafeTest, ComingBackDuringTheRefusalResetsAtOnce) {
   // Past the moment of the cancelled reset the digit is still there.
   Step(40);
   EXPECT_EQ(safe->str, "4");
+}
+
+// A digit typed while the game clock stands (the pause panel over the close-up) is not a try:
+// it waits for nothing and is lost, as every other gameplay key then.
+TEST_F(SafeTest, DigitsTypedWhileTheClockStandsAreNotTyped) {
+  Enter();
+  Type({"4"});
+  auto* panel = world.CreateObject("Panel")->AddComponent<testing_support::Recorder>();
+  game::ClockStop::Of(world).Stop(*panel);
+  Type({"0", "5"});
+  EXPECT_EQ(safe->str, "4");
+  EXPECT_EQ(Starts("click"), 1u);
+  game::ClockStop::Of(world).Release(*panel);
+  Type({"0", "5"});
+  EXPECT_EQ(Opened(), 1);
 }
 
 // Typed input that is not exactly one digit: no click, nothing on the display.
