@@ -260,7 +260,7 @@ void Translator::SaveData() {
   const LocaleFile file = ToLocaleFile(library);
   if (!mayWrite_) return;
   std::string why;
-  if (!world().folders().Ensure(&why) ||
+  if (!world().folders().EnsureAppData(&why) ||
       !engine::TextFile::WriteAtomic(path, file.ToJson(), &why)) {
     log.Write(fmt::format("could not save the locale cache: {}", why));
   }

@@ -331,6 +331,30 @@ TEST_F(GameManagerTest, AMigratedRecordThatCouldNotBeWrittenAtStartIsWrittenAtQu
   EXPECT_EQ(saved["secondScore"], 7);
 }
 
+// A plain file where one of the two folders should be: the other folder's file is still saved.
+struct BlockedFolder : testing_support::NamedCase {
+  const char* blocked;  // the folder that cannot be made
+  const char* written;  // the file that must still be there after the quit
+};
+
+class BlockedFolderTest : public GameManagerTest,
+                          public ::testing::WithParamInterface<BlockedFolder> {};
+
+TEST_P(BlockedFolderTest, TheOtherFolderStillGetsItsFile) {
+  world.folders() = engine::DataFolders(dir / "data", dir / "app");
+  WriteBytes(dir / GetParam().blocked, "not a folder");
+  Start();  // the menu brings the translator too
+  world.Quit();
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / GetParam().written));
+  EXPECT_EQ(ReadBytes(dir / GetParam().blocked), "not a folder");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, BlockedFolderTest,
+    ::testing::Values(BlockedFolder{"AppDataFolder", "app", "data/savedata.poop"},
+                      BlockedFolder{"PersistentFolder", "data", "app/Locale.poop"}),
+    testing_support::CaseName());
+
 TEST_F(GameManagerTest, SavingBeforeTheDataFolderIsKnownWritesNothing) {
   world.folders() = engine::DataFolders(dir / "data", dir / "app");
   GameManager* early = world.CreateObject("Early")->AddComponent<GameManager>();
