@@ -149,8 +149,9 @@ std::string Translator::Translate(engine::World& world, const std::string& input
     LogIfGiven(world, message);
     return cached->second;
   }
-  // Without a service the English reads better than a promise that never comes true.
-  if (t->baseAddress.empty()) return input;
+  // Without a service the English reads better than a promise that never comes true; a blank
+  // text reads the same in every language.
+  if (t->baseAddress.empty() || IsBlank(input)) return input;
   t->library.emplace(key, std::string());
   t->StartRoutine(t->SimpleGetRequest(t->RequestAddress(code, input), key, std::string(message)));
   return std::string(kNotInBase);
@@ -281,20 +282,20 @@ LocaleFile Translator::ToLocaleFile(const std::map<std::int32_t, std::string>& m
   return file;
 }
 
-// Empty values would stand for requests under way and keep their texts blank for good.
+// Blank values would keep their texts blank for good (an empty one even stands for a request
+// under way): those texts are asked for again.
 std::map<std::int32_t, std::string> Translator::ToDictionary(const LocaleFile& file,
                                                              std::string* error) {
   std::map<std::int32_t, std::string> map;
   for (std::size_t i = 0; i < file.items.size(); ++i) {
     const LocaleFile::Item& item = file.items[i];
-    if (item.value.empty()) continue;
     std::string why;
     std::optional<std::string> text = engine::ToUtf8(item.value, &why);
     if (!text) {
       *error = fmt::format("item {}: {}", i, why);
       return {};
     }
-    map.emplace(item.key, std::move(*text));
+    if (!IsBlank(*text)) map.emplace(item.key, std::move(*text));
   }
   return map;
 }

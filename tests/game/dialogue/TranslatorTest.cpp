@@ -222,7 +222,16 @@ TEST_F(TranslatorTest, TranslateLevelThroughTheRegistryFindsNoDialogsInAnEmptySc
 
 // ---- answers that count as failures ------------------------------------------------------
 
-enum class Failure { Status500, Refused, NotJson, NoFirstElement, NeverAnswers };
+enum class Failure {
+  Status500,
+  Refused,
+  NotJson,
+  NoFirstElement,
+  NeverAnswers,
+  EmptyText,
+  OnlySpaces,
+  NoSentences
+};
 
 struct FailureCase : testing_support::NamedCase {
   Failure failure;
@@ -244,6 +253,19 @@ TEST_P(TranslatorFailureTest, LeavesNoEntryAndSetsTheError) {
       break;
     case Failure::NoFirstElement:
       answer = [](const ReceivedRequest&) { return ServerAnswer{200, "[]"}; };
+      break;
+    case Failure::EmptyText:
+      answer = [](const ReceivedRequest&) {
+        return ServerAnswer{200, testing_support::TranslationAnswerJson({""})};
+      };
+      break;
+    case Failure::OnlySpaces:
+      answer = [](const ReceivedRequest&) {
+        return ServerAnswer{200, testing_support::TranslationAnswerJson({"  ", " "})};
+      };
+      break;
+    case Failure::NoSentences:
+      answer = [](const ReceivedRequest&) { return ServerAnswer{200, R"([[],null,"en"])"}; };
       break;
     case Failure::Refused:
       silent = std::make_unique<testing_support::SilentPort>();
@@ -276,7 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"BodyNotJson", Failure::NotJson, "THE ANSWER IS NOT JSON"},
                       FailureCase{"RootWithoutFirstElement", Failure::NoFirstElement,
                                   "THE ANSWER HAS NO LIST OF SENTENCES FIRST"},
-                      FailureCase{"NeverAnswers", Failure::NeverAnswers, "TIMED OUT"}),
+                      FailureCase{"NeverAnswers", Failure::NeverAnswers, "TIMED OUT"},
+                      FailureCase{"EmptyText", Failure::EmptyText, "THE ANSWER HAS NO TEXT"},
+                      FailureCase{"OnlySpaces", Failure::OnlySpaces, "THE ANSWER HAS NO TEXT"},
+                      FailureCase{"NoSentences", Failure::NoSentences, "THE ANSWER HAS NO TEXT"}),
     testing_support::CaseName());
 
 // ---- without a service or a translator ---------------------------------------------------
@@ -376,6 +401,34 @@ TEST_F(TranslatorTest, ACacheFileServesOfflineInEveryLanguage) {
     const std::string code = kOtherCodes[static_cast<std::size_t>(lang - 2)];
     EXPECT_EQ(Translate("Hi", static_cast<Language>(lang)), code + "!") << code;
   }
+}
+
+// Blank texts in a cache written before blank answers counted as failures are asked again.
+TEST_F(TranslatorTest, ABlankTextInTheCacheFileIsAskedForAgain) {
+  std::filesystem::create_directories(dir / "app");
+  testing_support::WriteBytes(
+      dir / "app/Locale.poop",
+      fmt::format(
+          R"({{"items":[{{"key":{},"value":[32,32]}},{{"key":{},"value":[67,105,97,111]}}]}})",
+          Key("Hello", "it"), Key("Hi", "it")));
+  Translator& t = Start();
+  EXPECT_FALSE(Has(t, "Hello", "it"));
+  EXPECT_EQ(Translate("Hi", Language::IT), "Ciao");
+  EXPECT_EQ(Translate("Hello", Language::IT), "Your request not in base, try later");
+  WaitForAnswer(t, "Hello", "it");
+  EXPECT_EQ(Translate("Hello", Language::IT), "it:Hello");
+}
+
+// A blank text reads the same in every language; asking would only fail.
+TEST_F(TranslatorTest, ABlankTextIsShownAsItIsWithoutARequest) {
+  Translator& t = Start();
+  EXPECT_EQ(Translate("  ", Language::DE), "  ");
+  EXPECT_EQ(Translate("", Language::DE), "");
+  Translate(" ", Language::EN);
+  world.Frame(0.02f);
+  EXPECT_FALSE(t.translatingNow);
+  EXPECT_FALSE(t.error);
+  EXPECT_TRUE(server.received().empty());
 }
 
 struct UnreadableCase : testing_support::NamedCase {
