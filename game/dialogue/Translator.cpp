@@ -77,11 +77,21 @@ void Translator::Start() {
     return;
   }
   if (!settings(world()).baseAddress.empty()) baseAddress = settings(world()).baseAddress;
+  RefusePlainAddress();
   path = world().folders().AppDataPath("Locale.poop").string();
   ReadCache();
   current = ref<Translator>();
   world().DontDestroyOnLoad(gameObject());
   translatingNow = false;
+}
+
+// A scene's address is only a setting: one that is not HTTPS leaves the game playing without a
+// service (texts not in the cache stay English) rather than refusing the whole scene.
+void Translator::RefusePlainAddress() {
+  if (baseAddress.empty() || engine::IsHttpsBase(baseAddress)) return;
+  world().log().Write(fmt::format(
+      "the translation service {} is not an https:// address: nothing is sent to it", baseAddress));
+  baseAddress.clear();
 }
 
 void Translator::Update() {

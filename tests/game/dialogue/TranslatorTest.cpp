@@ -328,6 +328,25 @@ TEST_F(TranslatorTest, TheCommandLineBaseWinsOverTheScenesSetting) {
   EXPECT_EQ(Translate("Hello", Language::PL), "Your request not in base, try later");
 }
 
+// A scene that names a plain-HTTP service still loads and plays; its texts stay in English.
+TEST_F(TranslatorTest, AnHttpAddressFromTheSceneSendsNothing) {
+  LocalHttpsServer plain(LocalHttpsServer::PlainHttp{}, testing_support::EchoTranslation);
+  const std::string scene = R"({"objects": [{"name": "Translator", "components": [
+    {"type": "Translator", "fields": {"baseAddress": ")" +
+                            plain.baseAddress() + R"("}}]}]})";
+  ASSERT_EQ(world.LoadSceneText("Menu", scene, "Menu.json"), std::nullopt);
+  world.Frame(0.02f);
+  Translator* t = Translator::instance(world).get();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(world.log().Contains(
+      fmt::format("the translation service {} is not an https:// address: nothing is sent to it",
+                  plain.baseAddress())));
+  EXPECT_EQ(Translate("Hello", Language::IT), "Hello");
+  for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+  EXPECT_FALSE(t->translatingNow);
+  EXPECT_TRUE(plain.received().empty());
+}
+
 TEST_F(TranslatorTest, ASecondTranslatorLeavesTheOneInUse) {
   Translator& first = Start();
   Translate("Hello", Language::IT);
