@@ -40,7 +40,21 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::string* error) {
+std::optional<std::string> TooLarge(const std::filesystem::path& file, std::size_t maxBytes,
+                                    std::string* error) {
+  if (error)
+    *error = fmt::format("{} is larger than the {} bytes allowed", file.string(), maxBytes);
+  return std::nullopt;
+}
+
+// Files that give no size (those of /proc, pipes) are held to the limit as they are read.
+std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::string* error,
+                                     std::size_t maxBytes = TextFile::kNoLimit) {
+  std::error_code unknown;
+  if (const std::uintmax_t size = std::filesystem::file_size(file, unknown);
+      !unknown && size > maxBytes) {
+    return TooLarge(file, maxBytes, error);
+  }
   errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.string().c_str(), "rb"),
                                                      &std::fclose);
@@ -51,6 +65,7 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::str
   std::string bytes;
   char buffer[1 << 16];
   while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get())) {
+    if (got > maxBytes - bytes.size()) return TooLarge(file, maxBytes, error);
     bytes.append(buffer, got);
   }
   if (std::ferror(in.get())) {
@@ -212,9 +227,9 @@ bool TextFile::Exists(const std::filesystem::path& file) {
   return std::filesystem::is_regular_file(file, ignored);
 }
 
-std::optional<std::string> TextFile::ReadAll(const std::filesystem::path& file,
-                                             std::string* error) {
-  std::optional<std::string> bytes = ReadBytes(file, error);
+std::optional<std::string> TextFile::ReadAll(const std::filesystem::path& file, std::string* error,
+                                             std::size_t maxBytes) {
+  std::optional<std::string> bytes = ReadBytes(file, error, maxBytes);
   if (bytes && bytes->starts_with(kByteOrderMark)) bytes->erase(0, kByteOrderMark.size());
   return bytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,8 +15,12 @@ class TextFile {
   // True for a regular file, or a link to one.
   static bool Exists(const std::filesystem::path& file);
 
-  // The file's bytes, without the UTF-8 byte-order mark some editors put in front.
-  static std::optional<std::string> ReadAll(const std::filesystem::path& file, std::string* error);
+  static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+
+  // The file's bytes, without the UTF-8 byte-order mark some editors put in front. A file of
+  // more than maxBytes fails, before it is read when its size is known.
+  static std::optional<std::string> ReadAll(const std::filesystem::path& file, std::string* error,
+                                            std::size_t maxBytes = kNoLimit);
 
   // Replaces the file so that a crash at any point leaves either the old text or the new one:
   // the text goes to a temporary file of this writer's own beside it (<file>.<process>.tmp, so

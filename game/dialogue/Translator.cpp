@@ -106,7 +106,7 @@ void Translator::ReadCache() {
   if (!engine::TextFile::Exists(path)) return;
   std::string why;
   std::optional<LocaleFile> file;
-  if (std::optional<std::string> text = engine::TextFile::ReadAll(path, &why)) {
+  if (std::optional<std::string> text = engine::TextFile::ReadAll(path, &why, kMaxCacheBytes)) {
     file = LocaleFile::FromJson(*text, &why);
   }
   if (file) {

@@ -60,6 +60,8 @@ class Translator : public engine::Component {
   static std::int32_t TextHash(std::u16string_view units);
 
   static constexpr std::string_view kNotInBase = "Your request not in base, try later";
+  // A cache file larger than this is not read: a real one is a small part of it.
+  static constexpr std::size_t kMaxCacheBytes = 16u << 20;
 
  private:
   static void TranslatePhrase(engine::World& world, const std::string& input);

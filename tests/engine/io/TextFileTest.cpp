@@ -95,6 +95,20 @@ TEST_F(TextFileTest, ReadAllOfAMissingFileNamesItAndTheReason) {
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
+TEST_F(TextFileTest, ReadAllRefusesAFileLargerThanItsLimit) {
+  const fs::path file = folder_ / "in.txt";
+  RawWrite(file, "0123456789");
+  std::string error;
+  EXPECT_EQ(TextFile::ReadAll(file, &error, 10), "0123456789") << error;
+  EXPECT_EQ(TextFile::ReadAll(file, &error, 9), std::nullopt);
+  EXPECT_EQ(error, file.string() + " is larger than the 9 bytes allowed");
+  // A file that gives no size before it is read is held to the limit while it is read.
+  ASSERT_GT(TextFile::ReadAll("/proc/self/status", &error)->size(), 16u);
+  EXPECT_EQ(fs::file_size("/proc/self/status"), 0u);
+  EXPECT_EQ(TextFile::ReadAll("/proc/self/status", &error, 16), std::nullopt);
+  EXPECT_EQ(error, "/proc/self/status is larger than the 16 bytes allowed");
+}
+
 TEST_F(TextFileTest, WriteIntoAMissingFolderFailsAndNamesThePath) {
   const fs::path file = folder_ / "nowhere" / "save.txt";
   std::string error;

@@ -482,6 +482,38 @@ INSTANTIATE_TEST_SUITE_P(
                        "appears twice"}),
     testing_support::CaseName());
 
+// A cache file past the size a cache may have is never read: it would take far more memory
+// and time than any real cache. Bar its size, each of these files is a good cache.
+struct CacheSizeCase : testing_support::NamedCase {
+  std::uintmax_t extraBytes;  // beyond the limit
+  bool loads;
+};
+
+class TranslatorCacheSizeTest : public TranslatorTest,
+                                public ::testing::WithParamInterface<CacheSizeCase> {};
+
+TEST_P(TranslatorCacheSizeTest, OnlyACacheWithinTheLimitIsRead) {
+  const std::string items =
+      fmt::format(R"({{"items":[{{"key":{},"value":[67,105,97,111]}}]}})", Key("Hello", "it"));
+  const std::uintmax_t size = Translator::kMaxCacheBytes + GetParam().extraBytes;
+  std::filesystem::create_directories(dir / "app");
+  testing_support::WriteBytes(dir / "app/Locale.poop",
+                              items + std::string(size - items.size(), ' '));
+  Start("");
+  EXPECT_EQ(Translate("Hello", Language::IT), GetParam().loads ? "Ciao" : "Hello");
+  EXPECT_EQ(std::filesystem::exists(dir / "app/Locale.poop.unreadable"), !GetParam().loads);
+  if (GetParam().loads) return;
+  EXPECT_TRUE(world.log().Contains(
+      fmt::format("is larger than the {} bytes allowed", Translator::kMaxCacheBytes)));
+  EXPECT_TRUE(world.log().Contains("Locale.poop.unreadable; the cache starts empty"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "app/Locale.poop.unreadable"), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TranslatorCacheSizeTest,
+                         ::testing::Values(CacheSizeCase{"AtTheLimit", 0, true},
+                                           CacheSizeCase{"OneByteOver", 1, false}),
+                         testing_support::CaseName());
+
 TEST_F(TranslatorTest, ATranslatorThatNeverStartedWritesNothing) {
   auto* unstarted = world.CreateObject("Translator")->AddComponent<Translator>();
   unstarted->SaveData();
