@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/core/Quote.h"
+#include "engine/io/UriEscape.h"
 
 namespace app {
 
@@ -40,13 +41,6 @@ bool ParseSize(const std::string& text, glm::ivec2& out) {
   if (size.x < 1 || size.y < 1 || size.x > kLargest || size.y > kLargest) return false;
   out = size;
   return true;
-}
-
-// The service is only ever reached over HTTPS, with its certificate checked.
-bool IsHttpsAddress(const std::string& text) {
-  constexpr std::string_view kScheme = "https://";
-  return text.starts_with(kScheme) && text.size() > kScheme.size() &&
-         text.find_first_of(" ?#") == std::string::npos;
 }
 
 }  // namespace
@@ -126,7 +120,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--translate-base",
        [&](const std::string& v) {
          o.translateBase = v;
-         return IsHttpsAddress(v);
+         return engine::IsHttpsBase(v);
        }},
       {"--ca-file",
        [&](const std::string& v) {

@@ -29,6 +29,8 @@ const CurlGlobal& Global() {
   return global;
 }
 
+constexpr long kMaxRedirects = 3;
+
 struct Transfer {
   CURL* easy = nullptr;
   std::shared_ptr<HttpRequest> request;
@@ -153,18 +155,30 @@ class CurlHttpClient::Worker {
     Transfer& transfer = running_.emplace_back();
     transfer.easy = easy;
     transfer.request = std::move(request);
-    Configure(transfer, url);
+    if (!Configure(transfer, url)) {
+      End(transfer, NetworkError("libcurl cannot be kept to https alone"));
+      running_.pop_back();
+      return;
+    }
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
       End(transfer, NetworkError("libcurl cannot start the transfer"));
       running_.pop_back();
     }
   }
 
-  void Configure(Transfer& transfer, const std::string& url) const {
+  // False when the transfer could not be kept to HTTPS; it must not start then.
+  bool Configure(Transfer& transfer, const std::string& url) const {
     CURL* easy = transfer.easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Nothing goes out in the clear: neither the address asked for nor a redirect may leave
+    // HTTPS. A service that moved is followed a few steps, never round in a loop.
+    if (curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https") != CURLE_OK ||
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") != CURLE_OK) {
+      return false;
+    }
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -174,6 +188,7 @@ class CurlHttpClient::Worker {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    return true;
   }
 
   void FinishEnded() {

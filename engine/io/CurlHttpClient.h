@@ -8,8 +8,9 @@
 
 namespace engine {
 
-// The HTTP client on libcurl. One worker thread runs every transfer; certificates are always
-// checked, against the system's and, when given, those in a CA file.
+// The HTTP client on libcurl. One worker thread runs every transfer; only HTTPS is spoken, a
+// redirect away from it is refused, and certificates are always checked, against the system's
+// and, when given, those in a CA file.
 class CurlHttpClient final : public HttpClient {
  public:
   struct Options {

@@ -49,8 +49,12 @@ DataFolders::DataFolders(const std::filesystem::path& persistent,
     : persistent_(persistent.empty() ? DefaultPersistent() : persistent),
       appData_(appData.empty() ? DefaultAppData() : appData) {}
 
-bool DataFolders::Ensure(std::string* error) const {
-  return Create(persistent_, error) && Create(appData_, error);
+bool DataFolders::EnsurePersistent(std::string* error) const {
+  return Create(persistent_, error);
+}
+
+bool DataFolders::EnsureAppData(std::string* error) const {
+  return Create(appData_, error);
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 namespace engine {
 
 // Where the game keeps its files: saves go in the persistent folder, caches in the app-data
-// folder. Nothing is created until Ensure is called.
+// folder. Nothing is created until a file is about to be written there.
 class DataFolders {
  public:
   DataFolders();
@@ -20,8 +20,10 @@ class DataFolders {
   std::filesystem::path PersistentPath(std::string_view name) const { return persistent_ / name; }
   std::filesystem::path AppDataPath(std::string_view name) const { return appData_ / name; }
 
-  // Creates both folders if they are missing; false with the reason when one cannot be made.
-  bool Ensure(std::string* error) const;
+  // Each creates its own folder if it is missing; false with the reason when it cannot be
+  // made. They stand apart so that a folder that cannot be made loses only its own files.
+  bool EnsurePersistent(std::string* error) const;
+  bool EnsureAppData(std::string* error) const;
 
  private:
   std::filesystem::path persistent_;

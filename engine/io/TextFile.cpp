@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -38,7 +40,21 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::string* error) {
+std::optional<std::string> TooLarge(const std::filesystem::path& file, std::size_t maxBytes,
+                                    std::string* error) {
+  if (error)
+    *error = fmt::format("{} is larger than the {} bytes allowed", file.string(), maxBytes);
+  return std::nullopt;
+}
+
+// Files that give no size (those of /proc, pipes) are held to the limit as they are read.
+std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::string* error,
+                                     std::size_t maxBytes = TextFile::kNoLimit) {
+  std::error_code unknown;
+  if (const std::uintmax_t size = std::filesystem::file_size(file, unknown);
+      !unknown && size > maxBytes) {
+    return TooLarge(file, maxBytes, error);
+  }
   errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.string().c_str(), "rb"),
                                                      &std::fclose);
@@ -49,6 +65,7 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::str
   std::string bytes;
   char buffer[1 << 16];
   while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get())) {
+    if (got > maxBytes - bytes.size()) return TooLarge(file, maxBytes, error);
     bytes.append(buffer, got);
   }
   if (std::ferror(in.get())) {
@@ -122,6 +139,15 @@ bool SyncFolder(const std::filesystem::path&, std::string*) {
 
 #endif
 
+// Tells apart the temporary files of writers in different processes.
+unsigned long ProcessId() {
+#ifdef GUTRUN_POSIX_FILES
+  return static_cast<unsigned long>(::getpid());
+#else
+  return 0;  // the exclusive creation alone keeps the names apart
+#endif
+}
+
 bool Taken(const std::filesystem::path& file) {
   std::error_code ignored;
   return std::filesystem::exists(std::filesystem::symlink_status(file, ignored));
@@ -135,6 +161,65 @@ std::filesystem::path FreeNameBeside(const std::filesystem::path& file, std::str
   return side;
 }
 
+// A writer that takes longer than this to write a file has died: its temporary file is litter.
+constexpr auto kAbandoned = std::chrono::hours(1);
+
+// Enough names for every thread of a process and any leftovers of a dead one with its id.
+constexpr int kTemporaryNames = 1000;
+
+// This writer's own temporary file beside the file, made new so that it never writes into
+// another's: <name>.<process>.tmp, or <name>.<process>.1.tmp and so on while a name is taken
+// (by another thread, or left by a killed process that had the same id).
+bool WriteTemporary(const std::filesystem::path& file, std::string_view bytes,
+                    std::filesystem::path* temp, std::string* error) {
+  const std::string stem = fmt::format("{}.{}", file.filename().string(), ProcessId());
+  for (int n = 0; n < kTemporaryNames; ++n) {
+    *temp = file.parent_path() / (n == 0 ? stem + ".tmp" : fmt::format("{}.{}.tmp", stem, n));
+    if (Taken(*temp)) continue;
+    if (WriteDurably(*temp, bytes, true, error)) return true;
+    // Taken between the look and the creation; any other failure is final.
+    if (!Taken(*temp)) return false;
+  }
+  if (error) *error = fmt::format("no free name for a temporary file beside {}", file.string());
+  return false;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// <name>.tmp (the name every writer once shared), <name>.<digits>.tmp or
+// <name>.<digits>.<digits>.tmp.
+bool IsTemporaryOf(std::string_view candidate, std::string_view name) {
+  if (!candidate.starts_with(name) || !candidate.ends_with(".tmp")) return false;
+  candidate.remove_prefix(name.size());
+  candidate.remove_suffix(4);
+  if (candidate.empty()) return true;
+  if (!candidate.starts_with('.')) return false;
+  candidate.remove_prefix(1);
+  const std::size_t dot = candidate.find('.');
+  if (dot == std::string_view::npos) return AllDigits(candidate);
+  return AllDigits(candidate.substr(0, dot)) && AllDigits(candidate.substr(dot + 1));
+}
+
+// Each killed writer leaves a temporary file; without this they would pile up. Best effort: a
+// file that cannot be looked at or removed stays.
+void ClearAbandonedTemporaries(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - kAbandoned;
+  std::error_code code;
+  for (const auto& entry : std::filesystem::directory_iterator(FolderOf(file), code)) {
+    std::error_code ignored;
+    if (!IsTemporaryOf(entry.path().filename().string(), name) ||
+        !std::filesystem::is_regular_file(entry.symlink_status(ignored))) {
+      continue;
+    }
+    const auto written = std::filesystem::last_write_time(entry.path(), ignored);
+    if (!ignored && written < longAgo) std::filesystem::remove(entry.path(), ignored);
+  }
+}
+
 }  // namespace
 
 bool TextFile::Exists(const std::filesystem::path& file) {
@@ -142,9 +227,9 @@ bool TextFile::Exists(const std::filesystem::path& file) {
   return std::filesystem::is_regular_file(file, ignored);
 }
 
-std::optional<std::string> TextFile::ReadAll(const std::filesystem::path& file,
-                                             std::string* error) {
-  std::optional<std::string> bytes = ReadBytes(file, error);
+std::optional<std::string> TextFile::ReadAll(const std::filesystem::path& file, std::string* error,
+                                             std::size_t maxBytes) {
+  std::optional<std::string> bytes = ReadBytes(file, error, maxBytes);
   if (bytes && bytes->starts_with(kByteOrderMark)) bytes->erase(0, kByteOrderMark.size());
   return bytes;
 }
@@ -152,16 +237,17 @@ std::optional<std::string> TextFile::ReadAll(const std::filesystem::path& file,
 bool TextFile::WriteAtomic(const std::filesystem::path& file, std::string_view text,
                            std::string* error) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  if (!WriteDurably(temp, text, false, error)) return false;
+  std::filesystem::path temp;
+  if (!WriteTemporary(file, text, &temp, error)) return false;
   std::error_code code;
   std::filesystem::rename(temp, file, code);
   if (code) {
     Discard(temp);
     return Fail(error, fmt::format("cannot rename {} over", temp.string()), file, code);
   }
-  return SyncFolder(FolderOf(file), error);
+  if (!SyncFolder(FolderOf(file), error)) return false;
+  ClearAbandonedTemporaries(file);
+  return true;
 }
 
 bool TextFile::Remove(const std::filesystem::path& file, std::string* error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,14 +15,20 @@ class TextFile {
   // True for a regular file, or a link to one.
   static bool Exists(const std::filesystem::path& file);
 
-  // The file's bytes, without the UTF-8 byte-order mark some editors put in front.
-  static std::optional<std::string> ReadAll(const std::filesystem::path& file, std::string* error);
+  static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+
+  // The file's bytes, without the UTF-8 byte-order mark some editors put in front. A file of
+  // more than maxBytes fails, before it is read when its size is known.
+  static std::optional<std::string> ReadAll(const std::filesystem::path& file, std::string* error,
+                                            std::size_t maxBytes = kNoLimit);
 
   // Replaces the file so that a crash at any point leaves either the old text or the new one:
-  // the text goes to <file>.tmp, is flushed to disk, then renamed over the file. No byte-order
-  // mark is written. On failure the old file is untouched and the .tmp is gone, except when
-  // only the final flush of the folder fails: the new text is then in place but may not survive
-  // a power cut, and false is still returned.
+  // the text goes to a temporary file of this writer's own beside it (<file>.<process>.tmp, so
+  // that writers in other processes or threads never share one), is flushed to disk, then
+  // renamed over the file. No byte-order mark is written. On failure the old file is untouched
+  // and the temporary file is gone, except when only the final flush of the folder fails: the
+  // new text is then in place but may not survive a power cut, and false is still returned.
+  // Temporary files that killed writers left long ago are cleared away after a save.
   static bool WriteAtomic(const std::filesystem::path& file, std::string_view text,
                           std::string* error);
 

@@ -42,4 +42,10 @@ std::string EscapeUriComponent(std::string_view text) {
   return Escape(text, IsUnreserved);
 }
 
+bool IsHttpsBase(std::string_view address) {
+  constexpr std::string_view kScheme = "https://";
+  return address.starts_with(kScheme) && address.size() > kScheme.size() &&
+         address.find_first_of(" ?#") == std::string_view::npos;
+}
+
 }  // namespace engine

@@ -16,4 +16,8 @@ std::string EscapeUri(std::string_view text);
 // "-._~") pass, so a value holding "&", "#", "+" or "=" stays one value.
 std::string EscapeUriComponent(std::string_view text);
 
+// A web service's base the game may send to: "https://" and more, with no space, query or
+// fragment. Plain HTTP is never taken, wherever the address comes from.
+bool IsHttpsBase(std::string_view address);
+
 }  // namespace engine

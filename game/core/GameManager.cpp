@@ -156,7 +156,7 @@ bool GameManager::SaveData() {
   // Before the start-up load there is no save file to write.
   if (saveFile_.file().empty()) return false;
   std::string error;
-  if (!world().folders().Ensure(&error)) {
+  if (!world().folders().EnsurePersistent(&error)) {
     world().log().Write(fmt::format("could not save {}: {}", path, error));
     return false;
   }

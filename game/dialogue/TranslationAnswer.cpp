@@ -23,9 +23,18 @@ std::optional<std::string> ReadTranslationAnswer(std::string_view body, std::str
     r += ' ';
     r += sentences[i][0].Text();
   }
-  // Only the leading space goes: a single empty sentence stays one space.
-  if (r.size() >= 2) r.erase(0, 1);
+  // A blank answer stored would show the text blank for good; the empty one would even read
+  // as a request still under way.
+  if (IsBlank(r)) {
+    if (error) *error = "the answer has no text";
+    return std::nullopt;
+  }
+  r.erase(0, 1);
   return r;
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
 }
 
 }  // namespace game

@@ -77,11 +77,21 @@ void Translator::Start() {
     return;
   }
   if (!settings(world()).baseAddress.empty()) baseAddress = settings(world()).baseAddress;
+  RefusePlainAddress();
   path = world().folders().AppDataPath("Locale.poop").string();
   ReadCache();
   current = ref<Translator>();
   world().DontDestroyOnLoad(gameObject());
   translatingNow = false;
+}
+
+// A scene's address is only a setting: one that is not HTTPS leaves the game playing without a
+// service (texts not in the cache stay English) rather than refusing the whole scene.
+void Translator::RefusePlainAddress() {
+  if (baseAddress.empty() || engine::IsHttpsBase(baseAddress)) return;
+  world().log().Write(fmt::format(
+      "the translation service {} is not an https:// address: nothing is sent to it", baseAddress));
+  baseAddress.clear();
 }
 
 void Translator::Update() {
@@ -96,7 +106,7 @@ void Translator::ReadCache() {
   if (!engine::TextFile::Exists(path)) return;
   std::string why;
   std::optional<LocaleFile> file;
-  if (std::optional<std::string> text = engine::TextFile::ReadAll(path, &why)) {
+  if (std::optional<std::string> text = engine::TextFile::ReadAll(path, &why, kMaxCacheBytes)) {
     file = LocaleFile::FromJson(*text, &why);
   }
   if (file) {
@@ -149,8 +159,9 @@ std::string Translator::Translate(engine::World& world, const std::string& input
     LogIfGiven(world, message);
     return cached->second;
   }
-  // Without a service the English reads better than a promise that never comes true.
-  if (t->baseAddress.empty()) return input;
+  // Without a service the English reads better than a promise that never comes true; a blank
+  // text reads the same in every language.
+  if (t->baseAddress.empty() || IsBlank(input)) return input;
   t->library.emplace(key, std::string());
   t->StartRoutine(t->SimpleGetRequest(t->RequestAddress(code, input), key, std::string(message)));
   return std::string(kNotInBase);
@@ -260,7 +271,7 @@ void Translator::SaveData() {
   const LocaleFile file = ToLocaleFile(library);
   if (!mayWrite_) return;
   std::string why;
-  if (!world().folders().Ensure(&why) ||
+  if (!world().folders().EnsureAppData(&why) ||
       !engine::TextFile::WriteAtomic(path, file.ToJson(), &why)) {
     log.Write(fmt::format("could not save the locale cache: {}", why));
   }
@@ -281,20 +292,20 @@ LocaleFile Translator::ToLocaleFile(const std::map<std::int32_t, std::string>& m
   return file;
 }
 
-// Empty values would stand for requests under way and keep their texts blank for good.
+// Blank values would keep their texts blank for good (an empty one even stands for a request
+// under way): those texts are asked for again.
 std::map<std::int32_t, std::string> Translator::ToDictionary(const LocaleFile& file,
                                                              std::string* error) {
   std::map<std::int32_t, std::string> map;
   for (std::size_t i = 0; i < file.items.size(); ++i) {
     const LocaleFile::Item& item = file.items[i];
-    if (item.value.empty()) continue;
     std::string why;
     std::optional<std::string> text = engine::ToUtf8(item.value, &why);
     if (!text) {
       *error = fmt::format("item {}: {}", i, why);
       return {};
     }
-    map.emplace(item.key, std::move(*text));
+    if (!IsBlank(*text)) map.emplace(item.key, std::move(*text));
   }
   return map;
 }

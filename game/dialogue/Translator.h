@@ -28,8 +28,9 @@ class Translator : public engine::Component {
     std::string baseAddress;
   };
 
-  // The service's scheme and host, such as "https://translate.example.org". Empty: no request
-  // goes out and a text that is not in the cache is shown in English.
+  // The service's scheme and host, such as "https://translate.example.org". Empty, or not an
+  // https:// address: no request goes out and a text that is not in the cache is shown in
+  // English.
   std::string baseAddress;
   // The locale cache file, set at the start.
   std::string path;
@@ -59,12 +60,15 @@ class Translator : public engine::Component {
   static std::int32_t TextHash(std::u16string_view units);
 
   static constexpr std::string_view kNotInBase = "Your request not in base, try later";
+  // A cache file larger than this is not read: a real one is a small part of it.
+  static constexpr std::size_t kMaxCacheBytes = 16u << 20;
 
  private:
   static void TranslatePhrase(engine::World& world, const std::string& input);
   engine::Routine SimpleGetRequest(std::string url, std::int32_t hash, std::string message);
   void RequestFailed(std::int32_t hash, const std::string& why);
   std::string RequestAddress(const std::string& code, const std::string& input) const;
+  void RefusePlainAddress();
   void ReadCache();
   void KeepUnreadableCache(const std::string& why);
   static LocaleFile ToLocaleFile(const std::map<std::int32_t, std::string>& map);

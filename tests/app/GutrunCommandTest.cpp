@@ -103,6 +103,25 @@ TEST_F(GutrunCommandTest, ADamagedSaveKeepsItsBytes) {
   EXPECT_NE(ReadBytes(dir / "log.txt").find("cannot be read"), std::string::npos);
 }
 
+// A plain file given as one data folder: the run still ends well and the other folder's file
+// is written.
+TEST_F(GutrunCommandTest, AFileInPlaceOfOneFolderLosesOnlyThatFolder) {
+  const std::string file = (dir / "a file").string();
+  WriteBytes(file, "x");
+  const std::string log = " --log '" + (dir / "log.txt").string() + "'";
+  RunResult run = Gutrun("--headless --frames 120 --data-dir '" + data.path().string() +
+                         "' --app-data-dir '" + file + "'" + log);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "savedata.poop"));
+  EXPECT_NE(ReadBytes(dir / "log.txt").find("could not save the locale cache"), std::string::npos);
+
+  run = Gutrun("--headless --frames 120 --data-dir '" + file + "' --app-data-dir '" +
+               app.path().string() + "'" + log);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(app / "Locale.poop"));
+  EXPECT_EQ(ReadBytes(file), "x");
+}
+
 TEST_F(GutrunCommandTest, ListsOperationsByName) {
   RunResult run = Gutrun("--list-operations");
   ASSERT_EQ(run.exitCode, 0);

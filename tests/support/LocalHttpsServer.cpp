@@ -22,7 +22,8 @@ struct LocalHttpsServer::Impl {
   std::filesystem::path certificate = dir / "cert.pem";
   std::filesystem::path key = dir / "key.pem";
   Handler handler;
-  std::unique_ptr<httplib::SSLServer> server;
+  std::unique_ptr<httplib::Server> server;
+  bool plain = false;
   std::thread thread;
   int port = 0;
   mutable std::mutex mutex;
@@ -43,16 +44,28 @@ struct LocalHttpsServer::Impl {
     const ServerAnswer answer = handler(got);
     --atOnce;
     response.status = answer.status;
+    if (!answer.location.empty()) response.set_header("Location", answer.location);
     response.set_content(answer.body, "application/json");
   }
 };
 
 LocalHttpsServer::LocalHttpsServer(Handler handler) : impl_(std::make_unique<Impl>()) {
   Impl& impl = *impl_;
-  impl.handler = std::move(handler);
   MakeTestCertificate(impl.certificate, impl.key);
   impl.server = std::make_unique<httplib::SSLServer>(impl.certificate.c_str(), impl.key.c_str());
   if (!impl.server->is_valid()) throw std::runtime_error("the test server cannot use its key");
+  Listen(std::move(handler));
+}
+
+LocalHttpsServer::LocalHttpsServer(PlainHttp, Handler handler) : impl_(std::make_unique<Impl>()) {
+  impl_->plain = true;
+  impl_->server = std::make_unique<httplib::Server>();
+  Listen(std::move(handler));
+}
+
+void LocalHttpsServer::Listen(Handler handler) {
+  Impl& impl = *impl_;
+  impl.handler = std::move(handler);
   // The answer goes out in several writes; without this each waits for the client's delayed ack.
   impl.server->set_tcp_nodelay(true);
   impl.server->Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
@@ -75,7 +88,7 @@ LocalHttpsServer::~LocalHttpsServer() {
 }
 
 std::string LocalHttpsServer::baseAddress() const {
-  return "https://127.0.0.1:" + std::to_string(impl_->port);
+  return (impl_->plain ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(impl_->port);
 }
 
 const std::filesystem::path& LocalHttpsServer::caFile() const {

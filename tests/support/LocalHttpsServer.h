@@ -18,6 +18,8 @@ struct ReceivedRequest {
 struct ServerAnswer {
   int status = 200;
   std::string body;
+  // Where a redirect sends the client, when not empty.
+  std::string location = {};
 };
 
 // An HTTPS server on 127.0.0.1 only, on a free port, with a certificate made for it. Clients
@@ -26,13 +28,16 @@ struct ServerAnswer {
 class LocalHttpsServer {
  public:
   using Handler = std::function<ServerAnswer(const ReceivedRequest&)>;
+  // Asks for the same server without TLS, to show what is sent in the clear.
+  struct PlainHttp {};
 
   explicit LocalHttpsServer(Handler handler);
+  LocalHttpsServer(PlainHttp, Handler handler);
   ~LocalHttpsServer();
   LocalHttpsServer(const LocalHttpsServer&) = delete;
   LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
 
-  // "https://127.0.0.1:<port>"
+  // "https://127.0.0.1:<port>", or "http://..." for a plain one
   std::string baseAddress() const;
   const std::filesystem::path& caFile() const;
   std::vector<ReceivedRequest> received() const;
@@ -40,6 +45,8 @@ class LocalHttpsServer {
   int mostAtOnce() const;
 
  private:
+  void Listen(Handler handler);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

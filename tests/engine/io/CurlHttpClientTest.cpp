@@ -30,8 +30,15 @@ class CurlHttpClientTest : public ::testing::Test {
     return engine::CurlHttpClient({server.caFile().string(), timeout});
   }
 
-  LocalHttpsServer server{[](const ReceivedRequest& r) {
+  // Whatever reaches it went out in the clear.
+  LocalHttpsServer plain{LocalHttpsServer::PlainHttp{}, [](const ReceivedRequest&) {
+                           return ServerAnswer{200, "in the clear"};
+                         }};
+  LocalHttpsServer server{[this](const ReceivedRequest& r) {
     if (r.path == "/broken") return ServerAnswer{500, "down for repairs"};
+    if (r.path == "/to-plain") return ServerAnswer{302, "", plain.baseAddress() + "/caught"};
+    if (r.path == "/moved") return ServerAnswer{301, "", server.baseAddress() + "/hello?q=here"};
+    if (r.path == "/loop") return ServerAnswer{302, "", server.baseAddress() + "/loop"};
     const auto q = r.params.find("q");
     return ServerAnswer{200, "path " + r.path + " q=" + (q == r.params.end() ? "" : q->second)};
   }};
@@ -87,11 +94,36 @@ TEST_F(CurlHttpClientTest, AServiceThatNeverAnswersTimesOutOffTheCallersThread) 
   EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
 }
 
-TEST_F(CurlHttpClientTest, ASchemeOtherThanHttpIsRefused) {
+TEST_F(CurlHttpClientTest, EverySchemeButHttpsIsRefused) {
   engine::CurlHttpClient client = Client();
-  const engine::HttpResponse r = Wait(client.Get("file:///etc/passwd"));
+  for (const std::string& address : {std::string("file:///etc/passwd"), plain.baseAddress() + "/x",
+                                     "ftp" + plain.baseAddress().substr(4) + "/x"}) {
+    const engine::HttpResponse r = Wait(client.Get(address));
+    EXPECT_TRUE(r.networkError) << address;
+    EXPECT_TRUE(r.body.empty()) << address;
+  }
+  EXPECT_TRUE(plain.received().empty());
+}
+
+TEST_F(CurlHttpClientTest, ARedirectThatLeavesHttpsIsRefused) {
+  engine::CurlHttpClient client = Client();
+  const engine::HttpResponse r = Wait(client.Get(server.baseAddress() + "/to-plain"));
   EXPECT_TRUE(r.networkError);
+  EXPECT_NE(r.error.find("http"), std::string::npos) << r.error;
   EXPECT_TRUE(r.body.empty());
+  EXPECT_TRUE(plain.received().empty());
+}
+
+TEST_F(CurlHttpClientTest, ARedirectWithinHttpsIsFollowedAFewTimes) {
+  engine::CurlHttpClient client = Client();
+  const engine::HttpResponse moved = Wait(client.Get(server.baseAddress() + "/moved"));
+  EXPECT_FALSE(moved.networkError) << moved.error;
+  EXPECT_EQ(moved.status, 200);
+  EXPECT_EQ(moved.body, "path /hello q=here");
+
+  const engine::HttpResponse loop = Wait(client.Get(server.baseAddress() + "/loop"));
+  EXPECT_TRUE(loop.networkError);
+  EXPECT_NE(loop.error.find("redirect"), std::string::npos) << loop.error;
 }
 
 // Closing the client with a request in flight ends that request instead of leaving it waiting.

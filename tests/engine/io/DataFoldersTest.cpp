@@ -86,21 +86,32 @@ class DataFoldersEnsureTest : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(DataFoldersEnsureTest, CreatesBothFoldersAndIsHappyWhenTheyExist) {
+TEST_F(DataFoldersEnsureTest, CreatesEachFolderAndIsHappyWhenItExists) {
   const DataFolders folders(root_ / "a" / "b", root_ / "c");
   std::string error;
-  ASSERT_TRUE(folders.Ensure(&error)) << error;
+  ASSERT_TRUE(folders.EnsurePersistent(&error)) << error;
   EXPECT_TRUE(fs::is_directory(root_ / "a" / "b"));
+  EXPECT_FALSE(fs::exists(root_ / "c"));
+  ASSERT_TRUE(folders.EnsureAppData(&error)) << error;
   EXPECT_TRUE(fs::is_directory(root_ / "c"));
-  EXPECT_TRUE(folders.Ensure(&error)) << error;
+  EXPECT_TRUE(folders.EnsurePersistent(&error)) << error;
+  EXPECT_TRUE(folders.EnsureAppData(&error)) << error;
 }
 
-TEST_F(DataFoldersEnsureTest, FailsWhenAFileIsInTheWay) {
+// A file where one folder should be fails that folder only, and names it.
+TEST_F(DataFoldersEnsureTest, AFileInTheWayFailsOnlyItsOwnFolder) {
   fs::create_directories(root_);
   std::ofstream(root_ / "file") << "x";
-  const DataFolders folders(root_ / "ok", root_ / "file");
   std::string error;
-  EXPECT_FALSE(folders.Ensure(&error));
+  const DataFolders blockedAppData(root_ / "ok", root_ / "file");
+  EXPECT_TRUE(blockedAppData.EnsurePersistent(&error)) << error;
+  EXPECT_FALSE(blockedAppData.EnsureAppData(&error));
+  EXPECT_NE(error.find((root_ / "file").string()), std::string::npos) << error;
+
+  error.clear();
+  const DataFolders blockedPersistent(root_ / "file", root_ / "ok too");
+  EXPECT_TRUE(blockedPersistent.EnsureAppData(&error)) << error;
+  EXPECT_FALSE(blockedPersistent.EnsurePersistent(&error));
   EXPECT_NE(error.find((root_ / "file").string()), std::string::npos) << error;
 }
 

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/io/Utf16.h"
 #include "game/core/GameManager.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -299,14 +299,15 @@ TEST_F(GameManagerTest, ALegacyFileIsKeptWhenItsSaveCannotBeWrittenAndMigratedNe
   WriteSave(R"({"volSFX": 1})");
   const std::string legacy = R"({"volSFX": 7, "firstScore": 42})";
   WriteBytes(dir / "Save.poop", legacy);
-  // A folder where the temporary file has to go makes every write fail.
-  std::filesystem::create_directory(dir / "savedata.poop.tmp");
-  Start();
-  world.Quit();
+  {
+    // Too small for the record: every save fails.
+    testing_support::FileSizeLimit limit(64);
+    Start();
+    world.Quit();
+  }
   EXPECT_EQ(ReadBytes(dir / "Save.poop"), legacy);
   EXPECT_EQ(nlohmann::json::parse(SavedJson())["volSFX"], 1);
 
-  std::filesystem::remove(dir / "savedata.poop.tmp");
   engine::World next;
   testing_support::UseContent(next);
   next.folders() = engine::DataFolders(dir.path(), dir / "app");
@@ -318,11 +319,11 @@ TEST_F(GameManagerTest, ALegacyFileIsKeptWhenItsSaveCannotBeWrittenAndMigratedNe
 
 TEST_F(GameManagerTest, AMigratedRecordThatCouldNotBeWrittenAtStartIsWrittenAtQuit) {
   WriteBytes(dir / "Save.poop", R"({"firstScore": 42})");
-  std::filesystem::create_directory(dir / "savedata.poop.tmp");
+  std::optional<testing_support::FileSizeLimit> limit(std::in_place, 64);
   GameManager& gm = Start();
   EXPECT_EQ(gm.data.firstScore, 42);
   EXPECT_TRUE(std::filesystem::exists(dir / "Save.poop"));
-  std::filesystem::remove(dir / "savedata.poop.tmp");
+  limit.reset();
   gm.data.secondScore = 7;
   world.Quit();
   EXPECT_FALSE(std::filesystem::exists(dir / "Save.poop"));
@@ -331,40 +332,47 @@ TEST_F(GameManagerTest, AMigratedRecordThatCouldNotBeWrittenAtStartIsWrittenAtQu
   EXPECT_EQ(saved["secondScore"], 7);
 }
 
+// A plain file where one of the two folders should be: the other folder's file is still saved.
+struct BlockedFolder : testing_support::NamedCase {
+  const char* blocked;  // the folder that cannot be made
+  const char* written;  // the file that must still be there after the quit
+};
+
+class BlockedFolderTest : public GameManagerTest,
+                          public ::testing::WithParamInterface<BlockedFolder> {};
+
+TEST_P(BlockedFolderTest, TheOtherFolderStillGetsItsFile) {
+  world.folders() = engine::DataFolders(dir / "data", dir / "app");
+  WriteBytes(dir / GetParam().blocked, "not a folder");
+  Start();  // the menu brings the translator too
+  world.Quit();
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / GetParam().written));
+  EXPECT_EQ(ReadBytes(dir / GetParam().blocked), "not a folder");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, BlockedFolderTest,
+    ::testing::Values(BlockedFolder{"AppDataFolder", "app", "data/savedata.poop"},
+                      BlockedFolder{"PersistentFolder", "data", "app/Locale.poop"}),
+    testing_support::CaseName());
+
 TEST_F(GameManagerTest, SavingBeforeTheDataFolderIsKnownWritesNothing) {
   world.folders() = engine::DataFolders(dir / "data", dir / "app");
+  const auto here = [] {
+    std::set<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path());
+    return names;
+  };
+  const std::set<std::filesystem::path> before = here();
   GameManager* early = world.CreateObject("Early")->AddComponent<GameManager>();
   EXPECT_FALSE(early->SaveData());
   EXPECT_FALSE(std::filesystem::exists(dir / "data"));
-  EXPECT_FALSE(std::filesystem::exists(".tmp"));
+  EXPECT_EQ(here(), before);
 }
 
 // Faults that stop the bytes of a save file from being kept aside; each also works for root.
 struct UnkeptSave : testing_support::NamedCase {
   std::function<void(const std::filesystem::path& save)> make;
-};
-
-// Files larger than the limit cannot be written: the copy of a big damaged save fails the way
-// it would on a full disk, while the small record itself would still fit.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldSignal_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldSignal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  sighandler_t oldSignal_{};
 };
 
 // What is at the path: a link's target, or a file's bytes.
@@ -380,7 +388,8 @@ TEST_P(UnkeptSaveTest, IsNeverOverwrittenAndTheRunSaysSoOnce) {
   GetParam().make(dir / "savedata.poop");
   const std::string before = Content(dir / "savedata.poop");
   {
-    FileSizeLimit limit(4096);
+    // The copy of the big damaged save fails, while the small record itself would still fit.
+    testing_support::FileSizeLimit limit(4096);
     GameManager& gm = Start();
     EXPECT_EQ(gm.data.firstScore, 0);  // a fresh record in memory
     gm.data.firstScore = 5;

@@ -222,7 +222,16 @@ TEST_F(TranslatorTest, TranslateLevelThroughTheRegistryFindsNoDialogsInAnEmptySc
 
 // ---- answers that count as failures ------------------------------------------------------
 
-enum class Failure { Status500, Refused, NotJson, NoFirstElement, NeverAnswers };
+enum class Failure {
+  Status500,
+  Refused,
+  NotJson,
+  NoFirstElement,
+  NeverAnswers,
+  EmptyText,
+  OnlySpaces,
+  NoSentences
+};
 
 struct FailureCase : testing_support::NamedCase {
   Failure failure;
@@ -244,6 +253,19 @@ TEST_P(TranslatorFailureTest, LeavesNoEntryAndSetsTheError) {
       break;
     case Failure::NoFirstElement:
       answer = [](const ReceivedRequest&) { return ServerAnswer{200, "[]"}; };
+      break;
+    case Failure::EmptyText:
+      answer = [](const ReceivedRequest&) {
+        return ServerAnswer{200, testing_support::TranslationAnswerJson({""})};
+      };
+      break;
+    case Failure::OnlySpaces:
+      answer = [](const ReceivedRequest&) {
+        return ServerAnswer{200, testing_support::TranslationAnswerJson({"  ", " "})};
+      };
+      break;
+    case Failure::NoSentences:
+      answer = [](const ReceivedRequest&) { return ServerAnswer{200, R"([[],null,"en"])"}; };
       break;
     case Failure::Refused:
       silent = std::make_unique<testing_support::SilentPort>();
@@ -276,7 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"BodyNotJson", Failure::NotJson, "THE ANSWER IS NOT JSON"},
                       FailureCase{"RootWithoutFirstElement", Failure::NoFirstElement,
                                   "THE ANSWER HAS NO LIST OF SENTENCES FIRST"},
-                      FailureCase{"NeverAnswers", Failure::NeverAnswers, "TIMED OUT"}),
+                      FailureCase{"NeverAnswers", Failure::NeverAnswers, "TIMED OUT"},
+                      FailureCase{"EmptyText", Failure::EmptyText, "THE ANSWER HAS NO TEXT"},
+                      FailureCase{"OnlySpaces", Failure::OnlySpaces, "THE ANSWER HAS NO TEXT"},
+                      FailureCase{"NoSentences", Failure::NoSentences, "THE ANSWER HAS NO TEXT"}),
     testing_support::CaseName());
 
 // ---- without a service or a translator ---------------------------------------------------
@@ -301,6 +326,25 @@ TEST_F(TranslatorTest, TheCommandLineBaseWinsOverTheScenesSetting) {
   Translator& t = Start("");
   EXPECT_EQ(t.baseAddress, server.baseAddress());
   EXPECT_EQ(Translate("Hello", Language::PL), "Your request not in base, try later");
+}
+
+// A scene that names a plain-HTTP service still loads and plays; its texts stay in English.
+TEST_F(TranslatorTest, AnHttpAddressFromTheSceneSendsNothing) {
+  LocalHttpsServer plain(LocalHttpsServer::PlainHttp{}, testing_support::EchoTranslation);
+  const std::string scene = R"({"objects": [{"name": "Translator", "components": [
+    {"type": "Translator", "fields": {"baseAddress": ")" +
+                            plain.baseAddress() + R"("}}]}]})";
+  ASSERT_EQ(world.LoadSceneText("Menu", scene, "Menu.json"), std::nullopt);
+  world.Frame(0.02f);
+  Translator* t = Translator::instance(world).get();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(world.log().Contains(
+      fmt::format("the translation service {} is not an https:// address: nothing is sent to it",
+                  plain.baseAddress())));
+  EXPECT_EQ(Translate("Hello", Language::IT), "Hello");
+  for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+  EXPECT_FALSE(t->translatingNow);
+  EXPECT_TRUE(plain.received().empty());
 }
 
 TEST_F(TranslatorTest, ASecondTranslatorLeavesTheOneInUse) {
@@ -378,6 +422,34 @@ TEST_F(TranslatorTest, ACacheFileServesOfflineInEveryLanguage) {
   }
 }
 
+// Blank texts in a cache written before blank answers counted as failures are asked again.
+TEST_F(TranslatorTest, ABlankTextInTheCacheFileIsAskedForAgain) {
+  std::filesystem::create_directories(dir / "app");
+  testing_support::WriteBytes(
+      dir / "app/Locale.poop",
+      fmt::format(
+          R"({{"items":[{{"key":{},"value":[32,32]}},{{"key":{},"value":[67,105,97,111]}}]}})",
+          Key("Hello", "it"), Key("Hi", "it")));
+  Translator& t = Start();
+  EXPECT_FALSE(Has(t, "Hello", "it"));
+  EXPECT_EQ(Translate("Hi", Language::IT), "Ciao");
+  EXPECT_EQ(Translate("Hello", Language::IT), "Your request not in base, try later");
+  WaitForAnswer(t, "Hello", "it");
+  EXPECT_EQ(Translate("Hello", Language::IT), "it:Hello");
+}
+
+// A blank text reads the same in every language; asking would only fail.
+TEST_F(TranslatorTest, ABlankTextIsShownAsItIsWithoutARequest) {
+  Translator& t = Start();
+  EXPECT_EQ(Translate("  ", Language::DE), "  ");
+  EXPECT_EQ(Translate("", Language::DE), "");
+  Translate(" ", Language::EN);
+  world.Frame(0.02f);
+  EXPECT_FALSE(t.translatingNow);
+  EXPECT_FALSE(t.error);
+  EXPECT_TRUE(server.received().empty());
+}
+
 struct UnreadableCase : testing_support::NamedCase {
   std::string bytes;
   std::string why;
@@ -409,6 +481,38 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"KeyTwice", R"({"items":[{"key":7,"value":[97]},{"key":7,"value":[98]}]})",
                        "appears twice"}),
     testing_support::CaseName());
+
+// A cache file past the size a cache may have is never read: it would take far more memory
+// and time than any real cache. Bar its size, each of these files is a good cache.
+struct CacheSizeCase : testing_support::NamedCase {
+  std::uintmax_t extraBytes;  // beyond the limit
+  bool loads;
+};
+
+class TranslatorCacheSizeTest : public TranslatorTest,
+                                public ::testing::WithParamInterface<CacheSizeCase> {};
+
+TEST_P(TranslatorCacheSizeTest, OnlyACacheWithinTheLimitIsRead) {
+  const std::string items =
+      fmt::format(R"({{"items":[{{"key":{},"value":[67,105,97,111]}}]}})", Key("Hello", "it"));
+  const std::uintmax_t size = Translator::kMaxCacheBytes + GetParam().extraBytes;
+  std::filesystem::create_directories(dir / "app");
+  testing_support::WriteBytes(dir / "app/Locale.poop",
+                              items + std::string(size - items.size(), ' '));
+  Start("");
+  EXPECT_EQ(Translate("Hello", Language::IT), GetParam().loads ? "Ciao" : "Hello");
+  EXPECT_EQ(std::filesystem::exists(dir / "app/Locale.poop.unreadable"), !GetParam().loads);
+  if (GetParam().loads) return;
+  EXPECT_TRUE(world.log().Contains(
+      fmt::format("is larger than the {} bytes allowed", Translator::kMaxCacheBytes)));
+  EXPECT_TRUE(world.log().Contains("Locale.poop.unreadable; the cache starts empty"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "app/Locale.poop.unreadable"), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TranslatorCacheSizeTest,
+                         ::testing::Values(CacheSizeCase{"AtTheLimit", 0, true},
+                                           CacheSizeCase{"OneByteOver", 1, false}),
+                         testing_support::CaseName());
 
 TEST_F(TranslatorTest, ATranslatorThatNeverStartedWritesNothing) {
   auto* unstarted = world.CreateObject("Translator")->AddComponent<Translator>();
