@@ -48,9 +48,10 @@ void AddAdPlaceholder(const engine::AdBridge& ads, engine::DrawList& list) {
   const glm::vec2 size{static_cast<float>(list.targetSize.x),
                        static_cast<float>(list.targetSize.y)};
   Fill(list, {0.0f, 0.0f, size.x, size.y}, kVeil);
-  // Laid out on the reference screen so it looks the same on any window.
+  // Laid out on the pointer's screen, centred, so it looks the same on any window.
   const engine::ScreenMapping map = engine::ScreenMapping::For(list.targetSize);
-  const glm::vec2 title = map.ToTarget({280.0f, 340.0f});
+  const float left = (map.pointerScreen().x - 400.0f) * 0.5f;
+  const glm::vec2 title = map.ToTarget({left, 340.0f});
   Write(list, "Video", {title.x, title.y, 400.0f * map.scale, 80.0f * map.scale},
         64.0f * map.scale);
   const float done =
@@ -58,7 +59,7 @@ void AddAdPlaceholder(const engine::AdBridge& ads, engine::DrawList& list) {
           ? std::clamp(static_cast<float>(ads.watchedSeconds() / ads.placeholderSeconds), 0.0f,
                        1.0f)
           : 1.0f;
-  const glm::vec2 bar = map.ToTarget({280.0f, 240.0f});
+  const glm::vec2 bar = map.ToTarget({left, 240.0f});
   const glm::vec2 barSize = glm::vec2{400.0f, 12.0f} * map.scale;
   Fill(list, {bar.x, bar.y, barSize.x, barSize.y}, kBarBack);
   Fill(list, {bar.x, bar.y, barSize.x * done, barSize.y}, kBar);

@@ -9,6 +9,7 @@
 #include "engine/input/TouchControls.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/render/ScreenMapping.h"
 #include "engine/services/AdBridge.h"
 
@@ -30,6 +31,7 @@ FrameLoop::FrameLoop(engine::World& world, engine::Platform& platform, Setup set
 void FrameLoop::Step() {
   platform_.PollEvents(world_.Service<engine::Input>());
   NoteFocusAndBackground();
+  world_.Service<engine::Screen>().size = platform_.ScreenSize();
   engine::Camera::FitToScreen(world_, platform_.ScreenSize());
   const float dt = FrameTime();
   const auto start = StatsClock::now();

@@ -49,7 +49,7 @@ class Input : public WorldService {
   // The characters typed this frame, UTF-8.
   const std::string& inputString() const { return typed_; }
 
-  // On the 960x540 reference screen.
+  // On the pointer's screen: 540 high, as wide as the picture (see ScreenMapping).
   glm::vec2 pointerPosition() const { return pointer_; }
   bool pointerHeld() const { return pointerHeld_; }
   bool pointerDown() const { return pointerHeld_ && !pointerWasHeld_; }

@@ -9,7 +9,7 @@
 namespace engine {
 
 // One thing that happened on an input device, as a backend or a script reports it. Pointer
-// positions are on the 960x540 reference screen.
+// positions are on the pointer's screen (see ScreenMapping).
 struct InputEvent {
   enum class Kind { KeyDown, KeyUp, Text, PointerMove, PointerDown, PointerUp, Stick, Quit };
 

@@ -19,7 +19,7 @@ namespace engine {
 //   2.00 release right
 //   2.10 press space      down in one frame, up in the next
 //   3.00 type 405         one character a frame, into the typed text only (no key presses)
-//   5.00 click 480 270    pointer down in one frame, up in the next (960x540 screen)
+//   5.00 click 480 270    pointer down in one frame, up in the next (pointer's screen)
 //   5.50 move 100 200
 //   90.0 quit             the normal quit step
 class InputScript {

@@ -113,19 +113,19 @@ bool Inside(const glm::vec4& box, glm::vec2 p) {
 
 }  // namespace
 
-const std::array<TouchControls::Layout, TouchControls::kButtonCount>& TouchControls::Buttons() {
+std::array<TouchControls::Layout, TouchControls::kButtonCount> TouchControls::Buttons(
+    glm::vec2 screen) {
   // Thumb-sized, clear of the screen's edges, where the thumbs rest on a phone held sideways.
-  static const std::array<Layout, kButtonCount> buttons = {{
+  return {{
       {Button::Left, {24.0f, 24.0f, 120.0f, 120.0f}, Key::Left},
       {Button::Right, {160.0f, 24.0f, 120.0f, 120.0f}, Key::Right},
-      {Button::Action, {816.0f, 24.0f, 120.0f, 120.0f}, Key::Space},
-      {Button::Pause, {876.0f, 456.0f, 60.0f, 60.0f}, Key::Escape},
+      {Button::Action, {screen.x - 144.0f, 24.0f, 120.0f, 120.0f}, Key::Space},
+      {Button::Pause, {screen.x - 84.0f, screen.y - 84.0f, 60.0f, 60.0f}, Key::Escape},
   }};
-  return buttons;
 }
 
-std::optional<TouchControls::Button> TouchControls::HitTest(glm::vec2 reference) {
-  for (const Layout& layout : Buttons()) {
+std::optional<TouchControls::Button> TouchControls::HitTest(glm::vec2 reference) const {
+  for (const Layout& layout : Buttons(screen_)) {
     if (Inside(layout.box, reference)) return layout.button;
   }
   return std::nullopt;
@@ -175,16 +175,18 @@ std::vector<TouchControls::Finger>::iterator TouchControls::FindFinger(std::int6
 }
 
 void TouchControls::Hold(Button button, Input& input) {
-  if (holds_[Index(button)]++ == 0) input.Push(InputEvent::KeyDown(Buttons()[Index(button)].key));
+  if (holds_[Index(button)]++ == 0)
+    input.Push(InputEvent::KeyDown(Buttons(screen_)[Index(button)].key));
 }
 
 void TouchControls::Release(Button button, Input& input) {
-  if (--holds_[Index(button)] == 0) input.Push(InputEvent::KeyUp(Buttons()[Index(button)].key));
+  if (--holds_[Index(button)] == 0)
+    input.Push(InputEvent::KeyUp(Buttons(screen_)[Index(button)].key));
 }
 
 void TouchControls::AddTo(DrawList& list, const ScreenMapping& mapping) const {
   if (!touchSeen_) return;
-  for (const Layout& layout : Buttons()) {
+  for (const Layout& layout : Buttons(mapping.pointerScreen())) {
     const bool held = Held(layout.button);
     const glm::vec2 size = glm::vec2{layout.box.z, layout.box.w} * mapping.scale;
     glm::vec2 at = mapping.ToTarget({layout.box.x, layout.box.y + layout.box.w});

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/render/ScreenMapping.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ void Camera::Register() {
 
 void Camera::FitToScreen(World& world, glm::ivec2 screen) {
   if (screen.x <= 0 || screen.y <= 0) return;
-  const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+  const float aspect = ScreenMapping::For(screen).aspect();
   for (Camera* camera : world.FindObjectsOfType<Camera>()) camera->aspect = aspect;
 }
 

@@ -24,8 +24,9 @@ class Camera : public Component {
 
   static void Register();
 
-  // Gives every camera of the world the shape of the screen it is drawn on, as wide as the
-  // picture shows it, so that what reads the aspect sees the view the player sees.
+  // Gives every camera of the world the shape of the picture on the screen it is drawn on (4:3
+  // on a narrower screen, which shows it in a band), so that what reads the aspect sees the
+  // view the player sees.
   static void FitToScreen(World& world, glm::ivec2 screen);
 };
 

@@ -82,6 +82,10 @@ struct DrawList {
   };
 
   glm::ivec2 targetSize{0, 0};
+  // Where the picture lies on the target, x, y, w, h: all of it, or a 4:3 band across a target
+  // narrower than that (see ScreenMapping). Nothing is drawn outside it; the rest stays black.
+  // All zero means the whole target.
+  glm::vec4 viewport{0.0f};
   glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};
   std::vector<Item> items;
   std::vector<Quad> quads;

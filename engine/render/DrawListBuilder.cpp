@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -12,7 +13,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessing.h"
-#include "engine/render/ScreenMapping.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Canvas.h"
@@ -75,6 +75,8 @@ void DrawListBuilder::BuildWith(const World& world, glm::ivec2 target, DrawList&
   list.targetSize = target;
   list_ = &list;
   target_ = target;
+  screen_ = ScreenMapping::For(target);
+  list.viewport = screen_.picture;
   camera_ = nullptr;
   world_.clear();
   order_.clear();
@@ -129,7 +131,7 @@ void DrawListBuilder::CollectComponents(const GameObject& object, const Pose& po
       if (!mesh->mesh) continue;
       entry.kind = WorldEntry::Kind::Mesh;
     } else if (const auto* canvas = As<Canvas>(*c)) {
-      canvases_.push_back({canvas, static_cast<std::uint32_t>(canvases_.size())});
+      canvases_.push_back({canvas, static_cast<std::uint32_t>(canvases_.size()), pose});
       continue;
     } else if (const auto* camera = As<Camera>(*c)) {
       if (!camera_ && live && Shown(*camera)) {
@@ -166,10 +168,11 @@ void DrawListBuilder::SortWorld() {
 
 void DrawListBuilder::EmitWorld() {
   const float height = 2.0f * camera_->orthographicSize;
-  if (!(height > 0.0f) || target_.y <= 0) return;
+  const glm::vec4 picture = screen_.picture;
+  if (!(height > 0.0f) || !(picture.w > 0.0f)) return;
   view_.center = glm::vec2(cameraPose_.position);
-  view_.half = glm::vec2(target_) * 0.5f;
-  view_.pixelsPerUnit = static_cast<float>(target_.y) / height;
+  view_.half = glm::vec2(picture.x, picture.y) + glm::vec2(picture.z, picture.w) * 0.5f;
+  view_.pixelsPerUnit = picture.w / height;
   // Nothing nearer than the near plane is seen.
   const float nearest = cameraPose_.position.z + camera_->nearClipPlane;
   for (const SortKey& key : order_) {
@@ -366,43 +369,50 @@ void DrawListBuilder::EmitCanvases() {
   });
   for (const CanvasEntry& entry : canvases_) {
     CanvasMap map;
-    if (CanvasMapOf(*entry.canvas, map)) EmitElements(entry.canvas->gameObject(), map, true);
+    if (!CanvasMapOf(entry, map)) continue;
+    const UiFrame root = entry.canvas->RootFrame(screen_.aspect());
+    EmitElements(entry.canvas->gameObject(), map, root, true);
   }
 }
 
-bool DrawListBuilder::CanvasMapOf(const Canvas& canvas, CanvasMap& map) const {
+bool DrawListBuilder::CanvasMapOf(const CanvasEntry& entry, CanvasMap& map) const {
+  const Canvas& canvas = *entry.canvas;
   if (canvas.renderMode == Canvas::RenderMode::WorldSpace) {
     if (!camera_ || !(view_.pixelsPerUnit > 0.0f)) return false;
-    map.scale = glm::vec2(view_.pixelsPerUnit);
-    map.origin = view_.ToTarget(glm::vec2(0.0f));
+    // Canvas units are the object's own: its position is their origin, its scale their size.
+    map.scale = glm::vec2(entry.pose.scale) * view_.pixelsPerUnit;
+    map.origin = view_.ToTarget(glm::vec2(entry.pose.position));
     return true;
   }
-  if (!(canvas.pixelSize.x > 0.0f) || !(canvas.pixelSize.y > 0.0f)) return false;
-  // A canvas of another pixel size covers the same reference screen.
-  const ScreenMapping screen = ScreenMapping::For(target_);
-  map.scale = ScreenMapping::kReference / canvas.pixelSize * screen.scale;
-  map.origin = screen.ToTarget(glm::vec2(0.0f));
+  if (!(canvas.pixelSize.y > 0.0f) || !(screen_.picture.w > 0.0f)) return false;
+  // The canvas is as high as the picture; its bottom left is the picture's.
+  map.scale = glm::vec2(screen_.picture.w / canvas.pixelSize.y);
+  map.origin = {screen_.picture.x, screen_.picture.y + screen_.picture.w};
   return true;
 }
 
 // Depth first, so later elements lie over earlier ones; a canvas further down draws its own.
-void DrawListBuilder::EmitElements(const GameObject& object, const CanvasMap& map, bool isRoot) {
+void DrawListBuilder::EmitElements(const GameObject& object, const CanvasMap& map,
+                                   const UiFrame& frame, bool isRoot) {
   if (!Walks(object)) return;
   if (!isRoot && object.GetComponent<Canvas>()) return;
-  if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
-    const UiRect r = rect->Rect();
-    const glm::vec2 topLeft{map.origin.x + r.min.x * map.scale.x,
-                            map.origin.y - r.max.y * map.scale.y};
-    const glm::vec4 box = Box(topLeft, (r.max - r.min) * map.scale);
+  if (object.GetComponent<RectTransform>()) {
+    const UiRect r = frame.OnCanvas();
+    const glm::vec2 a{map.origin.x + r.min.x * map.scale.x, map.origin.y - r.max.y * map.scale.y};
+    const glm::vec2 b{map.origin.x + r.max.x * map.scale.x, map.origin.y - r.min.y * map.scale.y};
+    const glm::vec2 topLeft = glm::min(a, b);
+    const glm::vec4 box = Box(topLeft, glm::max(a, b) - topLeft);
     const Image* image = object.GetComponent<Image>();
     if (image && Walks(*image)) EmitImage(*image, box);
     const Text* text = object.GetComponent<Text>();
     if (text && Walks(*text)) {
-      const float scale = std::abs(object.transform().lossyScale().y) * map.scale.y;
+      const float scale = std::abs(frame.scale.y * map.scale.y);
       EmitText(*text, box, static_cast<float>(text->fontSize) * scale);
     }
   }
-  for (const auto& child : object.children()) EmitElements(*child, map, false);
+  for (const auto& child : object.children()) {
+    EmitElements(*child, map, frame.Child(*child), false);
+  }
 }
 
 void DrawListBuilder::EmitImage(const Image& image, glm::vec4 box) {

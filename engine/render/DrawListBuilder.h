@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/ScreenMapping.h"
+#include "engine/ui/UiFrame.h"
 
 namespace engine {
 
@@ -36,10 +38,10 @@ class DrawListBuilder {
   void BuildEverything(const World& world, glm::ivec2 target, DrawList& list);
 
  private:
-  // World units to target pixels for the view of a camera: its height fills the target's.
+  // World units to target pixels for the view of a camera: its height fills the picture's.
   struct View {
-    glm::vec2 center{0.0f};  // world position at the middle of the target
-    glm::vec2 half{0.0f};    // target pixels, half of its size
+    glm::vec2 center{0.0f};  // world position at the middle of the picture
+    glm::vec2 half{0.0f};    // target pixels of the middle of the picture
     float pixelsPerUnit = 0.0f;
 
     glm::vec2 ToTarget(glm::vec2 world) const {
@@ -74,6 +76,7 @@ class DrawListBuilder {
   struct CanvasEntry {
     const Canvas* canvas = nullptr;
     std::uint32_t sceneOrder = 0;
+    Pose pose;
   };
 
   // Where a canvas's units land on the target: x right, y up, scaled per axis.
@@ -105,14 +108,15 @@ class DrawListBuilder {
   void EmitParticles(const ParticleSystem& system, const Pose& pose);
   void EmitMesh(const MeshRenderer& renderer, const Pose& pose);
   void EmitCanvases();
-  void EmitElements(const GameObject& object, const CanvasMap& map, bool isRoot);
+  void EmitElements(const GameObject& object, const CanvasMap& map, const UiFrame& frame,
+                    bool isRoot);
   void EmitImage(const Image& image, glm::vec4 box);
   void EmitRadial(const Image& image, glm::vec4 box, float amount);
   void EmitRectangle(const Sprite* sprite, glm::vec4 box, glm::vec4 source, glm::vec4 color);
   void EmitText(const Text& text, glm::vec4 box, float pixelSize);
   void EmitEffects(const World& world);
   Frame2D FrameOf(const Pose& pose, bool flipX, bool flipY) const;
-  bool CanvasMapOf(const Canvas& canvas, CanvasMap& map) const;
+  bool CanvasMapOf(const CanvasEntry& entry, CanvasMap& map) const;
 
   // Starts a triangle item; vertices and indices added after it belong to it.
   void BeginTriangles(const Sprite* sprite);
@@ -125,6 +129,7 @@ class DrawListBuilder {
   Pose cameraPose_;
   View view_;
   glm::ivec2 target_{0, 0};
+  ScreenMapping screen_;
   std::vector<WorldEntry> world_;
   std::vector<SortKey> order_;
   std::vector<CanvasEntry> canvases_;

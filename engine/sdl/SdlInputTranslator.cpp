@@ -93,6 +93,7 @@ SdlInputTranslator::~SdlInputTranslator() {
 }
 
 bool SdlInputTranslator::Handle(const SDL_Event& event, glm::ivec2 windowSize, Input& input) {
+  touch_.SetScreen(ScreenMapping::For(windowSize).pointerScreen());
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

@@ -26,6 +26,8 @@ SdlPlatform::~SdlPlatform() {
 bool SdlPlatform::Open(const Config& config) {
   // The back button reaches the game instead of closing the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // A phone shows the game held sideways; upright it would only get a 4:3 band.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     return Fail("cannot start SDL's video");
   }
@@ -109,10 +111,27 @@ bool SdlPlatform::HandleWindowEvent(const SDL_Event& event) {
   }
 }
 
+// SDL takes full screen as done when it has asked the window manager; without one (a bare X
+// server, a kiosk) nothing moves the window, yet SDL reports the screen's size and the picture
+// is drawn cropped. So the window itself is first laid over its screen, and put back after.
 void SdlPlatform::ToggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
+  }
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     log_.Write(fmt::format("sdl: cannot switch full screen: {}", SDL_GetError()));
+    return;
+  }
+  if (full && windowed_.w > 0 && windowed_.h > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
 }
 

@@ -65,6 +65,10 @@ class SdlPlatform : public Platform {
   std::unique_ptr<SdlRenderer> drawer_;
   SdlAudioDevice audio_;
   SdlInputTranslator translator_;
+  // The window's place and size before it went full screen.
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;
   std::uint64_t start_ = 0;
   bool initialised_ = false;
   bool focused_ = true;

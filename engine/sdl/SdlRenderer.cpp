@@ -75,6 +75,16 @@ bool ForEachCorner(const DrawList& list, const DrawList::Triangles& t, Each each
   return true;
 }
 
+// The list's picture in whole target pixels; the whole target when the list gives none.
+SDL_Rect PictureOf(const DrawList& list, glm::ivec2 size) {
+  const glm::vec4 v = list.viewport;
+  if (!(v.z > 0.0f) || !(v.w > 0.0f)) return {0, 0, size.x, size.y};
+  const int x = std::clamp(static_cast<int>(std::lround(v.x)), 0, size.x);
+  const int y = std::clamp(static_cast<int>(std::lround(v.y)), 0, size.y);
+  return {x, y, std::clamp(static_cast<int>(std::lround(v.z)), 0, size.x - x),
+          std::clamp(static_cast<int>(std::lround(v.w)), 0, size.y - y)};
+}
+
 }  // namespace
 
 struct SdlRenderer::Parts {
@@ -119,9 +129,19 @@ void SdlRenderer::Draw(const DrawList& list) {
   if (size.x <= 0 || size.y <= 0) SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
   if (size.x <= 0 || size.y <= 0) return;
   BeginFrame(size);
+  const SDL_Rect picture = PictureOf(list, size);
+  const bool band = picture.w != size.x || picture.h != size.y;
   const SDL_Color bg = Color(list.background);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-  SDL_RenderClear(renderer_);
+  if (band) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &picture);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderFillRect(renderer_, &picture);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(renderer_);
+  }
   for (const DrawList::Item& item : list.items) {
     switch (item.kind) {
       case DrawList::Item::Kind::Quad:
@@ -138,8 +158,20 @@ void SdlRenderer::Draw(const DrawList& list) {
         break;
     }
   }
-  ApplyEffects(list.effects);
+  ApplyEffects(list.effects, picture);
+  if (band) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    BlackOutside(picture, size);
+  }
   Present();
+}
+
+// Black above and below the picture again, where the bloom may have spread its glow.
+void SdlRenderer::BlackOutside(const SDL_Rect& picture, glm::ivec2 size) {
+  const SDL_Rect bars[2] = {{0, 0, size.x, picture.y},
+                            {0, picture.y + picture.h, size.x, size.y - picture.y - picture.h}};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRects(renderer_, bars, 2);
 }
 
 void SdlRenderer::DrawQuad(const DrawList::Quad& q) {
@@ -208,7 +240,8 @@ void SdlRenderer::Prepare(const DrawList& list) {
   if (size.x <= 0 || size.y <= 0) return;
   p.grading.Ready(size);
   p.bloom.Ready(size);
-  p.vignette.Ready(size);
+  const SDL_Rect picture = PictureOf(list, size);
+  p.vignette.Ready({picture.w, picture.h});
   p.grain.Ready();
 }
 
@@ -216,15 +249,19 @@ std::size_t SdlRenderer::picturesMade() const {
   return parts_->sprites.pictures();
 }
 
-void SdlRenderer::ApplyEffects(const DrawList::Effects& e) {
+void SdlRenderer::ApplyEffects(const DrawList::Effects& e, const SDL_Rect& picture) {
   Parts& p = *parts_;
   const glm::ivec2 size = p.frameSize;
   if (p.frame && e.bloom > 0.0f) p.bloom.Apply(p.frame, size, e.bloom);
   if (p.frame && Grades(e)) {
     p.grading.Apply(p.frame, size, SdlColorGrading::For(e.saturation, e.temperature, e.tint));
   }
-  p.vignette.Draw(size, e.vignette);
-  p.grain.Draw(size, e.grain, e.time);
+  // The vignette darkens the picture's own edges, and the grain covers the picture alone.
+  const bool band = picture.w != size.x || picture.h != size.y;
+  if (band) SDL_RenderSetViewport(renderer_, &picture);
+  p.vignette.Draw({picture.w, picture.h}, e.vignette);
+  p.grain.Draw({picture.w, picture.h}, e.grain, e.time);
+  if (band) SDL_RenderSetViewport(renderer_, nullptr);
 }
 
 bool SdlRenderer::BeginFrame(glm::ivec2 size) {

@@ -7,13 +7,15 @@
 #include "engine/render/DrawList.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace engine {
 
 class Log;
 
 // Draws draw lists on an SDL renderer: sprites from their SVG or PNG files, triangles, text in
-// Latin, Cyrillic and CJK scripts, and the full-screen effects as far as a 2D renderer can.
+// Latin, Cyrillic and CJK scripts, and the full-screen effects as far as a 2D renderer can,
+// inside the list's picture, black around it.
 // The frame is drawn into a texture when the renderer has them, so the effects work on the
 // finished picture and a screenshot reads what was shown. Destroy it before the SDL_Renderer.
 class SdlRenderer {
@@ -45,7 +47,8 @@ class SdlRenderer {
 
   void DrawQuad(const DrawList::Quad& quad);
   void DrawTriangles(const DrawList& list, const DrawList::Triangles& triangles);
-  void ApplyEffects(const DrawList::Effects& effects);
+  void ApplyEffects(const DrawList::Effects& effects, const SDL_Rect& picture);
+  void BlackOutside(const SDL_Rect& picture, glm::ivec2 size);
   bool BeginFrame(glm::ivec2 size);
   void Present();
 

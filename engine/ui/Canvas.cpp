@@ -2,12 +2,23 @@
 
 #include "engine/core/Quote.h"
 #include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {
 
 void Canvas::Awake() {
   world().Service<Ui>();
+}
+
+UiFrame Canvas::RootFrame(float screenAspect) const {
+  UiFrame frame;
+  if (renderMode == RenderMode::ScreenSpace) {
+    frame.rect = UiRect{glm::vec2(0.0f), glm::vec2(pixelSize.y * screenAspect, pixelSize.y)};
+  } else if (const RectTransform* rect = GetComponent<RectTransform>()) {
+    frame.rect = rect->OwnRect();
+  }
+  return frame;
 }
 
 Value FieldTraits<Canvas::RenderMode>::To(Canvas::RenderMode mode) {

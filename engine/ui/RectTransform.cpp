@@ -1,18 +1,21 @@
 #include "engine/ui/RectTransform.h"
 
-#include <glm/common.hpp>
-
-#include "engine/core/Transform.h"
-
 namespace engine {
 
-UiRect RectTransform::Rect() const {
-  const Transform& t = transform();
-  // A negative scale mirrors the rectangle about its pivot.
-  const glm::vec2 scaled = size * glm::vec2(t.lossyScale());
-  const glm::vec2 from = glm::vec2(t.position()) - pivot * scaled;
-  const glm::vec2 to = from + scaled;
-  return UiRect{glm::min(from, to), glm::max(from, to)};
+RectTransform::Placement RectTransform::PlaceIn(const UiRect& parent,
+                                                glm::vec2 anchoredPosition) const {
+  const glm::vec2 span = parent.max - parent.min;
+  const glm::vec2 low = parent.min + anchorMin * span;
+  const glm::vec2 high = parent.min + anchorMax * span;
+  const glm::vec2 own = high - low + size;
+  Placement at;
+  at.pivot = low + (high - low) * pivot + anchoredPosition;
+  at.rect = UiRect{-pivot * own, (glm::vec2(1.0f) - pivot) * own};
+  return at;
+}
+
+UiRect RectTransform::OwnRect() const {
+  return UiRect{-pivot * size, (glm::vec2(1.0f) - pivot) * size};
 }
 
 }  // namespace engine

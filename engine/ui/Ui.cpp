@@ -7,9 +7,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Image.h"
+#include "engine/render/Screen.h"
+#include "engine/render/ScreenMapping.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFrame.h"
 
 namespace engine {
 
@@ -28,26 +31,35 @@ bool IsRaycastTarget(const GameObject& object) {
          (text && text->enabled() && text->raycastTarget);
 }
 
-// The pointer lives on the 960x540 reference screen; a screen-space canvas of another pixel
-// size covers the same screen, so the point is scaled into its pixels.
+// The pointer's screen is 540 units high; a screen canvas is as high as its reference
+// resolution, and both are as wide as the screen's shape makes them.
 glm::vec2 OnCanvas(const Canvas& canvas, glm::vec2 point) {
-  constexpr glm::vec2 kReferenceScreen{960.0f, 540.0f};
-  return point * canvas.pixelSize / kReferenceScreen;
+  return point * (canvas.pixelSize.y / ScreenMapping::kPointerHeight);
 }
 
-// Depth first is drawing order, so a later hit of the same sorting order lies on top.
-void Visit(GameObject& object, const Canvas* canvas, glm::vec2 point, Hit& best) {
+struct Search {
+  glm::vec2 point{0.0f};
+  float aspect = 1.0f;
+  Hit best;
+};
+
+// Depth first is drawing order, so a later hit of the same sorting order lies on top. The
+// frame is the object's layout on its canvas; objects above every canvas have none.
+void Visit(GameObject& object, const Canvas* canvas, const UiFrame& frame, Search& search) {
   if (!object.activeSelf() || object.destroyPending()) return;
-  if (const Canvas* own = object.GetComponent<Canvas>()) {
-    if (!own->enabled()) return;
-    canvas = own;
+  UiFrame own = canvas ? frame.Child(object) : frame;
+  if (const Canvas* nested = object.GetComponent<Canvas>()) {
+    if (!nested->enabled()) return;
+    canvas = nested;
+    own = nested->RootFrame(search.aspect);
   }
+  Hit& best = search.best;
   if (canvas && canvas->renderMode == Canvas::RenderMode::ScreenSpace &&
       (!best.object || canvas->sortingOrder >= best.sortingOrder) && IsRaycastTarget(object) &&
-      object.GetComponent<RectTransform>()->Rect().Contains(OnCanvas(*canvas, point))) {
+      own.OnCanvas().Contains(OnCanvas(*canvas, search.point))) {
     best = Hit{&object, canvas->sortingOrder};
   }
-  for (const auto& child : object.children()) Visit(*child, canvas, point, best);
+  for (const auto& child : object.children()) Visit(*child, canvas, own, search);
 }
 
 }  // namespace
@@ -74,9 +86,11 @@ void Ui::BeginFrame() {
 }
 
 GameObject* Ui::ElementAt(glm::vec2 point) const {
-  Hit best;
-  for (const auto& root : world().roots()) Visit(*root, nullptr, point, best);
-  return best.object;
+  Search search;
+  search.point = point;
+  search.aspect = world().Service<Screen>().mapping().aspect();
+  for (const auto& root : world().roots()) Visit(*root, nullptr, UiFrame{}, search);
+  return search.best.object;
 }
 
 void Ui::Hover(GameObject* hit) {

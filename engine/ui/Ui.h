@@ -18,7 +18,8 @@ class Input;
 // of that object only: handlers sit on the object that has the raycast target, nothing bubbles
 // to parents. Enter and exit follow the hovered element, down goes to the element under the
 // pointer and the matching up to the element that got the down, wherever the pointer is then.
-// World-space canvases take no pointer events.
+// World-space canvases take no pointer events. Elements are laid out for the screen the world
+// was last drawn on (the Screen service), as the draw list lays them out.
 class Ui : public WorldService {
  public:
   explicit Ui(World& world);
@@ -26,7 +27,7 @@ class Ui : public WorldService {
   int order() const override { return -900; }
   void BeginFrame() override;
 
-  // The topmost element under a point of the reference screen, or nullptr.
+  // The topmost element under a point of the pointer's screen, or nullptr.
   GameObject* ElementAt(glm::vec2 point) const;
   GameObject* hovered() const { return hovered_.get(); }
 

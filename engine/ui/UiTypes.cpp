@@ -42,6 +42,8 @@ void RegisterUiTypes() {
         .Field("pixelSize", &Canvas::pixelSize)
         .Field("sortingOrder", &Canvas::sortingOrder);
     registry.Register<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
         .Field("size", &RectTransform::size)
         .Field("pivot", &RectTransform::pivot);
     registry.Register<ClipPlayer>("ClipPlayer")

@@ -12,6 +12,13 @@
 
 namespace game {
 
+namespace {
+
+// How much more room, as a share of half the screen's width, the other side must have.
+constexpr float kClearlyMore = 0.2f;
+
+}  // namespace
+
 void CloudController::Register() {
   engine::Registry::Get()
       .Register<CloudController>("CloudController")
@@ -29,6 +36,8 @@ void CloudController::Start() {
   cameraHalfWidth = camera->orthographicSize * camera->aspect;
 }
 
+// A cloud that does not fit on its side flips when it fits on the other, or when the other
+// has clearly more room: one too wide for both would otherwise flip back and forth every frame.
 void CloudController::Update() {
   if (!mainCamera) return;
   const auto* sprite = GetComponent<engine::SpriteRenderer>();
@@ -36,8 +45,10 @@ void CloudController::Update() {
   const float cameraX = mainCamera->transform().position().x;
   const float cloudX = transform().position().x;
   const float width = sprite->DrawnSize().x * transform().lossyScale().y;
-  const float margin = cameraHalfWidth + flag * (cameraX - cloudX) - width;
-  if (margin < 0.0f) {
+  const float room = cameraHalfWidth + flag * (cameraX - cloudX);
+  const float otherRoom = cameraHalfWidth - flag * (cameraX - cloudX);
+  if (room - width >= 0.0f) return;
+  if (otherRoom >= width || otherRoom > room + kClearlyMore * cameraHalfWidth) {
     Flip();
     flag = -flag;
   }

@@ -9,7 +9,8 @@ class Camera;
 namespace game {
 
 // Keeps a speech cloud on the screen: when its far end would pass the screen edge, the cloud
-// flips to the other side of its anchor, text and all.
+// flips to the other side of its anchor, text and all, if the other side has room for it or
+// clearly more room than this one.
 class CloudController : public engine::Component {
  public:
   engine::Ref<engine::Camera> mainCamera;

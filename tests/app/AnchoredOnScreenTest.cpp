@@ -10,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ScreenMapping.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/ui/FakeAnchor.h"
@@ -87,8 +88,10 @@ class AnchoredOnScreenTest : public ::testing::TestWithParam<ScreenCase> {
   std::vector<std::shared_ptr<engine::Sprite>> sprites;
 };
 
+// An upright phone shows the picture in a 4:3 band, whose edges are the view's.
 TEST_P(AnchoredOnScreenTest, SignsKeepToTheirEdgeAndTheirShareOfTheScreensWidth) {
-  const glm::vec2 size = GetParam().size;
+  const glm::vec4 picture = engine::ScreenMapping::For(GetParam().size).picture;
+  const glm::vec2 size{picture.z, picture.w};
   Screen screen(GetParam().size);
   const engine::Sprite* left = AddSign("left", Type::Left, {0.0f, 0.5f}, 0.5f);
   const engine::Sprite* corner = AddSign("corner", Type::TopLeft, {0.0f, 1.0f}, 0.5f);
@@ -102,10 +105,10 @@ TEST_P(AnchoredOnScreenTest, SignsKeepToTheirEdgeAndTheirShareOfTheScreensWidth)
   const auto* c = QuadOf(screen, corner);
   ASSERT_NE(l, nullptr);
   ASSERT_NE(c, nullptr);
-  EXPECT_NEAR(l->dest.x, 0.0f, 0.5f);
-  EXPECT_NEAR(l->dest.y + l->dest.w / 2.0f, size.y / 2.0f, 0.5f);
-  EXPECT_NEAR(c->dest.x, 0.0f, 0.5f);
-  EXPECT_NEAR(c->dest.y, 0.0f, 0.5f);
+  EXPECT_NEAR(l->dest.x, picture.x, 0.5f);
+  EXPECT_NEAR(l->dest.y + l->dest.w / 2.0f, picture.y + size.y / 2.0f, 0.5f);
+  EXPECT_NEAR(c->dest.x, picture.x, 0.5f);
+  EXPECT_NEAR(c->dest.y, picture.y, 0.5f);
   // 2 units x 0.5 x the aspect, of a view 21.6 x the aspect wide: the same share on any screen.
   EXPECT_NEAR(l->dest.z / size.x, 1.0f / 21.6f, 1e-3f);
   EXPECT_NEAR(c->dest.w / c->dest.z, 0.5f, 1e-3f);

@@ -17,6 +17,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "engine/services/AdBridge.h"
+#include "engine/ui/UiFrame.h"
 #include "game/camera/Follow.h"
 #include "game/characters/NPCController.h"
 #include "game/characters/RatSpawnSystem.h"
@@ -382,11 +383,13 @@ TEST_F(SandboxTest, TheKeysOfTheCloseUpOpenTheSafe) {
   Object("Player").transform().SetPosition({10.3f, 0.0f, 0.0f});
   ASSERT_TRUE(StepUntil([&] { return safe.FindChild("Canvas")->activeSelf(); }, 1));
   auto& input = world.Service<engine::Input>();
-  // Each key's place on the 960x540 reference screen: half its place on the 1920x1080 canvas.
+  // Each key's middle on the pointer's screen: half its place on the 1920x1080 canvas.
   for (const char* digit : {"4", "0", "5"}) {
-    const glm::vec3 at =
-        safe.FindChild(std::string("Canvas/Кнопка_") + digit)->transform().position();
-    const glm::vec2 point = glm::vec2(at) * 0.5f;
+    engine::UiFrame key;
+    ASSERT_TRUE(engine::FrameOnCanvas(*safe.FindChild(std::string("Canvas/Кнопка_") + digit),
+                                      16.0f / 9.0f, key));
+    const engine::UiRect r = key.OnCanvas();
+    const glm::vec2 point = (r.min + r.max) * 0.25f;
     input.Push(engine::InputEvent::PointerDown(point));
     world.Frame(kDt);
     input.Push(engine::InputEvent::PointerUp(point));

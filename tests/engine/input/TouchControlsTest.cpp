@@ -18,28 +18,39 @@ using Button = engine::TouchControls::Button;
 namespace {
 
 struct HitCase : testing_support::NamedCase {
-  glm::vec2 at;  // reference screen, from the bottom left
+  glm::vec2 at;  // the pointer's screen, from the bottom left
   std::optional<Button> hit;
+  float width = 960.0f;  // of the pointer's screen: 16:9 unless said
 };
 
 class TouchHitTest : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(TouchHitTest, FindsTheButtonUnderAPoint) {
-  EXPECT_EQ(TouchControls::HitTest(GetParam().at), GetParam().hit);
+  TouchControls touch;
+  touch.SetScreen({GetParam().width, 540.0f});
+  EXPECT_EQ(touch.HitTest(GetParam().at), GetParam().hit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, TouchHitTest,
-                         ::testing::Values(HitCase{"LeftMiddle", {84, 84}, Button::Left},
-                                           HitCase{"LeftBottomLeftCorner", {24, 24}, Button::Left},
-                                           HitCase{"JustLeftOfLeft", {23, 84}, std::nullopt},
-                                           HitCase{"BetweenLeftAndRight", {150, 84}, std::nullopt},
-                                           HitCase{"RightMiddle", {220, 84}, Button::Right},
-                                           HitCase{"ActionMiddle", {876, 84}, Button::Action},
-                                           HitCase{"AboveAction", {876, 150}, std::nullopt},
-                                           HitCase{"PauseTopRight", {930, 510}, Button::Pause},
-                                           HitCase{"ScreenMiddle", {480, 270}, std::nullopt},
-                                           HitCase{"TopLeftCorner", {0, 540}, std::nullopt}),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Points, TouchHitTest,
+    ::testing::Values(HitCase{"LeftMiddle", {84, 84}, Button::Left},
+                      HitCase{"LeftBottomLeftCorner", {24, 24}, Button::Left},
+                      HitCase{"JustLeftOfLeft", {23, 84}, std::nullopt},
+                      HitCase{"BetweenLeftAndRight", {150, 84}, std::nullopt},
+                      HitCase{"RightMiddle", {220, 84}, Button::Right},
+                      HitCase{"ActionMiddle", {876, 84}, Button::Action},
+                      HitCase{"AboveAction", {876, 150}, std::nullopt},
+                      HitCase{"PauseTopRight", {930, 510}, Button::Pause},
+                      HitCase{"ScreenMiddle", {480, 270}, std::nullopt},
+                      HitCase{"TopLeftCorner", {0, 540}, std::nullopt},
+                      // The right-hand buttons keep to the right corners.
+                      HitCase{"ActionOn4By3", {636, 84}, Button::Action, 720},
+                      HitCase{"PauseOn4By3", {690, 510}, Button::Pause, 720},
+                      HitCase{"ActionOn21By9", {1176, 84}, Button::Action, 1260},
+                      HitCase{"PauseOn21By9", {1230, 510}, Button::Pause, 1260},
+                      HitCase{"MiddleOn21By9", {876, 84}, std::nullopt, 1260},
+                      HitCase{"LeftOn21By9", {84, 84}, Button::Left, 1260}),
+    testing_support::CaseName());
 
 class TouchControlsTest : public ::testing::Test {
  protected:
@@ -137,7 +148,7 @@ TEST_F(TouchControlsTest, ButtonsAreDrawnOnlyOnceATouchWasSeenAndAHeldOneStandsO
   // Every vertex lies inside its button's box on the target (twice the reference size here),
   // the held one pressed down by a couple of pixels.
   for (std::size_t b = 0; b < TouchControls::kButtonCount; ++b) {
-    const glm::vec4 box = TouchControls::Buttons()[b].box;
+    const glm::vec4 box = TouchControls::Buttons(mapping.pointerScreen())[b].box;
     const glm::vec2 topLeft = mapping.ToTarget({box.x, box.y + box.w});
     const float pressed = b == 0 ? 2.0f : 0.0f;
     const auto& t = list.triangles[b];

@@ -48,12 +48,16 @@ TEST_P(CameraMappingTest, APointLandsWhereTheViewPutsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, CameraMappingTest,
-    ::testing::Values(ViewCase{"CentreOn16By9", {1920, 1080}, {3, 2, 0}, {960, 540}, 108},
-                      ViewCase{"CentreOn4By3", {1024, 768}, {3, 2, 0}, {512, 384}, 76.8f},
-                      ViewCase{"CentreOn21By9", {2520, 1080}, {3, 2, 0}, {1260, 540}, 108},
-                      ViewCase{"TopEdgeKeepsItsHeight", {1024, 768}, {3, 7, 0}, {512, 0}, 76.8f},
-                      ViewCase{"SideOn21By9SeesFurther", {2520, 1080}, {-8, 2, 0}, {72, 540}, 108},
-                      ViewCase{"DepthDoesNotMove", {1920, 1080}, {4, 1, 30}, {1068, 648}, 108}),
+    ::testing::Values(
+        ViewCase{"CentreOn16By9", {1920, 1080}, {3, 2, 0}, {960, 540}, 108},
+        ViewCase{"CentreOn4By3", {1024, 768}, {3, 2, 0}, {512, 384}, 76.8f},
+        ViewCase{"CentreOn21By9", {2520, 1080}, {3, 2, 0}, {1260, 540}, 108},
+        ViewCase{"TopEdgeKeepsItsHeight", {1024, 768}, {3, 7, 0}, {512, 0}, 76.8f},
+        ViewCase{"SideOn21By9SeesFurther", {2520, 1080}, {-8, 2, 0}, {72, 540}, 108},
+        ViewCase{"DepthDoesNotMove", {1920, 1080}, {4, 1, 30}, {1068, 648}, 108},
+        // Narrower than 4:3 the view is a 4:3 band across the middle.
+        ViewCase{"UprightPhoneSeesA4By3Band", {540, 1170}, {3, 2, 0}, {270, 584.5f}, 40.5f},
+        ViewCase{"UprightPhoneBandsTopEdge", {540, 1170}, {3, 7, 0}, {270, 382}, 40.5f}),
     testing_support::CaseName());
 
 TEST_F(DrawListBuilderTest, TheCameraGivesTheBackgroundAndWithoutOneTheWorldIsNotDrawn) {
@@ -72,10 +76,10 @@ TEST_F(DrawListBuilderTest, TheCameraGivesTheBackgroundAndWithoutOneTheWorldIsNo
 TEST_F(DrawListBuilderTest, TheFirstActiveEnabledCameraInTheSceneIsTheView) {
   AddCamera({100, 0, -10}, 5.0f)->gameObject().SetActive(false);
   AddCamera({200, 0, -10}, 5.0f)->SetEnabled(false);
-  AddCamera({0, 0, -10}, 5.0f);
+  AddCamera(kViewCamera, 5.0f);
   AddCamera({300, 0, -10}, 5.0f);
   AddSprite("S", {0, 0, 0});
-  Build({1000, 1000});
+  Build(kView);
   EXPECT_TRUE(Near(Landing(QuadOf(list, 0), {0.5f, 0.5f}), {500, 500}));
 }
 
@@ -188,7 +192,7 @@ class SpritePoseTest : public testing_support::DrawListFixture,
 
 TEST_P(SpritePoseTest, ThePictureFollowsPivotRotationFlipAndScale) {
   const PoseCase& c = GetParam();
-  AddCamera({0, 0, -10}, 5.0f);
+  AddCamera(kViewCamera, 5.0f);
   auto tall =
       std::make_shared<engine::Sprite>(engine::Sprite{"tall", {100, 200}, 100.0f, {0.5f, 0}});
   engine::SpriteRenderer* r = AddSprite("S", {1, 0, 0});
@@ -198,7 +202,7 @@ TEST_P(SpritePoseTest, ThePictureFollowsPivotRotationFlipAndScale) {
   r->color = {1, 0.5f, 0.25f, 0.5f};
   r->transform().SetLocalRotation(engine::Transform::ZRotation(c.degrees));
   r->transform().SetLocalScale(c.scale);
-  Build({1000, 1000});
+  Build(kView);
   ASSERT_EQ(list.items.size(), 1u);
   const DrawList::Quad& q = QuadOf(list, 0);
   EXPECT_EQ(q.sprite, tall.get());
@@ -223,12 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 TEST_F(DrawListBuilderTest, AChildTakesItsParentsTurnAndScale) {
-  AddCamera({0, 0, -10}, 5.0f);
+  AddCamera(kViewCamera, 5.0f);
   engine::GameObject* parent = Object("parent", {1, 0, 0});
   parent->transform().SetLocalRotation(engine::Transform::ZRotation(90));
   parent->transform().SetLocalScale({2, 2, 1});
   AddSprite("S", {1, 0, 0}, parent);
-  Build({1000, 1000});
+  Build(kView);
   const DrawList::Quad& q = QuadOf(list, 0);
   // Centre at (1, 2); two units square; turned a quarter to the left.
   EXPECT_TRUE(Near(Landing(q, {0.5f, 0.5f}), {600, 300}));
@@ -239,7 +243,7 @@ TEST_F(DrawListBuilderTest, AChildTakesItsParentsTurnAndScale) {
 // A 100 x 100 pixel panel with 20 pixel borders, sliced at two sizes: the corners keep 20 target
 // pixels (0.2 units at 100 pixels per unit), the middle takes the rest.
 TEST_F(DrawListBuilderTest, SlicedBordersKeepTheirSizeAsTheDrawnSizeChanges) {
-  AddCamera({0, 0, -10}, 5.0f);
+  AddCamera(kViewCamera, 5.0f);
   auto panel = std::make_shared<engine::Sprite>(engine::Sprite{"panel", {100, 100}, 100.0f});
   panel->border = {20, 20, 20, 20};
   engine::SpriteRenderer* r = AddSprite("S", {0, 0, 0});
@@ -248,7 +252,7 @@ TEST_F(DrawListBuilderTest, SlicedBordersKeepTheirSizeAsTheDrawnSizeChanges) {
   for (const glm::vec2 size : {glm::vec2(2, 1), glm::vec2(4, 3)}) {
     SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
     r->size = size;
-    Build({1000, 1000});
+    Build(kView);
     ASSERT_EQ(list.items.size(), 9u);
     const glm::vec2 topLeft = glm::vec2(500, 500) - size * 50.0f;
     const DrawList::Quad& corner = QuadOf(list, 6);  // rows run bottom to top
@@ -307,7 +311,7 @@ class SlicedDensityTest : public testing_support::DrawListFixture,
                           public ::testing::WithParamInterface<SlicedDensityCase> {};
 
 TEST_P(SlicedDensityTest, EveryPieceAsksForTheDensityOfItsCorners) {
-  AddCamera({0, 0, -10}, 5.0f);  // 100 pixels a unit on a 1000-pixel target
+  AddCamera(kViewCamera, 5.0f);  // 100 pixels a unit
   auto panel = std::make_shared<engine::Sprite>(engine::Sprite{"panel", {100, 100}, 50.0f});
   panel->border = GetParam().border;
   engine::SpriteRenderer* sliced = AddSprite("Sliced", {0, 0, 0});
@@ -315,7 +319,7 @@ TEST_P(SlicedDensityTest, EveryPieceAsksForTheDensityOfItsCorners) {
   sliced->drawMode = engine::SpriteDrawMode::Sliced;
   sliced->size = {8, 1};
   sliced->gameObject().transform().SetLocalScale({1, 1.5f, 1});
-  Build({1000, 1000});
+  Build(kView);
   // Pieces of no width are left out.
   ASSERT_FALSE(list.quads.empty());
   for (const DrawList::Quad& q : list.quads) EXPECT_EQ(q.density, GetParam().density);
@@ -330,9 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 TEST_F(DrawListBuilderTest, APlainSpriteLeavesItsDensityToItsQuad) {
-  AddCamera({0, 0, -10}, 5.0f);
+  AddCamera(kViewCamera, 5.0f);
   AddSprite("Plain", {0, 0, 0})->gameObject().transform().SetLocalScale({3, 1.5f, 1});
-  Build({1000, 1000});
+  Build(kView);
   ASSERT_EQ(list.quads.size(), 1u);
   EXPECT_EQ(list.quads[0].density, glm::vec2(0.0f));
 }
@@ -346,7 +350,7 @@ TEST_F(DrawListBuilderTest, EverythingTheSceneCouldShowIncludesWhatIsHiddenAndTh
     "objects": [
       {"name": "Hidden camera", "active": false, "position": [50, 0, -10],
        "components": [{"type": "Camera", "fields": {"orthographicSize": 5}}]},
-      {"name": "Camera", "position": [0, 0, -10],
+      {"name": "Camera", "position": [2, 0, -10],
        "components": [{"type": "Camera", "fields": {"orthographicSize": 5}}]},
       {"name": "Shown", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "square"}}]},
       {"name": "Hidden", "active": false, "children": [{"name": "Child", "components": [
@@ -364,11 +368,11 @@ TEST_F(DrawListBuilderTest, EverythingTheSceneCouldShowIncludesWhatIsHiddenAndTh
   })",
                                 "Everything.json"),
             std::nullopt);
-  Build({1000, 1000});
+  Build(kView);
   EXPECT_EQ(list.quads.size(), 1u);
   EXPECT_TRUE(list.texts.empty());
 
-  builder.BuildEverything(world, {1000, 1000}, list);
+  builder.BuildEverything(world, kView, list);
   // The shown, hidden, switched-off and template sprites, and the empty image.
   ASSERT_EQ(list.quads.size(), 5u);
   ASSERT_EQ(list.texts.size(), 1u);
@@ -380,7 +384,7 @@ TEST_F(DrawListBuilderTest, EverythingTheSceneCouldShowIncludesWhatIsHiddenAndTh
   EXPECT_NE(puff, list.quads.end()) << "the template is not where it stands";
 
   // The next plain build shows only what is shown again.
-  Build({1000, 1000});
+  Build(kView);
   EXPECT_EQ(list.quads.size(), 1u);
 }
 

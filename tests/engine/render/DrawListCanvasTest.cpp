@@ -70,7 +70,7 @@ class CanvasBoxTest : public CanvasFixture, public ::testing::WithParamInterface
 
 TEST_P(CanvasBoxTest, AnElementLandsWhereItsCanvasPutsIt) {
   const BoxCase& c = GetParam();
-  AddCamera({0, 0, -10}, 5.0f);
+  AddCamera(kViewCamera, 5.0f);
   Canvas* canvas = AddCanvas("Canvas", c.mode);
   canvas->pixelSize = {1920, 1080};
   AddElement("E", canvas->gameObject(), c.at, c.size)->AddComponent<Image>()->sprite = {"square",
@@ -90,21 +90,29 @@ INSTANTIATE_TEST_SUITE_P(Canvases, CanvasBoxTest,
                                                    {864, 486, 0},
                                                    {192, 108},
                                                    {432, 243, 96, 54}},
-                                           BoxCase{"ScreenOn4By3Centred",
+                                           // Scaled by the height, from the bottom left.
+                                           BoxCase{"ScreenOn4By3",
                                                    Canvas::RenderMode::ScreenSpace,
                                                    {1280, 960},
                                                    {864, 486, 0},
                                                    {192, 108},
-                                                   {576, 444, 128, 72}},
-                                           BoxCase{"ScreenOn21By9Centred",
+                                                   {768, 432, 192 * 960 / 1080.0f, 96}},
+                                           BoxCase{"ScreenOn21By9",
                                                    Canvas::RenderMode::ScreenSpace,
                                                    {2520, 1080},
                                                    {864, 486, 0},
                                                    {192, 108},
-                                                   {1164, 486, 192, 108}},
+                                                   {864, 486, 192, 108}},
+                                           // In the band across an upright phone.
+                                           BoxCase{"ScreenOnAnUprightPhone",
+                                                   Canvas::RenderMode::ScreenSpace,
+                                                   {540, 1170},
+                                                   {864, 486, 0},
+                                                   {192, 108},
+                                                   {324, 564.25f, 72, 40.5f}},
                                            BoxCase{"WorldThroughTheCamera",
                                                    Canvas::RenderMode::WorldSpace,
-                                                   {1000, 1000},
+                                                   {1400, 1000},
                                                    {0, 0.5f, 0},
                                                    {2, 1},
                                                    {500, 350, 200, 100}}),

@@ -43,6 +43,11 @@ class DrawListFixture : public ::testing::Test {
     return renderer;
   }
 
+  // A view on which world (0, 0) lands at pixel (500, 500) at 100 pixels a unit, for a camera
+  // of size 5 at kViewCamera: wider than 4:3, so the picture fills the target.
+  static constexpr glm::ivec2 kView{1400, 1000};
+  static constexpr glm::vec3 kViewCamera{2.0f, 0.0f, -10.0f};
+
   const engine::DrawList& Build(glm::ivec2 target) {
     builder.Build(world, target, list);
     return list;

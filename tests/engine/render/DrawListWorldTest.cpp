@@ -23,7 +23,7 @@ class DrawListWorldTest : public testing_support::DrawListFixture {
   // The particles' vertices after `seconds` more of game time, centred on the target.
   std::vector<DrawList::Vertex> ParticlesAfter(float seconds) {
     if (seconds > 0.0f) world.Frame(seconds);
-    Build({1000, 1000});
+    Build(kView);
     if (list.items.size() != 1 || list.items[0].kind != DrawList::Item::Kind::Triangles) {
       return {};
     }
@@ -41,7 +41,7 @@ class DrawListWorldTest : public testing_support::DrawListFixture {
 };
 
 TEST_F(DrawListWorldTest, ParticlesSpreadAndFadeOverTheirDuration) {
-  AddCamera({0, 0, -10}, 5.0f);
+  AddCamera(kViewCamera, 5.0f);
   auto* particles = Object("Puff", {0, 0, 0})->AddComponent<engine::ParticleSystem>();
   particles->duration = 1.0f;
   EXPECT_TRUE(ParticlesAfter(0).empty());
@@ -65,7 +65,7 @@ TEST_F(DrawListWorldTest, ParticlesSpreadAndFadeOverTheirDuration) {
 }
 
 TEST_F(DrawListWorldTest, StoppedOrHiddenParticlesDrawNothing) {
-  AddCamera({0, 0, -10}, 5.0f);
+  AddCamera(kViewCamera, 5.0f);
   auto* particles = Object("Puff", {0, 0, 0})->AddComponent<engine::ParticleSystem>();
   particles->loop = true;
   particles->Play();
@@ -79,7 +79,7 @@ TEST_F(DrawListWorldTest, StoppedOrHiddenParticlesDrawNothing) {
 
 // A 4 x 1 unit band whose lower left corner is at (-2, -1), nearer than a sprite behind it.
 TEST_F(DrawListWorldTest, AMeshIsColouredTrianglesSortedByDepth) {
-  AddCamera({0, 0, -10}, 5.0f);
+  AddCamera(kViewCamera, 5.0f);
   AddSprite("Behind", {0, 0, 0});
   engine::GameObject* band = Object("Band", {-2, -1, -9});
   auto* renderer = band->AddComponent<engine::MeshRenderer>();
@@ -90,7 +90,7 @@ TEST_F(DrawListWorldTest, AMeshIsColouredTrianglesSortedByDepth) {
   mesh->SetTriangles({0, 2, 1, 2, 3, 1});
   mesh->SetUv({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
   renderer->mesh = mesh;
-  Build({1000, 1000});
+  Build(kView);
   ASSERT_EQ(list.items.size(), 2u);
   EXPECT_EQ(list.items[0].kind, DrawList::Item::Kind::Quad);
   ASSERT_EQ(list.items[1].kind, DrawList::Item::Kind::Triangles);
@@ -108,7 +108,7 @@ TEST_F(DrawListWorldTest, AMeshIsColouredTrianglesSortedByDepth) {
   }
 
   renderer->SetEnabled(false);
-  EXPECT_EQ(Build({1000, 1000}).items.size(), 1u);
+  EXPECT_EQ(Build(kView).items.size(), 1u);
 }
 
 // Each effect counts only while its switch is on; the grain's clock runs in real time.

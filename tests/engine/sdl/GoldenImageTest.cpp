@@ -1,6 +1,8 @@
 // A small scene built in code, turned into a draw list by the builder and drawn headless by the
-// software renderer, compared with a reference picture. GUTRUN_UPDATE_GOLDEN=1 writes the
-// reference instead; on a mismatch the picture drawn is left beside the build to look at.
+// software renderer, compared with a reference picture, on a 16:9, a 4:3 and a 21:9 target: the
+// world keeps its height, the interface keeps to the corners and edges it is anchored to.
+// GUTRUN_UPDATE_GOLDEN=1 writes the references instead; on a mismatch the picture drawn is left
+// beside the build to look at.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -26,6 +28,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/SoftwareFrame.h"
 #include "tests/support/TestComponents.h"
 
@@ -35,10 +38,12 @@ using engine::Canvas;
 using engine::GameObject;
 using engine::Image;
 
-constexpr glm::ivec2 kSize{960, 540};
-const std::filesystem::path kReference = GUTRUN_FIXTURES_DIR "/golden/scene.png";
+struct GoldenCase : testing_support::NamedCase {
+  glm::ivec2 size;
+  const char* reference;  // in tests/fixtures/golden
+};
 
-class GoldenImageTest : public ::testing::Test {
+class GoldenImageTest : public ::testing::TestWithParam<GoldenCase> {
  protected:
   void SetUp() override {
     testing_support::RegisterTestTypes();
@@ -63,20 +68,22 @@ class GoldenImageTest : public ::testing::Test {
     return renderer;
   }
 
-  // An element whose rectangle has its bottom left corner at `at` on its canvas.
-  GameObject* AddElement(const std::string& name, GameObject& canvas, glm::vec3 at,
-                         glm::vec2 size) {
+  // An element whose rectangle has its bottom left corner at `at` from its anchor.
+  GameObject* AddElement(const std::string& name, GameObject& canvas, glm::vec3 at, glm::vec2 size,
+                         glm::vec2 anchor = {0, 0}) {
     GameObject* element = world.CreateObject(name, &canvas);
     element->transform().SetLocalPosition(at);
     auto* rect = element->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = anchor;
     rect->size = size;
     rect->pivot = {0, 0};
     return element;
   }
 
+  // Texts keep to the middle of the right edge.
   engine::Text* AddText(GameObject& canvas, const std::string& text, glm::vec3 at,
                         engine::Text::Alignment alignment) {
-    auto* t = AddElement("Text", canvas, at, {300, 40})->AddComponent<engine::Text>();
+    auto* t = AddElement("Text", canvas, at, {300, 40}, {1, 0.5f})->AddComponent<engine::Text>();
     t->text = text;
     t->fontSize = 26;
     t->alignment = alignment;
@@ -108,21 +115,29 @@ class GoldenImageTest : public ::testing::Test {
     sliced->drawMode = engine::SpriteDrawMode::Sliced;
     sliced->size = {3.6f, 1.4f};
 
+    // The gauges keep to the top right corner, a strip stretches across the bottom.
     GameObject* screen = world.CreateObject("Screen");
     screen->AddComponent<Canvas>();
-    auto* radial = AddElement("Clock", *screen, {560, 380, 0}, {120, 120})->AddComponent<Image>();
+    auto* radial =
+        AddElement("Clock", *screen, {-400, -160, 0}, {120, 120}, {1, 1})->AddComponent<Image>();
     radial->sprite = {"ball", ball};
     radial->fillMethod = Image::FillMethod::Radial360;
     radial->fillOrigin = 2;
     radial->fillAmount = 0.7f;
-    auto* bar = AddElement("Gut", *screen, {700, 420, 0}, {220, 40})->AddComponent<Image>();
+    auto* bar =
+        AddElement("Gut", *screen, {-260, -120, 0}, {220, 40}, {1, 1})->AddComponent<Image>();
     bar->color = {0.55f, 0.3f, 0.15f, 1.0f};
     bar->fillMethod = Image::FillMethod::Horizontal;
     bar->fillAmount = 0.6f;
-    AddText(*screen, "Run to the toilet!", {620, 300, 0}, engine::Text::Alignment::Left);
-    AddText(*screen, "Беги в туалет!", {620, 250, 0}, engine::Text::Alignment::Center);
-    AddText(*screen, "トイレに急げ！", {620, 200, 0}, engine::Text::Alignment::Right);
-    AddText(*screen, "화장실로 달려!", {620, 150, 0}, engine::Text::Alignment::Center);
+    auto* strip =
+        AddElement("Strip", *screen, {0, 0, 0}, {0, 12})->GetComponent<engine::RectTransform>();
+    strip->anchorMax = {1, 0};
+    auto* stripImage = strip->gameObject().AddComponent<Image>();
+    stripImage->color = {0.17f, 0.13f, 0.2f, 0.8f};
+    AddText(*screen, "Run to the toilet!", {-340, 30, 0}, engine::Text::Alignment::Left);
+    AddText(*screen, "Беги в туалет!", {-340, -20, 0}, engine::Text::Alignment::Center);
+    AddText(*screen, "トイレに急げ！", {-340, -70, 0}, engine::Text::Alignment::Right);
+    AddText(*screen, "화장실로 달려!", {-340, -120, 0}, engine::Text::Alignment::Center);
 
     // A world-space sign of 100 canvas pixels a unit, as interface art is laid out.
     GameObject* sign = world.CreateObject("Sign");
@@ -168,7 +183,10 @@ double Matching(const std::vector<std::uint8_t>& a, const std::vector<std::uint8
   return static_cast<double>(same) / static_cast<double>(a.size() / 4);
 }
 
-TEST_F(GoldenImageTest, SceneLooksAsItsReference) {
+TEST_P(GoldenImageTest, SceneLooksAsItsReference) {
+  const glm::ivec2 kSize = GetParam().size;
+  const std::filesystem::path kReference =
+      std::filesystem::path(GUTRUN_FIXTURES_DIR "/golden") / GetParam().reference;
   BuildScene();
   engine::DrawList list;
   engine::DrawListBuilder().Build(world, kSize, list);
@@ -188,11 +206,18 @@ TEST_F(GoldenImageTest, SceneLooksAsItsReference) {
   ASSERT_EQ(reference.h, kSize.y);
   const double matching = Matching(target.Rgba(), reference.rgba);
   if (matching < 0.995) {
-    const auto actual = std::filesystem::path(GUTRUN_BINARY).parent_path() / "golden-scene.png";
+    const auto actual =
+        std::filesystem::path(GUTRUN_BINARY).parent_path() / ("golden-" + GetParam().name + ".png");
     renderer.SaveScreenshot(actual);
     ADD_FAILURE() << matching * 100.0 << " % of the pixels match " << kReference
                   << "; the picture drawn is " << actual;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenImageTest,
+                         ::testing::Values(GoldenCase{"Wide16By9", {960, 540}, "scene.png"},
+                                           GoldenCase{"Tablet4By3", {720, 540}, "scene-4x3.png"},
+                                           GoldenCase{"Wide21By9", {1260, 540}, "scene-21x9.png"}),
+                         testing_support::CaseName());
 
 }  // namespace

@@ -193,17 +193,36 @@ TEST_F(SdlInputTranslatorTest, ReleasesComeThroughInTheNextFrame) {
   EXPECT_EQ(Read(), State{});
 }
 
-TEST_F(SdlInputTranslatorTest, TheMouseLandsOnTheReferenceScreenOfAnyWindow) {
-  // A 1920x1200 window: the reference screen fills its width, with 60-pixel bands above and
-  // below; (0, 0) of the reference is its bottom left.
-  SDL_Event down = MouseButton(960, 1140, true);
-  SDL_PushEvent(&down);
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) translator.Handle(e, {1920, 1200}, input);
-  world.Frame(0.02f);
-  EXPECT_TRUE(input.pointerDown());
-  EXPECT_FLOAT_EQ(input.pointerPosition().x, 480.0f);
-  EXPECT_FLOAT_EQ(input.pointerPosition().y, 0.0f);
+// The pointer's screen is 540 high and as wide as the picture; (0, 0) is its bottom left. An
+// upright window shows the picture in a 4:3 band across its middle.
+TEST_F(SdlInputTranslatorTest, TheMouseLandsOnThePointersScreenOfAnyWindow) {
+  const struct {
+    const char* name;
+    glm::ivec2 window;
+    glm::ivec2 at;        // window points
+    glm::vec2 onPointer;  // where it lands on the pointer's screen
+  } cases[] = {
+      {"BottomMiddleOf16By9", {1920, 1080}, {960, 1080}, {480, 0}},
+      {"TopRightOf4By3", {1024, 768}, {1024, 0}, {720, 540}},
+      {"TopRightOf21By9", {2520, 1080}, {2520, 0}, {1260, 540}},
+      {"BottomRightOfAnUprightBand", {540, 1170}, {540, 787}, {720, 0}},
+      {"MiddleOfAnUprightBand", {540, 1170}, {270, 584}, {360, 270.6667f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Event down = MouseButton(c.at.x, c.at.y, true);
+    SDL_Event up = MouseButton(c.at.x, c.at.y, false);
+    SDL_PushEvent(&down);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translator.Handle(e, c.window, input);
+    world.Frame(0.02f);
+    EXPECT_TRUE(input.pointerDown());
+    EXPECT_NEAR(input.pointerPosition().x, c.onPointer.x, 1e-3f);
+    EXPECT_NEAR(input.pointerPosition().y, c.onPointer.y, 1e-3f);
+    SDL_PushEvent(&up);
+    while (SDL_PollEvent(&e)) translator.Handle(e, c.window, input);
+    world.Frame(0.02f);
+  }
 }
 
 TEST_F(SdlInputTranslatorTest, ATouchAlsoReportedAsAMouseIsOnePress) {

@@ -6,12 +6,10 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
 #include "tests/support/TestComponents.h"
 
 using engine::Canvas;
-using engine::RectTransform;
 
 namespace {
 
@@ -68,37 +66,6 @@ TEST_F(CanvasTest, RenderModeTakesItsNamesOrZeroAndOneOnly) {
     }
     ASSERT_EQ(error, std::nullopt) << c.json;
     EXPECT_EQ(world.Find("A")->GetComponent<Canvas>()->renderMode, c.mode) << c.json;
-  }
-}
-
-TEST_F(CanvasTest, RectSitsAtThePositionByItsPivotAndScale) {
-  struct Case {
-    glm::vec3 parentPosition;
-    glm::vec3 position;  // local
-    glm::vec3 scale;
-    glm::vec2 pivot;
-    glm::vec2 min;
-    glm::vec2 max;
-  };
-  const std::vector<Case> cases = {
-      {{0, 0, 0}, {480, 270, 0}, {1, 1, 1}, {0.5f, 0.5f}, {430, 245}, {530, 295}},
-      {{0, 0, 0}, {480, 270, 0}, {1, 1, 1}, {0, 0}, {480, 270}, {580, 320}},
-      {{0, 0, 0}, {480, 270, 0}, {1, 1, 1}, {1, 1}, {380, 220}, {480, 270}},
-      {{100, 50, 0}, {10, 20, 0}, {1, 1, 1}, {0, 0}, {110, 70}, {210, 120}},
-      {{0, 0, 0}, {0, 0, 0}, {2, 0.5f, 1}, {0.5f, 0.5f}, {-100, -12.5f}, {100, 12.5f}},
-      {{0, 0, 0}, {0, 0, 0}, {-1, 1, 1}, {0, 0}, {-100, 0}, {0, 50}},  // mirrored
-  };
-  engine::GameObject* parent = world.CreateObject("Parent");
-  auto* rect = world.CreateObject("Element", parent)->AddComponent<RectTransform>();
-  rect->size = {100, 50};
-  for (const Case& c : cases) {
-    parent->transform().SetLocalPosition(c.parentPosition);
-    rect->transform().SetLocalPosition(c.position);
-    rect->transform().SetLocalScale(c.scale);
-    rect->pivot = c.pivot;
-    const engine::UiRect r = rect->Rect();
-    EXPECT_EQ(r.min, c.min) << c.position.x << " pivot " << c.pivot.x;
-    EXPECT_EQ(r.max, c.max) << c.position.x << " pivot " << c.pivot.x;
   }
 }
 
