@@ -1,8 +1,11 @@
 #include "engine/core/GameObject.h"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 
 #include "engine/core/Component.h"
+#include "engine/core/Quote.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -20,6 +23,14 @@ GameObject::~GameObject() {
 
 void GameObject::NoteChanged() {
   if (!staged_) world_.changes().Note(*this);
+}
+
+// What moves out of a tree being destroyed would stay behind half gone; what comes into it, or
+// is added to it, would go without its own OnDisable and OnDestroy.
+void GameObject::RefuseIfDestroyed(std::string_view change) const {
+  if (destroyed_) {
+    throw std::logic_error(fmt::format("{} {}: it is being destroyed", change, Quote(Path())));
+  }
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -42,6 +53,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
 
 void GameObject::SetParent(GameObject* parent, KeepWorld keep) {
   if (parent == parent_) return;
+  RefuseIfDestroyed("cannot move");
+  if (parent) parent->RefuseIfDestroyed("no object can be put under");
   for (GameObject* p = parent; p; p = p->parent_) {
     if (p == this) throw std::logic_error("an object cannot become a child of its own descendant");
   }
@@ -114,6 +127,7 @@ std::vector<Component*> GameObject::GetComponents(const TypeInfo& type) const {
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
+  RefuseIfDestroyed("no component can be added to");
   if (!type.create) throw std::logic_error("type " + type.name + " cannot be created");
   // The component's lists come from the world's memory too.
   const ObjectMemoryScope lists(world_.objectMemory());

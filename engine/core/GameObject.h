@@ -83,6 +83,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // Lists this object in the world's changes (not while it is staged: its colliders sign in
   // afresh when it is woken).
   void NoteChanged();
+  // Once the hooks of its destruction run, its tree stays as it is: the change is refused.
+  void RefuseIfDestroyed(std::string_view change) const;
 
   World& world_;
   const std::string* name_;  // kept by the world, which holds each name once

@@ -34,11 +34,16 @@ class HookList {
   void Clear() { groups_.clear(); }
 
   // By index: a visit may add components, to this group or another; those it adds wait for
-  // their Start anyway.
+  // their Start anyway. A component of a new type makes a group that may come before this one,
+  // so the walk finds its group again by its type, as the world's walk of services does.
   template <class Visit>
   void ForEach(Visit&& visit) const {
     for (std::size_t g = 0; g < groups_.size(); ++g) {
-      for (std::size_t i = 0; i < groups_[g].members.size(); ++i) visit(*groups_[g].members[i]);
+      const TypeInfo* type = groups_[g].type;
+      for (std::size_t i = 0; i < groups_[g].members.size(); ++i) {
+        visit(*groups_[g].members[i]);
+        while (groups_[g].type != type) ++g;
+      }
     }
   }
 

@@ -272,11 +272,14 @@ void World::Awaken(GameObject& object) {
   for (const auto& child : children) Awaken(*child);
 }
 
+// An OnDisable may add components, taken here by index, or move a part of the tree to an active
+// place, where it stays on.
 void World::DeactivateTree(GameObject& object) {
   ForEachInTree(object, [this](GameObject& o) {
-    for (const auto& c : o.components_) {
-      Deactivate(*c);
-      scheduler_.StopAll(*c);  // deactivation ends routines; timed calls stay
+    for (std::size_t i = 0; i < o.components_.size() && !o.activeInHierarchy(); ++i) {
+      Component& c = *o.components_[i];
+      Deactivate(c);
+      scheduler_.StopAll(c);  // deactivation ends routines; timed calls stay
     }
   });
 }
@@ -360,6 +363,7 @@ void World::Detach(GameObject& object, std::shared_ptr<GameObject>& owned) {
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
+  if (parent) parent->RefuseIfDestroyed("no object can be put under");
   auto object = std::allocate_shared<GameObject>(PoolAllocator<GameObject>(objectMemory_), *this,
                                                  std::move(name));
   GameObject* raw = object.get();
@@ -369,6 +373,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 GameObject* World::Instantiate(GameObject& original, const glm::vec3& position,
                                const glm::quat& rotation, GameObject* parent) {
+  if (parent) parent->RefuseIfDestroyed("no object can be put under");
   std::shared_ptr<GameObject> root = cloner_.Copy(original);
   GameObject* raw = root.get();
   root->parent_ = parent;  // the pose is given in world space, under the new parent
@@ -397,15 +402,18 @@ void World::Destroy(Component* component) {
   doomedComponents_.push_back(component->ref());
 }
 
+// The whole tree is marked before any of its hooks runs: from then on nothing moves into or out
+// of it and nothing is added to it (GameObject::RefuseIfDestroyed), so each hook is called once
+// and the tree goes whole.
 void World::DestroyNow(GameObject& object) {
   if (object.destroyed_) return;  // went with an ancestor destroyed earlier in this flush
-  ForEachInTree(object, [this](GameObject& o) {
+  ForEachInTree(object, [](GameObject& o) {
     o.destroyed_ = true;
     o.destroyPending_ = true;
-    for (const auto& c : o.components_) {
-      c->destroyPending_ = true;
-      Deactivate(*c);
-    }
+    for (const auto& c : o.components_) c->destroyPending_ = true;
+  });
+  ForEachInTree(object, [this](GameObject& o) {
+    for (const auto& c : o.components_) Deactivate(*c);
   });
   ForEachInTree(object, [this](GameObject& o) {
     for (const auto& c : o.components_) {
@@ -541,8 +549,8 @@ void World::LoadScene(std::string name) {
 std::optional<std::string> World::RefuseInFrame(const std::string& name) {
   if (!inFrame_) return std::nullopt;
   std::string error = fmt::format(
-      "scene {} cannot load at once inside a frame, which still walks the current scene; "
-      "LoadScene loads it at the end of the frame",
+      "scene {} cannot load at once inside a frame or a scene swap, which still walk the "
+      "current scene; LoadScene loads it at the end of the frame",
       Quote(name));
   log_.Write(error);
   return error;
@@ -571,6 +579,8 @@ std::optional<std::string> World::LoadSceneText(const std::string& name, std::st
 void World::SwapScene(std::vector<std::shared_ptr<GameObject>> staged,
                       std::vector<std::shared_ptr<GameObject>> templates, std::string name) {
   assert(!inFrame_ && "a scene swap frees what a frame walks");
+  // The hooks of the objects going and coming run here: they cannot swap the scene again.
+  WalkScope swap(inFrame_);
   const auto current = roots_;
   for (const auto& root : current) {
     if (!root->persistent_) DestroyNow(*root);

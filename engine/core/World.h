@@ -47,8 +47,8 @@ class World {
   // The platform reports the app's window losing or regaining the focus.
   void NotifyFocus(bool focused);
   bool quitRequested() const { return quitRequested_; }
-  // True while a frame (or the quit and background calls) walks the objects: structural
-  // changes that would free them are refused then.
+  // True while a frame (or a scene swap, or the quit and background calls) walks the objects:
+  // structural changes that would free them are refused then.
   bool inFrame() const { return inFrame_; }
   void RequestQuit() { quitRequested_ = true; }
 

@@ -522,7 +522,10 @@ void NPCController::FadeWithRoom(engine::GameObject* room, bool leaving) {
 // The zones below `target` that watch the player first.
 void NPCController::SwitchPlayerTriggers(engine::GameObject* target, bool enabled) {
   if (!target) throw std::invalid_argument("the zones' parent is missing");
-  for (const auto& child : target->children()) {
+  // A copy, as the engine's own tree walks take: a zone's exit list may move children away or
+  // hang new ones below the target. Each zone there when the call began is switched.
+  const engine::ObjectList children = target->children();
+  for (const auto& child : children) {
     for (SimpleTrigger* trigger : child->GetComponents<SimpleTrigger>()) {
       if (trigger->targets.empty()) continue;
       const engine::GameObject* first = trigger->targets.front().get();

@@ -419,4 +419,35 @@ TEST_F(WorldTest, ASceneLoadAskedForInsideAFrameHappensAtItsEnd) {
   EXPECT_EQ(world.Find("meddler"), nullptr);
 }
 
+// Asks for one change from its OnDestroy and keeps what came of it.
+class LeavingMeddler : public engine::Component {
+ public:
+  static inline std::function<std::string(World&)> change;
+  static inline std::string outcome;
+
+  void OnDestroy() override {
+    if (change) outcome = std::exchange(change, nullptr)(world());
+  }
+};
+
+// The objects going away in a scene swap cannot swap the scene again under it.
+TEST_F(WorldTest, ASceneLoadAtOnceFromAHookOfASceneSwapIsRefused) {
+  static std::once_flag once;
+  std::call_once(once, [] { engine::Registry::Get().Register<LeavingMeddler>("LeavingMeddler"); });
+  testing_support::TempDir dir;
+  testing_support::WriteBytes(dir / "Other.json", kOtherScene);
+  testing_support::WriteBytes(dir / "Third.json", R"({"objects": [{"name": "third"}]})");
+  world.SetSceneFolder(dir.path());
+  world.CreateObject("leaving")->AddComponent<LeavingMeddler>();
+  LeavingMeddler::change = [](World& w) { return ErrorOrEmpty(w.LoadSceneNow("Third")); };
+
+  ASSERT_EQ(world.LoadSceneNow("Other"), std::nullopt);
+  EXPECT_NE(LeavingMeddler::outcome.find("cannot load at once"), std::string::npos)
+      << LeavingMeddler::outcome;
+  EXPECT_NE(world.Find("fresh"), nullptr);
+  EXPECT_EQ(world.Find("third"), nullptr);
+  EXPECT_EQ(world.Find("leaving"), nullptr);
+  EXPECT_EQ(world.activeSceneName(), "Other");
+}
+
 }  // namespace
