@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <utf8/cpp17.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 
 #include "engine/io/Utf16.h"
 #include "game/core/GameManager.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TempDir.h"
 
@@ -162,6 +165,47 @@ TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
   RunResult scene = Gutrun("--headless --frames 3 --scene NoSuchLevel " + Folders());
   EXPECT_EQ(scene.exitCode, 1);
   EXPECT_NE(scene.err.find("NoSuchLevel"), std::string::npos);
+}
+
+// Probe scenes that a level designer or an attacker might write, played as a level is asked
+// for: each is refused when it loads with a message on standard error that names what was wrong,
+// in valid UTF-8 and on one line, and the run ends.
+struct ProbeCase : testing_support::NamedCase {
+  std::string scene;
+  std::string error;  // a part of the message
+};
+
+class GutrunProbeTest : public GutrunCommandTest,
+                        public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(GutrunProbeTest, IsRefusedAtLoadWithOneReadableLine) {
+  const auto content = dir / "content";
+  std::filesystem::copy(GUTRUN_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  WriteBytes(content / "scenes" / "Probe.json", GetParam().scene);
+  RunResult run = Gutrun("--headless --scene Probe --frames 60 " + Folders(),
+                         "GUTRUN_CONTENT_DIR='" + content.string() + "'");
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find(GetParam().error), std::string::npos) << run.err;
+  EXPECT_TRUE(utf8::is_valid(run.err.begin(), run.err.end())) << run.err;
+  EXPECT_EQ(std::count_if(run.err.begin(), run.err.end(),
+                          [](unsigned char c) { return c < 0x20 || c == 0x7f; }),
+            std::count(run.err.begin(), run.err.end(), '\n'))
+      << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Probes, GutrunProbeTest,
+                         ::testing::Values(ProbeCase{
+                             "StrayBytesInAName", "{\"objects\": [{\"name\": \"A\xff\x1b[2J\"}]}",
+                             "ill-formed UTF-8 byte; last read: '\"A\\xff'"}),
+                         testing_support::CaseName{});
+
+// A file name is bytes from outside too.
+TEST_F(GutrunCommandTest, AFileNameInAnErrorIsEscaped) {
+  RunResult run = Gutrun("--headless --frames 3 --log '" +
+                         (dir / "no-such\xff\x1b[2J/log").string() + "' " + Folders());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot write the log file "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no-such\\xff\\x1b[2J/log"), std::string::npos) << run.err;
 }
 
 TEST_F(GutrunCommandTest, WithoutAWindowTheDemoLevelIsPlayedAndReported) {

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <utf8/cpp17.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -310,6 +311,7 @@ TEST_P(SceneQuotingTest, ErrorsQuoteOutsideTextAsOneShortLine) {
             0)
       << *error;
   EXPECT_LT(error->size(), 300u) << *error;
+  EXPECT_TRUE(utf8::is_valid(error->begin(), error->end())) << *error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -334,7 +336,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"OperationName",
                  R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields":
                        {"events": [{"target": "A", "component": "Recorder", "op": "F\nly"}]}}]}]})",
-                 "entry 0: unknown operation 'F\\nly' of Recorder"}),
+                 "entry 0: unknown operation 'F\\nly' of Recorder"},
+        // The JSON library's own message repeats the bytes it stopped at.
+        BadScene{"StrayByteInAText", "{\"objects\": [{\"name\": \"A\xff\x1b[2J\"}]}",
+                 "not valid JSON at byte 24: syntax error while parsing value - invalid string: "
+                 "ill-formed UTF-8 byte; last read: '\"A\\xff'"}),
     testing_support::CaseName{});
 
 TEST_F(SceneLoaderTest, ALongNameIsCutInItsError) {
