@@ -46,6 +46,28 @@ bool TooDeep(std::string_view text) {
   return false;
 }
 
+// Where an object stands: its names from the root, as references name it, and the same path as
+// messages show it, with a nameless object shown by its place among its siblings.
+struct ObjectPath {
+  std::string names;
+  std::string shown;
+
+  ObjectPath Below(const std::string& name, std::size_t place) const {
+    ObjectPath path{names, shown};
+    if (!names.empty() || !shown.empty()) {
+      path.names += '/';
+      path.shown += '/';
+    }
+    path.names += name;
+    if (name.empty()) {
+      AppendUnnamed(path.shown, place);
+    } else {
+      path.shown += name;
+    }
+    return path;
+  }
+};
+
 struct PendingComponent {
   Component* component;
   const Json* fields;
@@ -71,10 +93,10 @@ class SceneBuilder {
       const Json& objects = Member(root, "objects", "");
       if (!objects.is_array()) Fail("", "\"objects\" must be an array");
       CheckKeys(root, {"objects", "templates"}, "");
-      for (const Json& o : objects) out.roots.push_back(BuildObject(o, nullptr, ""));
+      out.roots = BuildList(objects, nullptr, {});
       if (auto it = root.find("templates"); it != root.end()) {
         if (!it->is_array()) Fail("", "\"templates\" must be an array");
-        for (const Json& o : *it) out.templates.push_back(BuildObject(o, nullptr, ""));
+        out.templates = BuildList(*it, nullptr, {});
       }
       for (const PendingComponent& p : pending_) SetFields(p);
       for (const BuiltComponent& b : built_) CheckSettings(b);
@@ -135,31 +157,46 @@ class SceneBuilder {
     return {Float(j[0], path, what), Float(j[1], path, what), Float(j[2], path, what)};
   }
 
+  std::vector<std::shared_ptr<GameObject>> BuildList(const Json& list, GameObject* parent,
+                                                     const ObjectPath& parentPath) {
+    std::vector<std::shared_ptr<GameObject>> built;
+    for (std::size_t place = 0; place < list.size(); ++place) {
+      built.push_back(BuildObject(list[place], parent, parentPath, place));
+    }
+    return built;
+  }
+
   std::shared_ptr<GameObject> BuildObject(const Json& j, GameObject* parent,
-                                          const std::string& parentPath) {
-    if (!j.is_object()) Fail(parentPath, "an object entry must be a JSON object");
-    const Json& nameJson = Member(j, "name", parentPath);
-    if (!nameJson.is_string()) Fail(parentPath, "\"name\" must be a text");
-    const std::string name = nameJson.get<std::string>();
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+                                          const ObjectPath& parentPath, std::size_t place) {
+    const ObjectPath path = parentPath.Below(NameOf(j), place);
+    if (!j.is_object()) Fail(path.shown, "an object entry must be a JSON object");
+    const Json& nameJson = Member(j, "name", path.shown);
+    if (!nameJson.is_string()) Fail(path.shown, "\"name\" must be a text");
     CheckKeys(j,
               {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
-              path);
+              path.shown);
 
-    auto object = world_.NewStaged(name);
+    auto object = world_.NewStaged(nameJson.get<std::string>());
     if (parent) world_.AddStagedChild(*parent, object);
-    if (!paths_.emplace(path, object).second) twins_.insert(path);
-    ApplyHeader(j, *object, path);
+    if (!paths_.emplace(path.names, object).second) twins_.insert(path.names);
+    ApplyHeader(j, *object, path.shown);
 
     if (auto it = j.find("components"); it != j.end()) {
-      if (!it->is_array()) Fail(path, "\"components\" must be an array");
-      for (const Json& c : *it) AddComponent(c, *object, path);
+      if (!it->is_array()) Fail(path.shown, "\"components\" must be an array");
+      for (const Json& c : *it) AddComponent(c, *object, path.shown);
     }
     if (auto it = j.find("children"); it != j.end()) {
-      if (!it->is_array()) Fail(path, "\"children\" must be an array");
-      for (const Json& child : *it) BuildObject(child, object.get(), path);
+      if (!it->is_array()) Fail(path.shown, "\"children\" must be an array");
+      BuildList(*it, object.get(), path);
     }
     return object;
+  }
+
+  // The name of an object entry; empty when it has none that is a text.
+  static std::string NameOf(const Json& j) {
+    if (!j.is_object()) return "";
+    auto it = j.find("name");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
   }
 
   void ApplyHeader(const Json& j, GameObject& object, const std::string& path) const {

@@ -158,6 +158,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"MisspeltKey", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
                  "unknown key 'positon'"},
         BadScene{"InvalidJson", R"({"objects": [{"name": "A"}] )", "not valid JSON"},
+        // A nameless object is shown by its place among its siblings, counted from 0.
+        BadScene{"ErrorOfANamelessObject",
+                 R"({"objects": [{"name": "A"}, {"name": "", "components": [{"type": "Nope"}]}]})",
+                 "object '(unnamed 1)': unknown component type 'Nope'"},
+        BadScene{"ErrorOfANamelessChild",
+                 R"({"objects": [{"name": "A", "children": [{"name": ""},
+                       {"name": "", "components": [{"type": "Nope"}]}]}]})",
+                 "object 'A/(unnamed 1)': unknown component type 'Nope'"},
+        BadScene{"ErrorBelowANamelessChild",
+                 R"({"objects": [{"name": "A", "children": [{"name": "", "children": [
+                       {"name": "B", "components": [{"type": "Nope"}]}]}]}]})",
+                 "object 'A/(unnamed 0)/B': unknown component type 'Nope'"},
+        BadScene{"ChildWithoutAName",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"tag": "x"}]}]})",
+                 "object 'A/(unnamed 1)': missing \"name\""},
+        BadScene{"ObjectWithoutAName", R"({"objects": [{"name": "A"}, {"tag": "x"}]})",
+                 "object '(unnamed 1)': missing \"name\""},
+        BadScene{"ChildWhoseNameIsNoText",
+                 R"({"objects": [{"name": "A", "children": [{"name": 5}]}]})",
+                 "object 'A/(unnamed 0)': \"name\" must be a text"},
         BadScene{"NotAnObject", R"([1, 2])", "expected a JSON object"}),
     testing_support::CaseName{});
 

@@ -240,6 +240,23 @@ TEST_F(WorldTest, QuitReachesEveryComponentOnce) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"a.Quit", "b.Quit"}));
 }
 
+// A nameless object (a falling rock, a piece made in code) is shown by its place among its
+// siblings, so that a message names the right one.
+TEST_F(WorldTest, ANamelessObjectIsShownInPathsByItsPlace) {
+  Recorder* a = Make("a");
+  Make("", &a->gameObject());
+  Recorder* second = Make("", &a->gameObject());
+  Recorder* below = Make("b", &second->gameObject());
+  Make("");
+  Recorder* root = Make("");
+  EXPECT_EQ(second->gameObject().Path(), "a/(unnamed 1)");
+  EXPECT_EQ(below->gameObject().Path(), "a/(unnamed 1)/b");
+  EXPECT_EQ(root->gameObject().Path(), "(unnamed 2)");
+  second->Invoke("Fail", 0.0f);
+  world.Frame(0.02f);
+  EXPECT_TRUE(world.log().Contains("on 'a/(unnamed 1)': Fail was called"));
+}
+
 TEST_F(WorldTest, AFailingHookIsLoggedAndTheFrameGoesOn) {
   Recorder* r = Make("a");
   r->Invoke("Fail", 0.0f);
