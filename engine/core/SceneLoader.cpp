@@ -8,6 +8,7 @@
 
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNesting.h"
 #include "engine/core/World.h"
 #include "engine/io/JsonError.h"
 
@@ -23,28 +24,6 @@ class SceneError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// nlohmann parses recursively; deeply nested input is refused before it can exhaust the stack.
-bool TooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (inString) {
-      if (ch == '\\')
-        ++i;
-      else if (ch == '"')
-        inString = false;
-    } else if (ch == '"') {
-      inString = true;
-    } else if (ch == '[' || ch == '{') {
-      if (++depth > kMaxDepth) return true;
-    } else if (ch == ']' || ch == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 // Where an object stands: its names from the root, as references name it, and the same path as
 // messages show it, with a nameless object shown by its place among its siblings.
@@ -114,8 +93,13 @@ class SceneBuilder {
     throw SceneError(fmt::format("{}: object {}: {}", file_, Quote(path), what));
   }
 
+  // The builder walks the tree recursively, so deeply nested input is refused before it is
+  // built.
   Json Parse(std::string_view text) const {
-    if (TooDeep(text)) Fail("", "nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    if (auto deep = FindTooDeep(text, kMaxDepth)) {
+      Fail(deep->objectPath,
+           fmt::format("nested more than {} levels deep (at byte {})", kMaxDepth, deep->byte));
+    }
     try {
       return Json::parse(text);
     } catch (const Json::exception& e) {

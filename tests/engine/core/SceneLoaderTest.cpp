@@ -442,13 +442,76 @@ TEST_F(SceneLoaderTest, TemplatesAreReferencedAndCopiedButNeverRun) {
   Recorder::journal = nullptr;
 }
 
-TEST_F(SceneLoaderTest, RefusesDeeplyNestedInput) {
-  std::string deep =
-      R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"label": )";
-  deep += std::string(5000, '[') + std::string(5000, ']') + "}}]}]}";
+// Scenes nest at most 200 levels of JSON; the error names the object around the place and the
+// byte where the limit was passed, also when the object's name is written after it.
+struct DeepCase : testing_support::NamedCase {
+  std::string before;  // the text up to the nested arrays
+  std::string after;
+  std::string expected;
+};
+
+class SceneNestingTest : public SceneLoaderTest, public ::testing::WithParamInterface<DeepCase> {};
+
+TEST_P(SceneNestingTest, RefusesItNamingTheObjectAndTheByte) {
+  const DeepCase& c = GetParam();
+  const std::string deep = c.before + std::string(5000, '[') + std::string(5000, ']') + c.after;
   auto error = world.LoadSceneText("Deep", deep, "Deep.json");
   ASSERT_TRUE(error.has_value());
-  EXPECT_NE(error->find("nested"), std::string::npos);
+  EXPECT_NE(error->find(c.expected), std::string::npos) << *error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneNestingTest,
+    ::testing::Values(
+        DeepCase{"InAField", R"({"objects": [{"name": "Door", "children": [{"name": "Handle",
+            "components": [{"type": "Recorder", "fields": {"label": )",
+                 "}}]}]}]}",
+                 "Deep.json: object 'Door/Handle': nested more than 200 levels deep (at byte "
+                 "322)"},
+        DeepCase{"NameWrittenAfterIt", R"({"objects": [{"name": "A"}, {"components": [
+            {"type": "Recorder", "fields": {"label": )",
+                 R"(}}], "name": "Late"}]})",
+                 "Deep.json: object 'Late': nested more than 200 levels deep (at byte 292)"},
+        DeepCase{"ANamelessObject", R"({"objects": [{"name": "A"}, {"name": "",
+            "components": [{"type": "Recorder", "fields": {"label": )",
+                 "}}]}]}", "Deep.json: object '(unnamed 1)': nested more than 200 levels deep"},
+        DeepCase{"TextCutShortAfterIt", R"({"objects": [{"name": "Cut", "components": [
+            {"type": "Recorder", "fields": {"label": )",
+                 "", "Deep.json: object 'Cut': nested more than 200 levels deep"},
+        DeepCase{"OutsideAnyObject", R"({"objects": [], "templates": )", "}",
+                 "Deep.json: nested more than 200 levels deep (at byte 228)"}),
+    testing_support::CaseName{});
+
+// Children nest too: each level of them takes two of JSON.
+TEST_F(SceneLoaderTest, ChildrenNestedTooDeepNameTheChildWhereTheLimitIsPassed) {
+  std::string deep = R"({"objects": [)";
+  for (int i = 0; i < 120; ++i) deep += fmt::format(R"({{"name": "c{}", "children": [)", i);
+  for (int i = 0; i < 120; ++i) deep += "]}";
+  deep += "]}";
+  auto error = world.LoadSceneText("Deep", deep, "Deep.json");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("Deep.json: object 'c0/c1/c2/"), std::string::npos) << *error;
+  EXPECT_NE(error->find(": nested more than 200 levels deep (at byte"), std::string::npos)
+      << *error;
+  // The innermost object around the place is c98, whose child c99 would pass the limit: its
+  // path c0/.../c98 is 385 bytes long.
+  EXPECT_NE(error->find("(385 bytes)"), std::string::npos) << *error;
+}
+
+// The limit counts every level, the scene's own included: root, "objects", the object,
+// "components", the component and "fields" take six.
+TEST_F(SceneLoaderTest, TheNestingLimitIsTwoHundredLevels) {
+  const auto load = [&](int arrays) {
+    const std::string text =
+        R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"label": )" +
+        std::string(static_cast<std::size_t>(arrays), '[') +
+        std::string(static_cast<std::size_t>(arrays), ']') + "}}]}]}";
+    return world.LoadSceneText("Deep", text, "Deep.json").value_or("");
+  };
+  const std::string within = load(194);
+  EXPECT_NE(within.find("field 'label': expected a text"), std::string::npos) << within;
+  EXPECT_EQ(within.find("nested"), std::string::npos) << within;
+  EXPECT_NE(load(195).find("nested more than 200 levels deep"), std::string::npos);
 }
 
 // A scene name is a file name inside the scene folder, never a way out of it.
