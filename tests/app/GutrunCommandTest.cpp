@@ -193,11 +193,17 @@ TEST_P(GutrunProbeTest, IsRefusedAtLoadWithOneReadableLine) {
       << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Probes, GutrunProbeTest,
-                         ::testing::Values(ProbeCase{
-                             "StrayBytesInAName", "{\"objects\": [{\"name\": \"A\xff\x1b[2J\"}]}",
-                             "ill-formed UTF-8 byte; last read: '\"A\\xff'"}),
-                         testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Probes, GutrunProbeTest,
+    ::testing::Values(ProbeCase{"StrayBytesInAName",
+                                "{\"objects\": [{\"name\": \"A\xff\x1b[2J\"}]}",
+                                "ill-formed UTF-8 byte; last read: '\"A\\xff'"},
+                      ProbeCase{"PresetRightSequence", R"({"objects": [
+                          {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+                             "sprites": ["door", "door"], "rightSequence": [0, 1]}}]}]})",
+                                "Probe.json: object 'Bowls': component 'Soup': \"rightSequence\" "
+                                "is drawn when the puzzle starts"}),
+    testing_support::CaseName{});
 
 // A file name is bytes from outside too.
 TEST_F(GutrunCommandTest, AFileNameInAnErrorIsEscaped) {
