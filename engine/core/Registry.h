@@ -132,6 +132,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field naming an object that the component copies (FieldInfo::isTemplate).
+  template <class C>
+  TypeBuilder& TemplateField(std::string name, Ref<GameObject> C::*member) {
+    Field(std::move(name), member);
+    info_.fields.back().isTemplate = true;
+    return *this;
+  }
+
   // An operation that starts one of the component's routines, as a timed call or an event list
   // starts it by name; its first step runs inside the call.
   template <class C>

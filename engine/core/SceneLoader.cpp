@@ -78,6 +78,7 @@ class SceneBuilder {
         out.templates = BuildList(*it, nullptr, {});
       }
       for (const PendingComponent& p : pending_) SetFields(p);
+      for (const BuiltComponent& b : built_) CheckTemplates(b);
       for (const BuiltComponent& b : built_) CheckSettings(b);
     } catch (const SceneError& e) {
       out.roots.clear();
@@ -235,6 +236,31 @@ class SceneBuilder {
         field->set(*p.component, ToValue(*it, p.path, where), ctx);
       } catch (const FieldError& e) {
         Fail(p.path, where + ": " + e.what());
+      }
+    }
+  }
+
+  // A template that holds the component copying it would be copied again by every copy.
+  void CheckTemplates(const BuiltComponent& b) const {
+    const TypeInfo& type = b.component->type();
+    const GameObject& holder = b.component->gameObject();
+    for (const FieldInfo* field : type.AllFields()) {
+      if (!field->isTemplate) continue;
+      const GameObject* copied = field->get(*b.component).AsObject().get();
+      if (!copied) continue;
+      const std::string where = fmt::format("component '{}', field {}: the template {}", type.name,
+                                            Quote(field->name), Quote(copied->Path()));
+      if (copied == &holder) {
+        Fail(b.path, where +
+                         " is the object that holds the component, so every copy would copy "
+                         "itself again");
+      }
+      for (const GameObject* above = holder.parent(); above; above = above->parent()) {
+        if (above == copied) {
+          Fail(b.path, fmt::format("{} holds the component's object {}, so every copy would copy "
+                                   "itself again",
+                                   where, Quote(b.path)));
+        }
       }
     }
   }

@@ -38,6 +38,10 @@ struct FieldInfo {
   // Copies the field straight from one component to another, pointing its references at the
   // copies; empty for a field type that only knows the way through a Value.
   std::function<void(const Component&, Component&, const CopyMap&)> copy;
+  // The field names an object that the component copies (Instantiate), such as a spawner's
+  // template. A scene may not name the component's own object or one above it there: every
+  // copy would hold the copier again.
+  bool isTemplate = false;
 };
 
 enum class ArgKind { None, Number, Bool, Text, Object, Component, Objects, Asset };

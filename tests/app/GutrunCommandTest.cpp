@@ -202,7 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                           {"name": "Bowls", "components": [{"type": "Soup", "fields": {
                              "sprites": ["door", "door"], "rightSequence": [0, 1]}}]}]})",
                                 "Probe.json: object 'Bowls': component 'Soup': \"rightSequence\" "
-                                "is drawn when the puzzle starts"}),
+                                "is drawn when the puzzle starts"},
+                      ProbeCase{"SelfCopyingTemplate", R"({"objects": [
+                          {"name": "Player", "components": [{"type": "PlayerController",
+                             "fields": {"skillcheck": {"object": "Player"}}}]}]})",
+                                "Probe.json: object 'Player': component 'PlayerController', "
+                                "field 'skillcheck': the template 'Player' is the object that "
+                                "holds the component"}),
     testing_support::CaseName{});
 
 // A file name is bytes from outside too.

@@ -70,6 +70,7 @@ class Dial : public engine::Component {
   std::uint8_t level = 0;
   float gain = 0;
   engine::EventList events;
+  engine::Ref<engine::GameObject> spawn;  // copied, as a spawner copies its template
   std::vector<std::string> route;
 
   void SetMode(Mode m) { mode = m; }
@@ -95,6 +96,7 @@ void RegisterDial() {
         .Field("level", &Dial::level)
         .Field("gain", &Dial::gain)
         .Field("events", &Dial::events)
+        .TemplateField("spawn", &Dial::spawn)
         .Op("SetMode", &Dial::SetMode)
         .Op("Step", &Dial::Step)
         .Op("Gain", &Dial::Gain)
@@ -275,6 +277,23 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [], "templates": [{"name": "T", "components":
                        [{"type": "Dial", "fields": {"mode": 2, "gain": -1}}]}]})",
                  "object 'T': component 'Dial': High needs a gain above 0"},
+        // A template that holds the component that copies it: every copy would copy itself
+        // again.
+        BadScene{"TemplateThatIsItsOwnObject",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                       "fields": {"spawn": {"object": "A"}}}]}]})",
+                 "object 'A': component 'Dial', field 'spawn': the template 'A' is the object "
+                 "that holds the component, so every copy would copy itself again"},
+        BadScene{"TemplateAboveItsObject",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [
+                       {"name": "C", "components": [{"type": "Dial",
+                        "fields": {"spawn": {"object": "A"}}}]}]}]}]})",
+                 "object 'A/B/C': component 'Dial', field 'spawn': the template 'A' holds the "
+                 "component's object 'A/B/C', so every copy would copy itself again"},
+        BadScene{"TemplateOfATemplateThatIsItsOwnObject",
+                 R"({"objects": [], "templates": [{"name": "T", "components": [{"type": "Dial",
+                       "fields": {"spawn": {"object": "T"}}}]}]})",
+                 "object 'T': component 'Dial', field 'spawn': the template 'T' is the object"},
         BadScene{"EventTargetThroughTwoSiblings",
                  R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
                        {"name": "C", "components": [{"type": "Recorder", "fields":
@@ -402,6 +421,21 @@ TEST_F(SceneLoaderTest, ValuesWithinTheirRangeLoadAndRun) {
   dial->events.Invoke();
   EXPECT_EQ(dial->steps, 4);
   EXPECT_EQ(dial->mode, Dial::Mode::Low);
+}
+
+// A template below the component's object, beside it or among the templates is copied whole
+// and holds no copier of itself.
+TEST_F(SceneLoaderTest, ATemplateBelowBesideOrApartFromItsCopierLoads) {
+  RegisterDial();
+  ASSERT_EQ(world.LoadSceneText("Spawners", R"({"objects": [
+      {"name": "A", "components": [{"type": "Dial", "fields": {"spawn": {"object": "A/Puff"}}}],
+       "children": [{"name": "Puff"}]},
+      {"name": "B", "components": [{"type": "Dial", "fields": {"spawn": {"object": "A"}}}]},
+      {"name": "C", "components": [{"type": "Dial", "fields": {"spawn": {"object": "T"}}}]}],
+      "templates": [{"name": "T"}]})",
+                                "Spawners.json"),
+            std::nullopt);
+  EXPECT_EQ(world.Find("B")->GetComponent<Dial>()->spawn.get(), world.Find("A"));
 }
 
 // A list argument names its objects by path or as references, and may leave a place empty.
