@@ -187,6 +187,15 @@ class TypeBuilder {
     });
   }
 
+  // An operation that only the component's own timed calls and routines reach by name
+  // (OperationInfo::isPrivate).
+  template <class F>
+  TypeBuilder& PrivateOp(std::string name, F fn) {
+    Op(std::move(name), fn);
+    info_.operations.back().isPrivate = true;
+    return *this;
+  }
+
   // An operation named after a field that sets it, as an event list sets "sprite".
   template <class M, class C>
   TypeBuilder& Setter(std::string name, M C::*member) {
@@ -246,7 +255,7 @@ class TypeBuilder {
       throw std::logic_error(info_.name + "." + name + " is registered twice");
     }
     info_.operations.push_back(OperationInfo{
-        std::move(name), arg, std::move(call), {}, std::move(check), std::move(resolve)});
+        std::move(name), arg, false, std::move(call), {}, std::move(check), std::move(resolve)});
     return *this;
   }
   TypeInfo& info_;
@@ -282,7 +291,7 @@ class Registry {
   const TypeInfo* Find(std::string_view name) const;
   // The type that declares a component operation.
   const TypeInfo* OwnerOf(const OperationInfo& op) const;
-  // "Type.Operation" for every operation, in registration order.
+  // "Type.Operation" for every operation that event lists reach, in registration order.
   std::vector<std::string> OperationNames() const;
 
  private:

@@ -52,6 +52,9 @@ const char* ArgKindName(ArgKind kind);
 struct OperationInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
+  // Kept to the component itself: only its own timed calls (Component::Invoke) and routines
+  // reach it by name. Event lists, and so scenes, refuse it, and it is listed nowhere.
+  bool isPrivate = false;
   std::function<void(Component&, const Value&)> call;
   std::function<void(GameObject&, const Value&)> callObject;
   // Throws FieldError for an argument that does not fit, so that scenes refuse it when they

@@ -22,7 +22,7 @@ void Soup::Register() {
       .Field("rightSequence", &Soup::rightSequence)
       .Field("cur", &Soup::cur)
       .Op("Check", &Soup::Check)
-      .Op("RandomOnFail", &Soup::RandomOnFail)
+      .PrivateOp("RandomOnFail", &Soup::RandomOnFail)
       .Check(&Soup::CheckSettings);
 }
 

@@ -126,10 +126,7 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
                          "Follow.DistortionByTime\n",
                          "Follow.StopDistortion\n",
                          "Background.SetDistant\n",
-                         "Safe.Check\n",
-                         "Safe.Reset\n",
                          "Soup.Check\n",
-                         "Soup.RandomOnFail\n",
                          "Key.CheckKeys\n",
                          "Key.AddKey\n",
                          "Translator.SaveData\n",
@@ -149,10 +146,21 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
 TEST_F(GutrunCommandTest, ListsTheLeaderboardsAndTheAnchorsOperations) {
   RunResult run = Gutrun("--list-operations");
   ASSERT_EQ(run.exitCode, 0);
-  for (const char* op : {"LeaderboardUI.Refresh\n", "LeaderboardUI.RefreshLikeGlobal\n",
-                         "LeaderboardUI.RefreshLikeAround\n", "LeaderboardUI.ClearRaws\n",
-                         "FakeAnchor.ShowStart\n", "FakeAnchor.ShowStartGame\n"}) {
+  for (const char* op :
+       {"LeaderboardUI.Refresh\n", "FakeAnchor.ShowStart\n", "FakeAnchor.ShowStartGame\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
+  }
+}
+
+// What a component keeps to itself is out of an event list's reach, so it is not listed.
+TEST_F(GutrunCommandTest, LeavesOutThePrivateOperations) {
+  RunResult run = Gutrun("--list-operations");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_NE(run.out.find("Soup.Check\n"), std::string::npos) << run.out;
+  for (const char* op :
+       {"Safe.Check\n", "Safe.Reset\n", "Soup.RandomOnFail\n", "LeaderboardUI.RefreshLikeGlobal\n",
+        "LeaderboardUI.RefreshLikeAround\n", "LeaderboardUI.ClearRaws\n"}) {
+    EXPECT_EQ(run.out.find(op), std::string::npos) << op;
   }
 }
 
@@ -208,7 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                              "fields": {"skillcheck": {"object": "Player"}}}]}]})",
                                 "Probe.json: object 'Player': component 'PlayerController', "
                                 "field 'skillcheck': the template 'Player' is the object that "
-                                "holds the component"}),
+                                "holds the component"},
+                      ProbeCase{"SafeOpenedFromAnEventList", R"({"objects": [
+                          {"name": "Vault", "components": [{"type": "Safe"}]},
+                          {"name": "Zone", "components": [{"type": "SimpleTrigger", "fields": {
+                             "OnEnter": [{"target": "Vault", "component": "Safe", "op": "Check",
+                                          "arg": "405"}]}}]}]})",
+                                "Probe.json: object 'Zone': component 'SimpleTrigger', field "
+                                "'OnEnter': entry 0: operation 'Check' of Safe is private"}),
     testing_support::CaseName{});
 
 // A file name is bytes from outside too.

@@ -81,6 +81,8 @@ class Dial : public engine::Component {
   void Step(int n) { steps += n; }
   void Gain(float g) { gain = g; }
   void Reset() { steps = 0; }
+  // Only the dial's own timed calls turn it back.
+  void Rewind() { steps = -1; }
   void CheckSettings() const {
     if (mode == Mode::High && gain <= 0) throw engine::FieldError("High needs a gain above 0");
   }
@@ -102,6 +104,7 @@ void RegisterDial() {
         .Op("Gain", &Dial::Gain)
         .Op("Reset", &Dial::Reset)
         .Op("Route", &Dial::Route)
+        .PrivateOp("Rewind", &Dial::Rewind)
         .Check(&Dial::CheckSettings);
   });
 }
@@ -294,6 +297,11 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [], "templates": [{"name": "T", "components": [{"type": "Dial",
                        "fields": {"spawn": {"object": "T"}}}]}]})",
                  "object 'T': component 'Dial', field 'spawn': the template 'T' is the object"},
+        BadScene{"PrivateOperationInAnEventList",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "Rewind"}]}}]}]})",
+                 "object 'A': component 'Dial', field 'events': entry 0: operation 'Rewind' of "
+                 "Dial is private: only the component's own timed calls reach it"},
         BadScene{"EventTargetThroughTwoSiblings",
                  R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
                        {"name": "C", "components": [{"type": "Recorder", "fields":
@@ -436,6 +444,30 @@ TEST_F(SceneLoaderTest, ATemplateBelowBesideOrApartFromItsCopierLoads) {
                                 "Spawners.json"),
             std::nullopt);
   EXPECT_EQ(world.Find("B")->GetComponent<Dial>()->spawn.get(), world.Find("A"));
+}
+
+// A private operation is the component's own: its timed calls reach it, an event list built in
+// code cannot hold it, and the list of operations leaves it out.
+TEST_F(SceneLoaderTest, APrivateOperationIsReachedOnlyByTheComponentsOwnTimedCalls) {
+  RegisterDial();
+  ASSERT_EQ(world.LoadSceneText("Dial", R"({"objects": [{"name": "A", "components": [
+      {"type": "Dial", "fields": {"steps": 3}}]}]})",
+                                "Dial.json"),
+            std::nullopt);
+  auto* dial = world.Find("A")->GetComponent<Dial>();
+  dial->Invoke("Rewind", 0.0f);
+  world.Frame(0.02f);
+  EXPECT_EQ(dial->steps, -1);
+
+  const engine::OperationInfo* rewind = dial->type().FindOperation("Rewind");
+  ASSERT_NE(rewind, nullptr);
+  engine::EventList list;
+  EXPECT_THROW(list.Add({dial->gameObject().ref(), dial->ref(), rewind, {}}),
+               std::invalid_argument);
+  EXPECT_EQ(list.size(), 0u);
+  const auto names = engine::Registry::Get().OperationNames();
+  EXPECT_EQ(std::find(names.begin(), names.end(), "Dial.Rewind"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Dial.Reset"), names.end());
 }
 
 // A list argument names its objects by path or as references, and may leave a place empty.
