@@ -12,6 +12,7 @@
 #include "engine/AssetManifest.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -37,6 +38,12 @@ std::filesystem::path ContentFolder() {
   return GUTRUN_CONTENT_DIR;
 }
 
+// One line on standard error. What it quotes from outside (scene texts, file names, the
+// system's messages) is escaped, so a stray byte or a terminal control never reaches the screen.
+void Report(std::ostream& err, std::string_view message) {
+  err << "gutrun: " << engine::Printable(message) << '\n';
+}
+
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     if (const char* value = std::getenv(name); value && *value) return true;
@@ -54,7 +61,7 @@ void ReportDemo(engine::World& world, std::ostream& out) {
 bool LoadThroughManager(engine::World& world, const std::string& scene, std::ostream& err) {
   game::GameManager* gm = game::GameManager::instance(world).get();
   if (!gm) {
-    err << "gutrun: the first scene has no game manager to load " << scene << '\n';
+    Report(err, "the first scene has no game manager to load " + scene);
     return false;
   }
   gm->LoadScene(scene);
@@ -91,7 +98,7 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
   world.Service<engine::Http>().caFile = options_.caFile;
   game::Translator::settings(world).baseAddress = options_.translateBase;
   if (!options_.logFile.empty() && !world.log().OpenFile(options_.logFile)) {
-    err << "gutrun: cannot write the log file " << options_.logFile << '\n';
+    Report(err, "cannot write the log file " + options_.logFile);
     return 1;
   }
   if (!OpenPlatform(world, err)) return 1;
@@ -104,13 +111,13 @@ bool GameRunner::OpenPlatform(engine::World& world, std::ostream& err) {
   const bool tryWindow = options_.windowed || (!options_.headless && HasDisplay());
   if (tryWindow && OpenWindow(world)) return true;
   if (options_.windowed) {
-    err << "gutrun: cannot open a window: " << windowError_ << '\n';
+    Report(err, "cannot open a window: " + windowError_);
     return false;
   }
   if (!options_.headless) {
     const std::string why = tryWindow ? "cannot open a window (" + windowError_ + ")"
                                       : "no display to open a window on";
-    err << "gutrun: " << why << "; playing the headless demo instead\n";
+    Report(err, why + "; playing the headless demo instead");
   }
   platform_ = std::make_unique<engine::HeadlessPlatform>(world.log(), options_.dt);
   return platform_->Open(PlatformConfig());
@@ -149,7 +156,7 @@ int GameRunner::Play(engine::World& world, std::ostream& out, std::ostream& err)
   if (!options_.inputFile.empty()) {
     auto parsed = engine::InputScript::Load(options_.inputFile);
     if (!parsed.script) {
-      err << "gutrun: " << parsed.error << '\n';
+      Report(err, parsed.error);
       return 1;
     }
     script = std::move(parsed.script);
@@ -160,11 +167,11 @@ int GameRunner::Play(engine::World& world, std::ostream& out, std::ostream& err)
   world.Service<engine::AdBridge>().mode = engine::AdBridge::Mode::Desktop;
 
   if (auto error = engine::LoadAssetManifestFile(ContentFolder() / "assets.json", world.assets())) {
-    err << "gutrun: " << *error << '\n';
+    Report(err, *error);
     return 1;
   }
   if (auto error = world.LoadSceneNow(kFirstScene)) {
-    err << "gutrun: " << *error << '\n';
+    Report(err, *error);
     return 1;
   }
   engine::Input& input = world.Service<engine::Input>();
@@ -203,7 +210,7 @@ int GameRunner::Play(engine::World& world, std::ostream& out, std::ostream& err)
     if (playToEnd && input.scriptFinished()) break;
     loop.Step();
     if (auto error = world.TakeSceneError()) {
-      err << "gutrun: " << *error << '\n';
+      Report(err, *error);
       // A scene asked for on the command line that cannot load ends the run.
       if (frame == sceneFrame && !options_.scene.empty()) {
         world.Quit();
@@ -224,7 +231,7 @@ bool GameRunner::WriteScreenshot(engine::World& world, FrameLoop& loop, std::ost
   const bool written = windowed_ ? platform_->SaveScreenshot(file)
                                  : WriteOffscreenScreenshot(loop.Picture(platform_->ScreenSize()),
                                                             ContentFolder(), world.log(), file);
-  if (!written) err << "gutrun: cannot write the screenshot " << file.string() << '\n';
+  if (!written) Report(err, "cannot write the screenshot " + file.string());
   return written;
 }
 

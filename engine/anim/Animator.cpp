@@ -97,6 +97,11 @@ void Animator::Set(const std::string& name, AnimatorParameterKind kind, double v
   if (!p) {
     parameters.push_back({name, kind, value});
   } else if (p->kind != kind) {
+    const bool known = std::any_of(refused_.begin(), refused_.end(), [&](const Refused& r) {
+      return r.name == name && r.kind == kind;
+    });
+    if (known) return;
+    refused_.push_back({name, kind});
     world().log().Write(fmt::format("animator on {}: parameter {} is a {}, not a {}",
                                     Quote(gameObject().Path()), Quote(name), KindName(p->kind),
                                     KindName(kind)));
@@ -143,8 +148,8 @@ Value FieldTraits<List<AnimatorParameter>>::To(const List<AnimatorParameter>& li
   return Value(std::move(a));
 }
 
-List<AnimatorParameter> FieldTraits<List<AnimatorParameter>>::From(
-    const Value& v, const LoadContext& ctx) {
+List<AnimatorParameter> FieldTraits<List<AnimatorParameter>>::From(const Value& v,
+                                                                   const LoadContext& ctx) {
   return NamedListFrom<List<AnimatorParameter>>(v, ctx, "parameter");
 }
 

@@ -45,6 +45,13 @@ class Animator : public Component {
  private:
   void Set(const std::string& name, AnimatorParameterKind kind, double value);
   double Get(std::string_view name, AnimatorParameterKind kind) const;
+
+  // The refusals written to the log already: a parameter set every frame is named once.
+  struct Refused {
+    std::string name;
+    AnimatorParameterKind kind;
+  };
+  std::vector<Refused> refused_;
 };
 
 template <>

@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/core/Quote.h"
@@ -50,6 +52,17 @@ const OperationInfo& Component::TimedOperation(std::string_view operation) const
                                 " without arguments to call later");
   }
   return *op;
+}
+
+bool Component::NoteFailure(std::string_view what, std::string_view error) const {
+  const std::hash<std::string_view> hash;
+  std::size_t key = hash(error);
+  key ^= hash(what) + 0x9e3779b97f4a7c15u + (key << 6) + (key >> 2);
+  if (key == 0) key = 1;
+  if (std::find(failures_.begin(), failures_.end(), key) != failures_.end()) return false;
+  failures_[nextFailure_] = key;
+  nextFailure_ = static_cast<std::uint8_t>((nextFailure_ + 1) % failures_.size());
+  return true;
 }
 
 void Component::Invoke(std::string_view operation, float delay) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -85,6 +87,9 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class GameObject;
 
   const OperationInfo& TimedOperation(std::string_view operation) const;
+  // Notes a failure of the hook or operation `what`; false when it is one of the last few the
+  // component has had already.
+  bool NoteFailure(std::string_view what, std::string_view error) const;
 
   GameObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
@@ -94,6 +99,9 @@ class Component : public std::enable_shared_from_this<Component> {
   bool startQueued_ = false;
   bool running_ = false;  // OnEnable has run and OnDisable has not
   bool destroyPending_ = false;
+  // The failures last written to the log, by a hash of their hook and text (0: none).
+  mutable std::array<std::size_t, 4> failures_{};
+  mutable std::uint8_t nextFailure_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <stdexcept>
 
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
@@ -44,6 +45,10 @@ class RunningList {
 }  // namespace
 
 void EventList::Add(EventEntry entry) {
+  if (entry.op && entry.op->isPrivate) {
+    throw std::invalid_argument("operation " + entry.op->name +
+                                " is private to its component: no event list calls it");
+  }
   entries_.push_back(std::move(entry));
 }
 
@@ -161,6 +166,15 @@ Value ResolveObjects(const ValueArray& items, const LoadContext& ctx) {
 
 // A path argument names an object of the scene being loaded, an asset argument an entry of the
 // asset list.
+// What the component keeps to itself is reached only by its own timed calls.
+void RefusePrivate(const OperationInfo& op, const std::string& typeName) {
+  if (op.isPrivate) {
+    throw FieldError(
+        fmt::format("operation {} of {} is private: only the component's own timed calls reach it",
+                    Quote(op.name), typeName));
+  }
+}
+
 Value ResolveArgument(const OperationInfo& op, const Value& arg, const LoadContext& ctx) {
   if (op.arg == ArgKind::Objects && arg.Is<ValueArray>()) return ResolveObjects(arg.AsArray(), ctx);
   if (!arg.Is<std::string>()) return arg;
@@ -191,6 +205,7 @@ EventEntry DeadEntryFrom(const Value& v, const std::string& opName) {
   if (component && component->Is<std::string>()) {
     const TypeInfo* type = Registry::Get().Find(component->AsString());
     e.op = type ? type->FindOperation(opName) : nullptr;
+    if (e.op) RefusePrivate(*e.op, type->name);
   } else {
     e.op = Registry::Get().FindObjectOp(opName);
   }
@@ -220,6 +235,7 @@ EventEntry EntryFrom(const Value& v, const LoadContext& ctx) {
       throw FieldError(
           fmt::format("unknown operation {} of {}", Quote(opName), e.component->type().name));
     }
+    RefusePrivate(*e.op, e.component->type().name);
   } else {
     e.op = Registry::Get().FindObjectOp(opName);
     if (!e.op) throw FieldError(fmt::format("unknown operation {} of GameObject", Quote(opName)));

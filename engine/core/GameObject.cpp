@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <stdexcept>
 
 #include "engine/core/Component.h"
@@ -93,8 +96,18 @@ GameObject* GameObject::FindChild(std::string_view path) const {
   return const_cast<GameObject*>(current);
 }
 
+void AppendUnnamed(std::string& out, std::size_t place) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), place).ptr;
+  out += "(unnamed ";
+  out.append(digits.data(), end);
+  out += ')';
+}
+
 std::string GameObject::Path() const {
-  return parent_ ? parent_->Path() + "/" + *name_ : *name_;
+  std::string out;
+  WritePath(out);
+  return out;
 }
 
 void GameObject::SetName(std::string_view name) {
@@ -105,9 +118,25 @@ void GameObject::WritePath(std::string& out) const {
   if (parent_) {
     parent_->WritePath(out);
     out += '/';
-    out += *name_;
   } else {
-    out = *name_;
+    out.clear();
+  }
+  AppendName(out);
+}
+
+// A staged root (a scene being built, a template) has no place among the world's roots yet.
+void GameObject::AppendName(std::string& out) const {
+  if (!name_->empty()) {
+    out += *name_;
+    return;
+  }
+  const ObjectList& siblings = parent_ ? parent_->children_ : world_.roots();
+  const auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [this](const auto& sibling) { return sibling.get() == this; });
+  if (it == siblings.end()) {
+    out += "(unnamed)";
+  } else {
+    AppendUnnamed(out, static_cast<std::size_t>(it - siblings.begin()));
   }
 }
 

@@ -17,6 +17,10 @@ namespace engine {
 using ObjectList = List<std::shared_ptr<GameObject>>;
 using ComponentList = List<std::shared_ptr<Component>>;
 
+// How a nameless object stands in a path: "(unnamed 2)", by its place among its siblings (or
+// among the roots) counted from 0, so that a message points at the right one.
+void AppendUnnamed(std::string& out, std::size_t place);
+
 // What a move under another parent keeps in world space; whatever is not kept keeps its local
 // value, and so changes in the world with the new parent.
 enum class KeepWorld { Nothing, PositionAndRotation, Pose };
@@ -49,7 +53,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void SetParent(GameObject* parent, KeepWorld keep);
   // A descendant by a path of child names separated by '/', active or not.
   GameObject* FindChild(std::string_view path) const;
-  // The names from the root down to this object, separated by '/'.
+  // The names from the root down to this object, separated by '/'; a nameless one is shown by
+  // its place (AppendUnnamed).
   std::string Path() const;
   // The same, written over `out` so that its buffer is reused.
   void WritePath(std::string& out) const;
@@ -80,6 +85,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class ObjectChanges;
   friend class Transform;
 
+  void AppendName(std::string& out) const;
   // Lists this object in the world's changes (not while it is staged: its colliders sign in
   // afresh when it is woken).
   void NoteChanged();

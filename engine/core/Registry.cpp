@@ -21,7 +21,7 @@ Registry::Registry() {
 void Registry::ObjectOp(std::string name, ArgKind arg,
                         std::function<void(GameObject&, const Value&)> body) {
   objectType_.operations.push_back(
-      OperationInfo{std::move(name), arg, {}, std::move(body), {}, {}});
+      OperationInfo{std::move(name), arg, false, {}, std::move(body), {}, {}});
 }
 
 const OperationInfo* Registry::FindObjectOp(std::string_view name) const {
@@ -47,7 +47,9 @@ std::vector<std::string> Registry::OperationNames() const {
   std::vector<std::string> out;
   for (const OperationInfo& op : objectType_.operations) out.push_back("GameObject." + op.name);
   for (const TypeInfo& type : types_) {
-    for (const OperationInfo& op : type.operations) out.push_back(type.name + "." + op.name);
+    for (const OperationInfo& op : type.operations) {
+      if (!op.isPrivate) out.push_back(type.name + "." + op.name);
+    }
   }
   return out;
 }

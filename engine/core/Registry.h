@@ -132,6 +132,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field naming an object that the component copies (FieldInfo::isTemplate).
+  template <class C>
+  TypeBuilder& TemplateField(std::string name, Ref<GameObject> C::*member) {
+    Field(std::move(name), member);
+    info_.fields.back().isTemplate = true;
+    return *this;
+  }
+
   // An operation that starts one of the component's routines, as a timed call or an event list
   // starts it by name; its first step runs inside the call.
   template <class C>
@@ -177,6 +185,15 @@ class TypeBuilder {
     return AddWithArg<A>(std::move(name), [fn](Component& c, const Value& v) {
       (static_cast<T&>(c).*fn)(ArgTraits<A>::From(v));
     });
+  }
+
+  // An operation that only the component's own timed calls and routines reach by name
+  // (OperationInfo::isPrivate).
+  template <class F>
+  TypeBuilder& PrivateOp(std::string name, F fn) {
+    Op(std::move(name), fn);
+    info_.operations.back().isPrivate = true;
+    return *this;
   }
 
   // An operation named after a field that sets it, as an event list sets "sprite".
@@ -238,7 +255,7 @@ class TypeBuilder {
       throw std::logic_error(info_.name + "." + name + " is registered twice");
     }
     info_.operations.push_back(OperationInfo{
-        std::move(name), arg, std::move(call), {}, std::move(check), std::move(resolve)});
+        std::move(name), arg, false, std::move(call), {}, std::move(check), std::move(resolve)});
     return *this;
   }
   TypeInfo& info_;
@@ -274,7 +291,7 @@ class Registry {
   const TypeInfo* Find(std::string_view name) const;
   // The type that declares a component operation.
   const TypeInfo* OwnerOf(const OperationInfo& op) const;
-  // "Type.Operation" for every operation, in registration order.
+  // "Type.Operation" for every operation that event lists reach, in registration order.
   std::vector<std::string> OperationNames() const;
 
  private:

@@ -8,6 +8,7 @@
 
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNesting.h"
 #include "engine/core/World.h"
 #include "engine/io/JsonError.h"
 
@@ -24,27 +25,27 @@ class SceneError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// nlohmann parses recursively; deeply nested input is refused before it can exhaust the stack.
-bool TooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (inString) {
-      if (ch == '\\')
-        ++i;
-      else if (ch == '"')
-        inString = false;
-    } else if (ch == '"') {
-      inString = true;
-    } else if (ch == '[' || ch == '{') {
-      if (++depth > kMaxDepth) return true;
-    } else if (ch == ']' || ch == '}') {
-      --depth;
+// Where an object stands: its names from the root, as references name it, and the same path as
+// messages show it, with a nameless object shown by its place among its siblings.
+struct ObjectPath {
+  std::string names;
+  std::string shown;
+
+  ObjectPath Below(const std::string& name, std::size_t place) const {
+    ObjectPath path{names, shown};
+    if (!names.empty() || !shown.empty()) {
+      path.names += '/';
+      path.shown += '/';
     }
+    path.names += name;
+    if (name.empty()) {
+      AppendUnnamed(path.shown, place);
+    } else {
+      path.shown += name;
+    }
+    return path;
   }
-  return false;
-}
+};
 
 struct PendingComponent {
   Component* component;
@@ -71,12 +72,13 @@ class SceneBuilder {
       const Json& objects = Member(root, "objects", "");
       if (!objects.is_array()) Fail("", "\"objects\" must be an array");
       CheckKeys(root, {"objects", "templates"}, "");
-      for (const Json& o : objects) out.roots.push_back(BuildObject(o, nullptr, ""));
+      out.roots = BuildList(objects, nullptr, {});
       if (auto it = root.find("templates"); it != root.end()) {
         if (!it->is_array()) Fail("", "\"templates\" must be an array");
-        for (const Json& o : *it) out.templates.push_back(BuildObject(o, nullptr, ""));
+        out.templates = BuildList(*it, nullptr, {});
       }
       for (const PendingComponent& p : pending_) SetFields(p);
+      for (const BuiltComponent& b : built_) CheckTemplates(b);
       for (const BuiltComponent& b : built_) CheckSettings(b);
     } catch (const SceneError& e) {
       out.roots.clear();
@@ -92,8 +94,13 @@ class SceneBuilder {
     throw SceneError(fmt::format("{}: object {}: {}", file_, Quote(path), what));
   }
 
+  // The builder walks the tree recursively, so deeply nested input is refused before it is
+  // built.
   Json Parse(std::string_view text) const {
-    if (TooDeep(text)) Fail("", "nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    if (auto deep = FindTooDeep(text, kMaxDepth)) {
+      Fail(deep->objectPath,
+           fmt::format("nested more than {} levels deep (at byte {})", kMaxDepth, deep->byte));
+    }
     try {
       return Json::parse(text);
     } catch (const Json::exception& e) {
@@ -135,31 +142,46 @@ class SceneBuilder {
     return {Float(j[0], path, what), Float(j[1], path, what), Float(j[2], path, what)};
   }
 
+  std::vector<std::shared_ptr<GameObject>> BuildList(const Json& list, GameObject* parent,
+                                                     const ObjectPath& parentPath) {
+    std::vector<std::shared_ptr<GameObject>> built;
+    for (std::size_t place = 0; place < list.size(); ++place) {
+      built.push_back(BuildObject(list[place], parent, parentPath, place));
+    }
+    return built;
+  }
+
   std::shared_ptr<GameObject> BuildObject(const Json& j, GameObject* parent,
-                                          const std::string& parentPath) {
-    if (!j.is_object()) Fail(parentPath, "an object entry must be a JSON object");
-    const Json& nameJson = Member(j, "name", parentPath);
-    if (!nameJson.is_string()) Fail(parentPath, "\"name\" must be a text");
-    const std::string name = nameJson.get<std::string>();
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+                                          const ObjectPath& parentPath, std::size_t place) {
+    const ObjectPath path = parentPath.Below(NameOf(j), place);
+    if (!j.is_object()) Fail(path.shown, "an object entry must be a JSON object");
+    const Json& nameJson = Member(j, "name", path.shown);
+    if (!nameJson.is_string()) Fail(path.shown, "\"name\" must be a text");
     CheckKeys(j,
               {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
-              path);
+              path.shown);
 
-    auto object = world_.NewStaged(name);
+    auto object = world_.NewStaged(nameJson.get<std::string>());
     if (parent) world_.AddStagedChild(*parent, object);
-    if (!paths_.emplace(path, object).second) twins_.insert(path);
-    ApplyHeader(j, *object, path);
+    if (!paths_.emplace(path.names, object).second) twins_.insert(path.names);
+    ApplyHeader(j, *object, path.shown);
 
     if (auto it = j.find("components"); it != j.end()) {
-      if (!it->is_array()) Fail(path, "\"components\" must be an array");
-      for (const Json& c : *it) AddComponent(c, *object, path);
+      if (!it->is_array()) Fail(path.shown, "\"components\" must be an array");
+      for (const Json& c : *it) AddComponent(c, *object, path.shown);
     }
     if (auto it = j.find("children"); it != j.end()) {
-      if (!it->is_array()) Fail(path, "\"children\" must be an array");
-      for (const Json& child : *it) BuildObject(child, object.get(), path);
+      if (!it->is_array()) Fail(path.shown, "\"children\" must be an array");
+      BuildList(*it, object.get(), path);
     }
     return object;
+  }
+
+  // The name of an object entry; empty when it has none that is a text.
+  static std::string NameOf(const Json& j) {
+    if (!j.is_object()) return "";
+    auto it = j.find("name");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
   }
 
   void ApplyHeader(const Json& j, GameObject& object, const std::string& path) const {
@@ -214,6 +236,31 @@ class SceneBuilder {
         field->set(*p.component, ToValue(*it, p.path, where), ctx);
       } catch (const FieldError& e) {
         Fail(p.path, where + ": " + e.what());
+      }
+    }
+  }
+
+  // A template that holds the component copying it would be copied again by every copy.
+  void CheckTemplates(const BuiltComponent& b) const {
+    const TypeInfo& type = b.component->type();
+    const GameObject& holder = b.component->gameObject();
+    for (const FieldInfo* field : type.AllFields()) {
+      if (!field->isTemplate) continue;
+      const GameObject* copied = field->get(*b.component).AsObject().get();
+      if (!copied) continue;
+      const std::string where = fmt::format("component '{}', field {}: the template {}", type.name,
+                                            Quote(field->name), Quote(copied->Path()));
+      if (copied == &holder) {
+        Fail(b.path, where +
+                         " is the object that holds the component, so every copy would copy "
+                         "itself again");
+      }
+      for (const GameObject* above = holder.parent(); above; above = above->parent()) {
+        if (above == copied) {
+          Fail(b.path, fmt::format("{} holds the component's object {}, so every copy would copy "
+                                   "itself again",
+                                   where, Quote(b.path)));
+        }
       }
     }
   }

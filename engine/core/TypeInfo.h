@@ -38,6 +38,10 @@ struct FieldInfo {
   // Copies the field straight from one component to another, pointing its references at the
   // copies; empty for a field type that only knows the way through a Value.
   std::function<void(const Component&, Component&, const CopyMap&)> copy;
+  // The field names an object that the component copies (Instantiate), such as a spawner's
+  // template. A scene may not name the component's own object or one above it there: every
+  // copy would hold the copier again.
+  bool isTemplate = false;
 };
 
 enum class ArgKind { None, Number, Bool, Text, Object, Component, Objects, Asset };
@@ -48,6 +52,9 @@ const char* ArgKindName(ArgKind kind);
 struct OperationInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
+  // Kept to the component itself: only its own timed calls (Component::Invoke) and routines
+  // reach it by name. Event lists, and so scenes, refuse it, and it is listed nowhere.
+  bool isPrivate = false;
   std::function<void(Component&, const Value&)> call;
   std::function<void(GameObject&, const Value&)> callObject;
   // Throws FieldError for an argument that does not fit, so that scenes refuse it when they

@@ -97,6 +97,7 @@ void World::Call(Component& c, const char* what, Hook&& hook) {
 }
 
 void World::ReportError(const Component& c, std::string_view what, std::string_view error) {
+  if (!c.NoteFailure(what, error)) return;
   log_.Write(fmt::format("error in {}.{} on {}: {}", c.type().name, what,
                          Quote(c.gameObject().Path()), error));
 }

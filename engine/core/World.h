@@ -143,7 +143,8 @@ class World {
     return *static_cast<T*>(slot.get());
   }
 
-  // Writes a failed hook or operation of a component to the log; the frame goes on.
+  // Writes a failed hook or operation of a component to the log; the frame goes on. A failure
+  // the component has had before (a part it looks for every frame is missing) is written once.
   void ReportError(const Component& component, std::string_view what, std::string_view error);
 
  private:

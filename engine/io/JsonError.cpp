@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "engine/core/Quote.h"
+
 namespace engine {
 
 namespace {
@@ -18,12 +20,13 @@ std::string_view After(std::string_view text, std::string_view mark) {
 
 // The library's messages start with a tag, then for syntax errors a line and column: the byte
 // offset is given instead.
+// They repeat the bytes the parser stopped at as they are, stray bytes included.
 std::string JsonErrorText(const std::exception& e) {
   const std::string_view message = After(e.what(), "] ");
   const auto* syntax = dynamic_cast<const nlohmann::json::parse_error*>(&e);
-  if (!syntax) return fmt::format("not valid JSON: {}", message);
+  if (!syntax) return fmt::format("not valid JSON: {}", Printable(message));
   const std::size_t byte = syntax->byte > 0 ? syntax->byte - 1 : 0;
-  return fmt::format("not valid JSON at byte {}: {}", byte, After(message, ": "));
+  return fmt::format("not valid JSON at byte {}: {}", byte, Printable(After(message, ": ")));
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <iostream>
 
+#include "engine/core/Quote.h"
+
 namespace engine {
 
 Log::~Log() {
@@ -15,9 +17,10 @@ Log::~Log() {
 
 void Log::Write(std::string_view line) {
   std::string& entry = recent_.Push();
-  entry.assign(line);
-  // An entry is one line: newlines inside it would split it for readers of the file.
-  std::replace(entry.begin(), entry.end(), '\n', ' ');
+  // An entry is one line of valid UTF-8 whatever it quotes: newlines inside it would split it
+  // for readers of the file, and stray bytes or terminal controls would garble it.
+  entry.clear();
+  AppendPrintable(entry, line);
   WriteToFile(entry);
   WriteToFile("\n");
   if (echo_) std::cerr << entry << '\n';

@@ -16,7 +16,7 @@ std::pair<Component*, const OperationInfo*> Receiver(GameObject& object,
                                                      const std::string& operation) {
   for (const auto& c : object.components()) {
     const OperationInfo* op = c->type().FindOperation(operation);
-    if (op && op->call && op->arg == ArgKind::None) return {c.get(), op};
+    if (op && op->call && op->arg == ArgKind::None && !op->isPrivate) return {c.get(), op};
   }
   return {nullptr, nullptr};
 }

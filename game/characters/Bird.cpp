@@ -42,7 +42,7 @@ void Bird::Register() {
       .Field("speed", &Bird::speed)
       .Field("leftBorder", &Bird::leftBorder)
       .Field("rightBorder", &Bird::rightBorder)
-      .Field("birdTemplate", &Bird::birdTemplate)
+      .TemplateField("birdTemplate", &Bird::birdTemplate)
       .Field("clips", &Bird::clips)
       .Field("animator", &Bird::animator)
       .Op("FlyAway", &Bird::FlyAway)

@@ -46,7 +46,7 @@ void RatSpawnSystem::Register() {
       .Register<RatSpawnSystem>("RatSpawnSystem")
       .Field("ratSprite", &RatSpawnSystem::ratSprite)
       .Field("ratSpeed", &RatSpawnSystem::ratSpeed)
-      .Field("item", &RatSpawnSystem::item)
+      .TemplateField("item", &RatSpawnSystem::item)
       .Field("holePositions", &RatSpawnSystem::holePositions)
       .Field("rat", &RatSpawnSystem::rat)
       .Field("hole", &RatSpawnSystem::hole)

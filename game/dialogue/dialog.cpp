@@ -104,7 +104,7 @@ void dialog::Register() {
       .Field("engPhrases", &dialog::engPhrases)
       .Field("rusSounds", &dialog::rusSounds)
       .Field("engSounds", &dialog::engSounds)
-      .Field("dialogCloud", &dialog::dialogCloud)
+      .TemplateField("dialogCloud", &dialog::dialogCloud)
       .Field("maxStrLen", &dialog::maxStrLen)
       .Field("Action", &dialog::Action)
       .Field("mixer", &dialog::mixer)

@@ -44,8 +44,8 @@ void Safe::Register() {
       .Field("text", &Safe::text)
       .Field("str", &Safe::str)
       .Field("isInside", &Safe::isInside)
-      .Op("Check", &Safe::Check)
-      .Op("Reset", &Safe::Reset)
+      .PrivateOp("Check", &Safe::Check)
+      .PrivateOp("Reset", &Safe::Reset)
       .NamedRoutine("CursorBlink", [](Safe& safe) { return safe.CursorBlink(); })
       .Check(&Safe::CheckSettings);
 }

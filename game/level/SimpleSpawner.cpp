@@ -34,7 +34,7 @@ void SimpleSpawner::Register() {
   engine::Registry::Get()
       .Register<SimpleSpawner>("SimpleSpawner")
       .Field("offset", &SimpleSpawner::offset)
-      .Field("template", &SimpleSpawner::template_)
+      .TemplateField("template", &SimpleSpawner::template_)
       .Op("Spawn", &SimpleSpawner::Spawn);
 }
 

@@ -31,7 +31,7 @@ void SimpleTrigger::Register() {
       .Field("OnExit", &SimpleTrigger::OnExit)
       .Field("randomOnExit", &SimpleTrigger::randomOnExit)
       .Field("ignoreDisable", &SimpleTrigger::ignoreDisable)
-      .Field("bonusCloud", &SimpleTrigger::bonusCloud)
+      .TemplateField("bonusCloud", &SimpleTrigger::bonusCloud)
       .Field("timeFromToilet", &SimpleTrigger::timeFromToilet)
       .Field("targetsInZone", &SimpleTrigger::targetsInZone)
       .Op("RandomOnExit", &SimpleTrigger::RandomOnExit)

@@ -22,24 +22,40 @@ void Soup::Register() {
       .Field("rightSequence", &Soup::rightSequence)
       .Field("cur", &Soup::cur)
       .Op("Check", &Soup::Check)
-      .Op("RandomOnFail", &Soup::RandomOnFail)
+      .PrivateOp("RandomOnFail", &Soup::RandomOnFail)
       .Check(&Soup::CheckSettings);
 }
 
-// More fixed places than items would make the sequence longer than the item set.
+// More fixed places than items would make the sequence longer than the item set. The order is
+// drawn at the start from an empty list: one written in the scene could leave nothing to draw
+// (the draw would never end) or name an item past the sprites. The progress counts items of
+// that order.
 void Soup::CheckSettings() const {
   if (randomizeSince < 0 || static_cast<std::size_t>(randomizeSince) > sprites.size()) {
     throw engine::FieldError(fmt::format(
         "\"randomizeSince\" is {}; it has to lie between 0 and the number of sprites, {}",
         randomizeSince, sprites.size()));
   }
+  if (!rightSequence.empty()) {
+    throw engine::FieldError(fmt::format(
+        "\"rightSequence\" is drawn when the puzzle starts and cannot be set in the scene (it "
+        "gives {} item{})",
+        rightSequence.size(), rightSequence.size() == 1 ? "" : "s"));
+  }
+  if (cur < 0 || static_cast<std::size_t>(cur) > sprites.size()) {
+    throw engine::FieldError(
+        fmt::format("\"cur\" is {}; it has to lie between 0 and the number of sprites, {}", cur,
+                    sprites.size()));
+  }
 }
 
 // The fixed part in order, then each remaining item drawn until one not yet placed comes up,
 // which leaves every order of the rest equally likely.
+// A copy of a puzzle in play brings the order it was copied with; it draws its own.
 void Soup::Start() {
   const auto n = static_cast<std::int32_t>(sprites.size());
   const std::int32_t r = std::clamp(randomizeSince, 0, n);
+  rightSequence.clear();
   for (std::int32_t k = 0; k < r; ++k) rightSequence.push_back(k);
   for (std::int32_t k = r; k < n; ++k) {
     std::int32_t item = world().random().Range(r, n);
@@ -51,8 +67,12 @@ void Soup::Start() {
 void Soup::Check(engine::SpriteRenderer* item) {
   if (static_cast<std::size_t>(cur) >= rightSequence.size()) return;
   if (!item) throw std::runtime_error("Check needs the sprite renderer that shows the item");
-  const auto expected = static_cast<std::size_t>(rightSequence[static_cast<std::size_t>(cur)]);
-  if (item->sprite.get() && item->sprite == sprites[expected]) {
+  const std::int32_t expected = rightSequence[static_cast<std::size_t>(cur)];
+  if (expected < 0 || static_cast<std::size_t>(expected) >= sprites.size()) {
+    throw std::runtime_error(
+        fmt::format("item {} of the order is not one of the {} sprites", expected, sprites.size()));
+  }
+  if (item->sprite.get() && item->sprite == sprites[static_cast<std::size_t>(expected)]) {
     Right();
   } else {
     Wrong();

@@ -44,7 +44,7 @@ void PlayerController::Register() {
       .Register<PlayerController>("PlayerController")
       .Field("walkSpeed", &PlayerController::walkSpeed)
       .Field("focusedItem", &PlayerController::focusedItem)
-      .Field("skillcheck", &PlayerController::skillcheck)
+      .TemplateField("skillcheck", &PlayerController::skillcheck)
       .Field("startSkillTime", &PlayerController::startSkillTime)
       .Field("endSkillTime", &PlayerController::endSkillTime)
       .Field("curPoopValue", &PlayerController::curPoopValue)

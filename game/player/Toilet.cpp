@@ -62,7 +62,7 @@ void Toilet::Register() {
       .Field("anchor", &Toilet::anchor)
       .Field("goalNumber", &Toilet::goalNumber)
       .Field("player", &Toilet::player)
-      .Field("toiletBar", &Toilet::toiletBar)
+      .TemplateField("toiletBar", &Toilet::toiletBar)
       .Field("zone", &Toilet::zone)
       .Field("achievement", &Toilet::achievement)
       .Op("Activate", &Toilet::Activate);

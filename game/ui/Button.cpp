@@ -40,7 +40,7 @@ void Button::Register() {
       .Field("onDown", &Button::onDown)
       .Field("latency", &Button::latency)
       .Field("value", &Button::value)
-      .Field("loadingScreen", &Button::loadingScreen)
+      .TemplateField("loadingScreen", &Button::loadingScreen)
       .Op("LoadScene", &Button::LoadScene)
       .Op("ChangeLang", &Button::ChangeLang)
       .Op("NextLang", &Button::NextLang)

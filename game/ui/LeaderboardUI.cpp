@@ -40,9 +40,9 @@ void LeaderboardUI::Register() {
       .Field("userRaws", &LeaderboardUI::userRaws)
       .Field("scoreRaws", &LeaderboardUI::scoreRaws)
       .Op("Refresh", &LeaderboardUI::Refresh)
-      .Op("RefreshLikeGlobal", &LeaderboardUI::RefreshLikeGlobal)
-      .Op("RefreshLikeAround", &LeaderboardUI::RefreshLikeAround)
-      .Op("ClearRaws", &LeaderboardUI::ClearRaws)
+      .PrivateOp("RefreshLikeGlobal", &LeaderboardUI::RefreshLikeGlobal)
+      .PrivateOp("RefreshLikeAround", &LeaderboardUI::RefreshLikeAround)
+      .PrivateOp("ClearRaws", &LeaderboardUI::ClearRaws)
       .Check(&LeaderboardUI::CheckSettings);
 }
 

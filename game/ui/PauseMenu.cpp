@@ -81,7 +81,7 @@ void PauseMenu::Register() {
       .Field("clock", &PauseMenu::clock)
       .Field("stats", &PauseMenu::stats)
       .Field("latency", &PauseMenu::latency)
-      .Field("fadeTemplate", &PauseMenu::fadeTemplate)
+      .TemplateField("fadeTemplate", &PauseMenu::fadeTemplate)
       .Field("bronze", &PauseMenu::bronze)
       .Field("silver", &PauseMenu::silver)
       .Field("gold", &PauseMenu::gold)

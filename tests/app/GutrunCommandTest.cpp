@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <utf8/cpp17.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 
 #include "engine/io/Utf16.h"
 #include "game/core/GameManager.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TempDir.h"
 
@@ -142,10 +145,7 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
                          "Follow.DistortionByTime\n",
                          "Follow.StopDistortion\n",
                          "Background.SetDistant\n",
-                         "Safe.Check\n",
-                         "Safe.Reset\n",
                          "Soup.Check\n",
-                         "Soup.RandomOnFail\n",
                          "Key.CheckKeys\n",
                          "Key.AddKey\n",
                          "Translator.SaveData\n",
@@ -165,10 +165,21 @@ TEST_F(GutrunCommandTest, ListsOperationsByName) {
 TEST_F(GutrunCommandTest, ListsTheLeaderboardsAndTheAnchorsOperations) {
   RunResult run = Gutrun("--list-operations");
   ASSERT_EQ(run.exitCode, 0);
-  for (const char* op : {"LeaderboardUI.Refresh\n", "LeaderboardUI.RefreshLikeGlobal\n",
-                         "LeaderboardUI.RefreshLikeAround\n", "LeaderboardUI.ClearRaws\n",
-                         "FakeAnchor.ShowStart\n", "FakeAnchor.ShowStartGame\n"}) {
+  for (const char* op :
+       {"LeaderboardUI.Refresh\n", "FakeAnchor.ShowStart\n", "FakeAnchor.ShowStartGame\n"}) {
     EXPECT_NE(run.out.find(op), std::string::npos) << op;
+  }
+}
+
+// What a component keeps to itself is out of an event list's reach, so it is not listed.
+TEST_F(GutrunCommandTest, LeavesOutThePrivateOperations) {
+  RunResult run = Gutrun("--list-operations");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_NE(run.out.find("Soup.Check\n"), std::string::npos) << run.out;
+  for (const char* op :
+       {"Safe.Check\n", "Safe.Reset\n", "Soup.RandomOnFail\n", "LeaderboardUI.RefreshLikeGlobal\n",
+        "LeaderboardUI.RefreshLikeAround\n", "LeaderboardUI.ClearRaws\n"}) {
+    EXPECT_EQ(run.out.find(op), std::string::npos) << op;
   }
 }
 
@@ -181,6 +192,66 @@ TEST_F(GutrunCommandTest, BadCommandLinesAndScenesFailClearly) {
   RunResult scene = Gutrun("--headless --frames 3 --scene NoSuchLevel " + Folders());
   EXPECT_EQ(scene.exitCode, 1);
   EXPECT_NE(scene.err.find("NoSuchLevel"), std::string::npos);
+}
+
+// Probe scenes that a level designer or an attacker might write, played as a level is asked
+// for: each is refused when it loads with a message on standard error that names what was wrong,
+// in valid UTF-8 and on one line, and the run ends.
+struct ProbeCase : testing_support::NamedCase {
+  std::string scene;
+  std::string error;  // a part of the message
+};
+
+class GutrunProbeTest : public GutrunCommandTest,
+                        public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(GutrunProbeTest, IsRefusedAtLoadWithOneReadableLine) {
+  const auto content = dir / "content";
+  std::filesystem::copy(GUTRUN_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  WriteBytes(content / "scenes" / "Probe.json", GetParam().scene);
+  RunResult run = Gutrun("--headless --scene Probe --frames 60 " + Folders(),
+                         "GUTRUN_CONTENT_DIR='" + content.string() + "'");
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find(GetParam().error), std::string::npos) << run.err;
+  EXPECT_TRUE(utf8::is_valid(run.err.begin(), run.err.end())) << run.err;
+  EXPECT_EQ(std::count_if(run.err.begin(), run.err.end(),
+                          [](unsigned char c) { return c < 0x20 || c == 0x7f; }),
+            std::count(run.err.begin(), run.err.end(), '\n'))
+      << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Probes, GutrunProbeTest,
+    ::testing::Values(ProbeCase{"StrayBytesInAName",
+                                "{\"objects\": [{\"name\": \"A\xff\x1b[2J\"}]}",
+                                "ill-formed UTF-8 byte; last read: '\"A\\xff'"},
+                      ProbeCase{"PresetRightSequence", R"({"objects": [
+                          {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+                             "sprites": ["door", "door"], "rightSequence": [0, 1]}}]}]})",
+                                "Probe.json: object 'Bowls': component 'Soup': \"rightSequence\" "
+                                "is drawn when the puzzle starts"},
+                      ProbeCase{"SelfCopyingTemplate", R"({"objects": [
+                          {"name": "Player", "components": [{"type": "PlayerController",
+                             "fields": {"skillcheck": {"object": "Player"}}}]}]})",
+                                "Probe.json: object 'Player': component 'PlayerController', "
+                                "field 'skillcheck': the template 'Player' is the object that "
+                                "holds the component"},
+                      ProbeCase{"SafeOpenedFromAnEventList", R"({"objects": [
+                          {"name": "Vault", "components": [{"type": "Safe"}]},
+                          {"name": "Zone", "components": [{"type": "SimpleTrigger", "fields": {
+                             "OnEnter": [{"target": "Vault", "component": "Safe", "op": "Check",
+                                          "arg": "405"}]}}]}]})",
+                                "Probe.json: object 'Zone': component 'SimpleTrigger', field "
+                                "'OnEnter': entry 0: operation 'Check' of Safe is private"}),
+    testing_support::CaseName{});
+
+// A file name is bytes from outside too.
+TEST_F(GutrunCommandTest, AFileNameInAnErrorIsEscaped) {
+  RunResult run = Gutrun("--headless --frames 3 --log '" +
+                         (dir / "no-such\xff\x1b[2J/log").string() + "' " + Folders());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot write the log file "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no-such\\xff\\x1b[2J/log"), std::string::npos) << run.err;
 }
 
 TEST_F(GutrunCommandTest, WithoutAWindowTheDemoLevelIsPlayedAndReported) {

@@ -79,6 +79,25 @@ class SandboxTest : public ::testing::Test {
   engine::World world;
 };
 
+// A HUD that has lost its gauges is named once in the log, not every frame by each component
+// that looks for them.
+TEST_F(SandboxTest, AHudWithoutItsGaugesIsLoggedOnceNotEveryFrame) {
+  ASSERT_TRUE(StepUntil([&] { return world.Find("Player") != nullptr; }, 5.0));
+  engine::GameObject& canvas = *Menu().gameObject().FindChild("Gut")->parent();
+  world.Destroy(canvas.FindChild("Gut"));
+  world.Destroy(canvas.FindChild("Clock"));
+  testing_support::Step(world, 600, kDt);
+  const auto& lines = world.log().recent();
+  const auto mentions = [&](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(mentions("the player has no gut gauge"), 1);
+  EXPECT_EQ(mentions("the HUD has no clock gauge"), 1);
+  EXPECT_LT(mentions("error in"), 10);
+}
+
 TEST_F(SandboxTest, AWonRunIsScoredAndShownThenTheNextKeyGoesToTheMenu) {
   Play("Sandbox.input");
   bool barSeen = false;

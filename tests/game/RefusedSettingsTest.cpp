@@ -27,6 +27,7 @@ class RefusedSettingsTest : public ::testing::TestWithParam<RefusedCase> {
     world.folders() = engine::DataFolders(dir.path(), dir / "app");
     testing_support::AddClip(world, "voice", 1.0f);
     testing_support::AddClip(world, "click", 0.05f);
+    world.assets().Add("bowl", std::make_shared<engine::Sprite>());
     ASSERT_EQ(world.LoadSceneText("Good", R"({"objects": [{"name": "Keep"}]})", "Good.json"),
               std::nullopt);
   }
@@ -122,6 +123,29 @@ INSTANTIATE_TEST_SUITE_P(
                "randomizeSince": -1}}]}]})",
                     "object 'Bowls': component 'Soup': \"randomizeSince\" is -1; it has to lie "
                     "between 0 and the number of sprites, 0"},
+        // The order is drawn when the puzzle starts, from an empty list: one written in the
+        // scene could never be completed (two sprites, nothing left to draw) or could name an
+        // item past the sprites.
+        RefusedCase{"SoupWithAPresetSequence", R"({"objects": [
+            {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+               "sprites": ["bowl", "bowl"], "rightSequence": [0, 1]}}]}]})",
+                    "object 'Bowls': component 'Soup': \"rightSequence\" is drawn when the "
+                    "puzzle starts and cannot be set in the scene (it gives 2 items)"},
+        RefusedCase{"SoupWithAnItemPastItsSprites", R"({"objects": [
+            {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+               "sprites": ["bowl", "bowl", "bowl"], "rightSequence": [5]}}]}]})",
+                    "object 'Bowls': component 'Soup': \"rightSequence\" is drawn when the "
+                    "puzzle starts and cannot be set in the scene (it gives 1 item)"},
+        RefusedCase{"SoupWhoseProgressIsPastItsItems", R"({"objects": [
+            {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+               "sprites": ["bowl", "bowl", "bowl"], "cur": 4}}]}]})",
+                    "object 'Bowls': component 'Soup': \"cur\" is 4; it has to lie between 0 "
+                    "and the number of sprites, 3"},
+        RefusedCase{"SoupWithANegativeProgress", R"({"objects": [
+            {"name": "Bowls", "components": [{"type": "Soup", "fields": {
+               "sprites": ["bowl"], "cur": -1}}]}]})",
+                    "object 'Bowls': component 'Soup': \"cur\" is -1; it has to lie between 0 "
+                    "and the number of sprites, 1"},
         RefusedCase{"ATemplateWithoutPoses", R"({"objects": [], "templates": [
             {"name": "Cart", "children": [{"name": "Wheel",
                "components": [{"type": "MovingObject"}]}]}]})",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/render/RenderTypes.h"
@@ -65,6 +67,24 @@ TEST_F(AnimatorTest, ParameterOfAnotherKindIsNeitherSetNorRead) {
   EXPECT_FALSE(animator->GetTrigger("open"));
   EXPECT_TRUE(world.log().Contains("parameter 'open' is a bool, not a float"));
   EXPECT_TRUE(world.log().Contains("parameter 'open' is a bool, not a trigger"));
+}
+
+// A component that sets its parameter every frame says the same thing each time: it is
+// written once for each parameter and kind.
+TEST_F(AnimatorTest, ARefusedKindIsLoggedOnceHoweverOftenItIsSet) {
+  animator->SetFloat("alarm", 0.0f);
+  for (int frame = 0; frame < 100; ++frame) {
+    animator->SetBool("alarm", true);
+    animator->SetInteger("alarm", 1);
+  }
+  const auto& lines = world.log().recent();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("parameter 'alarm' is a float, not a bool") !=
+                                   std::string::npos;
+                          }),
+            1);
+  EXPECT_EQ(std::distance(lines.begin(), lines.end()), 2);
 }
 
 TEST_F(AnimatorTest, TriggerOperationsAreReachableByName) {

@@ -40,6 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "a\xff\xd0"
                   "b",
                   "'a\\xff\\xd0b'"},
+        // Sequences that decoders refuse: a two-byte NUL, a UTF-16 surrogate, past U+10FFFF.
+        QuoteCase{"OverlongNul", "a\xc0\x80", "'a\\xc0\\x80'"},
+        QuoteCase{"Surrogate", "a\xed\xa0\x80", "'a\\xed\\xa0\\x80'"},
+        QuoteCase{"PastTheLastCodePoint", "a\xf4\x90\x80\x80", "'a\\xf4\\x90\\x80\\x80'"},
+        QuoteCase{"FourByteLetter", "a\xf0\x9f\x98\x80", "'a\xf0\x9f\x98\x80'"},
         QuoteCase{"EightBitControl",
                   "a\xc2\x9b"
                   "2J",

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <utf8/cpp17.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -69,6 +70,7 @@ class Dial : public engine::Component {
   std::uint8_t level = 0;
   float gain = 0;
   engine::EventList events;
+  engine::Ref<engine::GameObject> spawn;  // copied, as a spawner copies its template
   std::vector<std::string> route;
 
   void SetMode(Mode m) { mode = m; }
@@ -79,6 +81,8 @@ class Dial : public engine::Component {
   void Step(int n) { steps += n; }
   void Gain(float g) { gain = g; }
   void Reset() { steps = 0; }
+  // Only the dial's own timed calls turn it back.
+  void Rewind() { steps = -1; }
   void CheckSettings() const {
     if (mode == Mode::High && gain <= 0) throw engine::FieldError("High needs a gain above 0");
   }
@@ -94,11 +98,13 @@ void RegisterDial() {
         .Field("level", &Dial::level)
         .Field("gain", &Dial::gain)
         .Field("events", &Dial::events)
+        .TemplateField("spawn", &Dial::spawn)
         .Op("SetMode", &Dial::SetMode)
         .Op("Step", &Dial::Step)
         .Op("Gain", &Dial::Gain)
         .Op("Reset", &Dial::Reset)
         .Op("Route", &Dial::Route)
+        .PrivateOp("Rewind", &Dial::Rewind)
         .Check(&Dial::CheckSettings);
   });
 }
@@ -157,6 +163,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"MisspeltKey", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
                  "unknown key 'positon'"},
         BadScene{"InvalidJson", R"({"objects": [{"name": "A"}] )", "not valid JSON"},
+        // A nameless object is shown by its place among its siblings, counted from 0.
+        BadScene{"ErrorOfANamelessObject",
+                 R"({"objects": [{"name": "A"}, {"name": "", "components": [{"type": "Nope"}]}]})",
+                 "object '(unnamed 1)': unknown component type 'Nope'"},
+        BadScene{"ErrorOfANamelessChild",
+                 R"({"objects": [{"name": "A", "children": [{"name": ""},
+                       {"name": "", "components": [{"type": "Nope"}]}]}]})",
+                 "object 'A/(unnamed 1)': unknown component type 'Nope'"},
+        BadScene{"ErrorBelowANamelessChild",
+                 R"({"objects": [{"name": "A", "children": [{"name": "", "children": [
+                       {"name": "B", "components": [{"type": "Nope"}]}]}]}]})",
+                 "object 'A/(unnamed 0)/B': unknown component type 'Nope'"},
+        BadScene{"ChildWithoutAName",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"tag": "x"}]}]})",
+                 "object 'A/(unnamed 1)': missing \"name\""},
+        BadScene{"ObjectWithoutAName", R"({"objects": [{"name": "A"}, {"tag": "x"}]})",
+                 "object '(unnamed 1)': missing \"name\""},
+        BadScene{"ChildWhoseNameIsNoText",
+                 R"({"objects": [{"name": "A", "children": [{"name": 5}]}]})",
+                 "object 'A/(unnamed 0)': \"name\" must be a text"},
         BadScene{"NotAnObject", R"([1, 2])", "expected a JSON object"}),
     testing_support::CaseName{});
 
@@ -254,6 +280,28 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [], "templates": [{"name": "T", "components":
                        [{"type": "Dial", "fields": {"mode": 2, "gain": -1}}]}]})",
                  "object 'T': component 'Dial': High needs a gain above 0"},
+        // A template that holds the component that copies it: every copy would copy itself
+        // again.
+        BadScene{"TemplateThatIsItsOwnObject",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial",
+                       "fields": {"spawn": {"object": "A"}}}]}]})",
+                 "object 'A': component 'Dial', field 'spawn': the template 'A' is the object "
+                 "that holds the component, so every copy would copy itself again"},
+        BadScene{"TemplateAboveItsObject",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [
+                       {"name": "C", "components": [{"type": "Dial",
+                        "fields": {"spawn": {"object": "A"}}}]}]}]}]})",
+                 "object 'A/B/C': component 'Dial', field 'spawn': the template 'A' holds the "
+                 "component's object 'A/B/C', so every copy would copy itself again"},
+        BadScene{"TemplateOfATemplateThatIsItsOwnObject",
+                 R"({"objects": [], "templates": [{"name": "T", "components": [{"type": "Dial",
+                       "fields": {"spawn": {"object": "T"}}}]}]})",
+                 "object 'T': component 'Dial', field 'spawn': the template 'T' is the object"},
+        BadScene{"PrivateOperationInAnEventList",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Dial", "fields":
+                       {"events": [{"target": "A", "component": "Dial", "op": "Rewind"}]}}]}]})",
+                 "object 'A': component 'Dial', field 'events': entry 0: operation 'Rewind' of "
+                 "Dial is private: only the component's own timed calls reach it"},
         BadScene{"EventTargetThroughTwoSiblings",
                  R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
                        {"name": "C", "components": [{"type": "Recorder", "fields":
@@ -310,6 +358,7 @@ TEST_P(SceneQuotingTest, ErrorsQuoteOutsideTextAsOneShortLine) {
             0)
       << *error;
   EXPECT_LT(error->size(), 300u) << *error;
+  EXPECT_TRUE(utf8::is_valid(error->begin(), error->end())) << *error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -334,7 +383,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"OperationName",
                  R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields":
                        {"events": [{"target": "A", "component": "Recorder", "op": "F\nly"}]}}]}]})",
-                 "entry 0: unknown operation 'F\\nly' of Recorder"}),
+                 "entry 0: unknown operation 'F\\nly' of Recorder"},
+        // The JSON library's own message repeats the bytes it stopped at.
+        BadScene{"StrayByteInAText", "{\"objects\": [{\"name\": \"A\xff\x1b[2J\"}]}",
+                 "not valid JSON at byte 24: syntax error while parsing value - invalid string: "
+                 "ill-formed UTF-8 byte; last read: '\"A\\xff'"}),
     testing_support::CaseName{});
 
 TEST_F(SceneLoaderTest, ALongNameIsCutInItsError) {
@@ -378,6 +431,45 @@ TEST_F(SceneLoaderTest, ValuesWithinTheirRangeLoadAndRun) {
   EXPECT_EQ(dial->mode, Dial::Mode::Low);
 }
 
+// A template below the component's object, beside it or among the templates is copied whole
+// and holds no copier of itself.
+TEST_F(SceneLoaderTest, ATemplateBelowBesideOrApartFromItsCopierLoads) {
+  RegisterDial();
+  ASSERT_EQ(world.LoadSceneText("Spawners", R"({"objects": [
+      {"name": "A", "components": [{"type": "Dial", "fields": {"spawn": {"object": "A/Puff"}}}],
+       "children": [{"name": "Puff"}]},
+      {"name": "B", "components": [{"type": "Dial", "fields": {"spawn": {"object": "A"}}}]},
+      {"name": "C", "components": [{"type": "Dial", "fields": {"spawn": {"object": "T"}}}]}],
+      "templates": [{"name": "T"}]})",
+                                "Spawners.json"),
+            std::nullopt);
+  EXPECT_EQ(world.Find("B")->GetComponent<Dial>()->spawn.get(), world.Find("A"));
+}
+
+// A private operation is the component's own: its timed calls reach it, an event list built in
+// code cannot hold it, and the list of operations leaves it out.
+TEST_F(SceneLoaderTest, APrivateOperationIsReachedOnlyByTheComponentsOwnTimedCalls) {
+  RegisterDial();
+  ASSERT_EQ(world.LoadSceneText("Dial", R"({"objects": [{"name": "A", "components": [
+      {"type": "Dial", "fields": {"steps": 3}}]}]})",
+                                "Dial.json"),
+            std::nullopt);
+  auto* dial = world.Find("A")->GetComponent<Dial>();
+  dial->Invoke("Rewind", 0.0f);
+  world.Frame(0.02f);
+  EXPECT_EQ(dial->steps, -1);
+
+  const engine::OperationInfo* rewind = dial->type().FindOperation("Rewind");
+  ASSERT_NE(rewind, nullptr);
+  engine::EventList list;
+  EXPECT_THROW(list.Add({dial->gameObject().ref(), dial->ref(), rewind, {}}),
+               std::invalid_argument);
+  EXPECT_EQ(list.size(), 0u);
+  const auto names = engine::Registry::Get().OperationNames();
+  EXPECT_EQ(std::find(names.begin(), names.end(), "Dial.Rewind"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Dial.Reset"), names.end());
+}
+
 // A list argument names its objects by path or as references, and may leave a place empty.
 TEST_F(SceneLoaderTest, AListOfObjectsReachesItsOperation) {
   RegisterDial();
@@ -416,13 +508,76 @@ TEST_F(SceneLoaderTest, TemplatesAreReferencedAndCopiedButNeverRun) {
   Recorder::journal = nullptr;
 }
 
-TEST_F(SceneLoaderTest, RefusesDeeplyNestedInput) {
-  std::string deep =
-      R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"label": )";
-  deep += std::string(5000, '[') + std::string(5000, ']') + "}}]}]}";
+// Scenes nest at most 200 levels of JSON; the error names the object around the place and the
+// byte where the limit was passed, also when the object's name is written after it.
+struct DeepCase : testing_support::NamedCase {
+  std::string before;  // the text up to the nested arrays
+  std::string after;
+  std::string expected;
+};
+
+class SceneNestingTest : public SceneLoaderTest, public ::testing::WithParamInterface<DeepCase> {};
+
+TEST_P(SceneNestingTest, RefusesItNamingTheObjectAndTheByte) {
+  const DeepCase& c = GetParam();
+  const std::string deep = c.before + std::string(5000, '[') + std::string(5000, ']') + c.after;
   auto error = world.LoadSceneText("Deep", deep, "Deep.json");
   ASSERT_TRUE(error.has_value());
-  EXPECT_NE(error->find("nested"), std::string::npos);
+  EXPECT_NE(error->find(c.expected), std::string::npos) << *error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneNestingTest,
+    ::testing::Values(
+        DeepCase{"InAField", R"({"objects": [{"name": "Door", "children": [{"name": "Handle",
+            "components": [{"type": "Recorder", "fields": {"label": )",
+                 "}}]}]}]}",
+                 "Deep.json: object 'Door/Handle': nested more than 200 levels deep (at byte "
+                 "322)"},
+        DeepCase{"NameWrittenAfterIt", R"({"objects": [{"name": "A"}, {"components": [
+            {"type": "Recorder", "fields": {"label": )",
+                 R"(}}], "name": "Late"}]})",
+                 "Deep.json: object 'Late': nested more than 200 levels deep (at byte 292)"},
+        DeepCase{"ANamelessObject", R"({"objects": [{"name": "A"}, {"name": "",
+            "components": [{"type": "Recorder", "fields": {"label": )",
+                 "}}]}]}", "Deep.json: object '(unnamed 1)': nested more than 200 levels deep"},
+        DeepCase{"TextCutShortAfterIt", R"({"objects": [{"name": "Cut", "components": [
+            {"type": "Recorder", "fields": {"label": )",
+                 "", "Deep.json: object 'Cut': nested more than 200 levels deep"},
+        DeepCase{"OutsideAnyObject", R"({"objects": [], "templates": )", "}",
+                 "Deep.json: nested more than 200 levels deep (at byte 228)"}),
+    testing_support::CaseName{});
+
+// Children nest too: each level of them takes two of JSON.
+TEST_F(SceneLoaderTest, ChildrenNestedTooDeepNameTheChildWhereTheLimitIsPassed) {
+  std::string deep = R"({"objects": [)";
+  for (int i = 0; i < 120; ++i) deep += fmt::format(R"({{"name": "c{}", "children": [)", i);
+  for (int i = 0; i < 120; ++i) deep += "]}";
+  deep += "]}";
+  auto error = world.LoadSceneText("Deep", deep, "Deep.json");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("Deep.json: object 'c0/c1/c2/"), std::string::npos) << *error;
+  EXPECT_NE(error->find(": nested more than 200 levels deep (at byte"), std::string::npos)
+      << *error;
+  // The innermost object around the place is c98, whose child c99 would pass the limit: its
+  // path c0/.../c98 is 385 bytes long.
+  EXPECT_NE(error->find("(385 bytes)"), std::string::npos) << *error;
+}
+
+// The limit counts every level, the scene's own included: root, "objects", the object,
+// "components", the component and "fields" take six.
+TEST_F(SceneLoaderTest, TheNestingLimitIsTwoHundredLevels) {
+  const auto load = [&](int arrays) {
+    const std::string text =
+        R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"label": )" +
+        std::string(static_cast<std::size_t>(arrays), '[') +
+        std::string(static_cast<std::size_t>(arrays), ']') + "}}]}]}";
+    return world.LoadSceneText("Deep", text, "Deep.json").value_or("");
+  };
+  const std::string within = load(194);
+  EXPECT_NE(within.find("field 'label': expected a text"), std::string::npos) << within;
+  EXPECT_EQ(within.find("nested"), std::string::npos) << within;
+  EXPECT_NE(load(195).find("nested more than 200 levels deep"), std::string::npos);
 }
 
 // A scene name is a file name inside the scene folder, never a way out of it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <glm/geometric.hpp>
@@ -238,6 +239,55 @@ TEST_F(WorldTest, QuitReachesEveryComponentOnce) {
   world.Quit();
   world.Quit();
   EXPECT_EQ(Take(), (std::vector<std::string>{"a.Quit", "b.Quit"}));
+}
+
+// A nameless object (a falling rock, a piece made in code) is shown by its place among its
+// siblings, so that a message names the right one.
+TEST_F(WorldTest, ANamelessObjectIsShownInPathsByItsPlace) {
+  Recorder* a = Make("a");
+  Make("", &a->gameObject());
+  Recorder* second = Make("", &a->gameObject());
+  Recorder* below = Make("b", &second->gameObject());
+  Make("");
+  Recorder* root = Make("");
+  EXPECT_EQ(second->gameObject().Path(), "a/(unnamed 1)");
+  EXPECT_EQ(below->gameObject().Path(), "a/(unnamed 1)/b");
+  EXPECT_EQ(root->gameObject().Path(), "(unnamed 2)");
+  second->Invoke("Fail", 0.0f);
+  world.Frame(0.02f);
+  EXPECT_TRUE(world.log().Contains("on 'a/(unnamed 1)': Fail was called"));
+}
+
+// Fails its frame step with the message it is given, as a component does that finds a part of
+// its scene missing.
+class Complainer : public engine::Component {
+ public:
+  std::string complaint;
+  void Update() override {
+    if (!complaint.empty()) throw std::runtime_error(complaint);
+  }
+};
+
+// The same failure every frame says nothing new: it is written once per component; a new one,
+// or the same one of another component, is written too.
+TEST_F(WorldTest, AFailureRepeatedEveryFrameIsLoggedOncePerComponent) {
+  static std::once_flag once;
+  std::call_once(once, [] { engine::Registry::Get().Register<Complainer>("Complainer"); });
+  auto* hud = world.CreateObject("HUD")->AddComponent<Complainer>();
+  auto* clock = world.CreateObject("Clock")->AddComponent<Complainer>();
+  hud->complaint = "no gut gauge";
+  clock->complaint = "no gut gauge";
+  Step(world, 100, 0.02f);
+  hud->complaint = "no clock gauge";
+  Step(world, 100, 0.02f);
+  const auto& lines = world.log().recent();
+  const auto count = [&](const std::string& line) {
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  EXPECT_EQ(count("error in Complainer.Update on 'HUD': no gut gauge"), 1);
+  EXPECT_EQ(count("error in Complainer.Update on 'Clock': no gut gauge"), 1);
+  EXPECT_EQ(count("error in Complainer.Update on 'HUD': no clock gauge"), 1);
+  EXPECT_EQ(std::distance(lines.begin(), lines.end()), 3);
 }
 
 TEST_F(WorldTest, AFailingHookIsLoggedAndTheFrameGoesOn) {

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
 #include "engine/services/Application.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -19,8 +20,43 @@ TEST(LogTest, TheFileStartsEmptyAndHoldsOneEntryALine) {
   ASSERT_TRUE(log.OpenFile(dir / "game.log"));
   log.Write("first");
   log.Write("second\nstill second");
-  EXPECT_EQ(testing_support::ReadBytes(dir / "game.log"), "first\nsecond still second\n");
+  EXPECT_EQ(testing_support::ReadBytes(dir / "game.log"), "first\nsecond\\nstill second\n");
 }
+
+// Entries carry bytes from outside (service answers, file names, scene texts): the file stays
+// valid UTF-8 and one entry a line, and every letter of every language reads as it came.
+struct EntryCase : testing_support::NamedCase {
+  std::string line;
+  std::string written;
+};
+
+class LogEntryTest : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(LogEntryTest, TheFileAndTheLatestEntriesShowTheEntryEscaped) {
+  testing_support::TempDir dir;
+  engine::Log log;
+  ASSERT_TRUE(log.OpenFile(dir / "game.log"));
+  log.Write(GetParam().line);
+  EXPECT_EQ(testing_support::ReadBytes(dir / "game.log"), GetParam().written + "\n");
+  EXPECT_EQ(*log.recent().begin(), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogEntryTest,
+    ::testing::Values(
+        EntryCase{"Russian", "Найдено 3 диалогов", "Найдено 3 диалогов"},
+        EntryCase{"ChineseAndJapanese", "翻译 ほんやく 번역", "翻译 ほんやく 번역"},
+        EntryCase{"AlreadyQuotedTextKeepsItsEscapes", "path 'a\\x1bb'", "path 'a\\x1bb'"},
+        EntryCase{"BrokenUtf8FromAService",
+                  "answer: \xff\xfe"
+                  "ok",
+                  "answer: \\xff\\xfeok"},
+        EntryCase{"CutInTheMiddleOfALetter", "Найд\xd0", "Найд\\xd0"},
+        EntryCase{"OverlongSlash", "..\xc0\xaf..", "..\\xc0\\xaf.."},
+        EntryCase{"TerminalEscape", "file \x1b[2Jname", "file \\x1b[2Jname"},
+        EntryCase{"CarriageReturnAndTab", "a\rb\tc", "a\\rb\\tc"},
+        EntryCase{"NulAndEightBitControl", std::string("a\0b\xc2\x85", 5), "a\\x00b\\xc2\\x85"}),
+    testing_support::CaseName{});
 
 TEST(LogTest, AFileThatCannotBeOpenedIsReported) {
   testing_support::TempDir dir;

@@ -35,13 +35,12 @@ struct Strip {
   float right = 200.0f;
 };
 
-// The components of a resting bird, wired to the borders and the template.
+// The components of a resting bird with its clips and any other fields.
 std::string BirdComponents(const std::string& clips, const std::string& extra = "") {
   return fmt::format(
       R"([{{"type": "Animator"}}, {{"type": "AudioSource"}},
           {{"type": "BoxCollider", "fields": {{"isTrigger": true, "size": [2, 2, 2]}}}},
-          {{"type": "Bird", "fields": {{"birdTemplate": {{"object": "BirdTemplate"}},
-                                       "clips": {}{}}}}}])",
+          {{"type": "Bird", "fields": {{"clips": {}{}}}}}])",
       clips, extra);
 }
 
@@ -49,8 +48,9 @@ std::string BirdComponents(const std::string& clips, const std::string& extra = 
 // resting at (0, 0.5, -0.1) and the template of replacement birds.
 std::string Level(const Strip& strip, const std::string& clips = R"(["chirp1", "chirp2"])",
                   const std::string& birdFields = "") {
-  const std::string borders =
-      R"(, "leftBorder": {"object": "Left"}, "rightBorder": {"object": "Right"})";
+  // The template's own bird needs no template: a copy is given the one it was made from.
+  const std::string wiring = R"(, "birdTemplate": {"object": "BirdTemplate"},
+      "leftBorder": {"object": "Left"}, "rightBorder": {"object": "Right"})";
   return fmt::format(
       R"({{"objects": [
         {{"name": "GameManager", "components": [{{"type": "GameManager",
@@ -61,7 +61,7 @@ std::string Level(const Strip& strip, const std::string& clips = R"(["chirp1", "
         {{"name": "Right", "position": [{}, -3, 9]}},
         {{"name": "Bird", "position": [0, 0.5, -0.1], "components": {}}}],
        "templates": [{{"name": "BirdTemplate", "components": {}}}]}})",
-      kAway, strip.left, strip.right, BirdComponents(clips, borders + birdFields),
+      kAway, strip.left, strip.right, BirdComponents(clips, wiring + birdFields),
       BirdComponents(clips));
 }
 

@@ -217,4 +217,33 @@ TEST_F(SoupTest, TheRandomReactionOfAnEmptyListDoesNothing) {
   EXPECT_EQ(Said("fail"), 1);
 }
 
+// A copy of a puzzle in play (a spawner's template, a duplicated shelf) draws an order of its
+// own when it starts, from an empty list, rather than adding to the order it was copied with.
+TEST_F(SoupTest, ACopyOfAStartedPuzzleDrawsItsOwnOrder) {
+  Soup& soup = MakeSoup(0, 2);
+  Step();
+  ASSERT_EQ(soup.rightSequence.size(), 2u);
+  engine::GameObject* copy = world.Instantiate(soup.gameObject());
+  Step();
+  const Soup& copied = *copy->GetComponent<Soup>();
+  std::vector<int> order(copied.rightSequence.begin(), copied.rightSequence.end());
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ(order, (std::vector<int>{0, 1}));
+}
+
+// Offered before it has started (its order not drawn yet), a puzzle set up in code with an item
+// past its sprites refuses the offer instead of reading past them.
+TEST(SoupBeforeStartTest, AnItemPastTheSpritesIsRefusedInTheLog) {
+  testing_support::RegisterTestTypes();
+  engine::World world;
+  auto* soup = world.CreateObject("Soup")->AddComponent<Soup>();
+  for (const char* name : {"bowl_a", "bowl_b", "bowl_c"}) soup->sprites.push_back(MakeSprite(name));
+  soup->rightSequence.push_back(5);
+  auto* shown = world.CreateObject("Item")->AddComponent<engine::SpriteRenderer>();
+  shown->sprite = soup->sprites[0];
+  testing_support::CallByName(*soup, "Check", engine::Value(shown->ref()));
+  EXPECT_TRUE(world.log().Contains("item 5 of the order is not one of the 3 sprites"));
+  EXPECT_EQ(soup->cur, 0);
+}
+
 }  // namespace

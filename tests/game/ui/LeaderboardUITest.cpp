@@ -98,14 +98,26 @@ struct LayoutCase : testing_support::NamedCase {
 class LeaderboardLayoutTest : public LeaderboardUITest,
                               public ::testing::WithParamInterface<LayoutCase> {};
 
-// The panel starts, then an event list asks for a layout; the next frame shows it.
+// The public layout is asked for by event lists; the others only by the panel's own timed
+// calls, the one way a scene's game reaches them.
+void AskFor(LeaderboardUI& board, const std::string& op) {
+  const engine::OperationInfo* info = board.type().FindOperation(op);
+  ASSERT_NE(info, nullptr) << op;
+  if (info->isPrivate) {
+    board.Invoke(op, 0.0f);
+  } else {
+    testing_support::CallByName(board, op);
+  }
+}
+
+// The panel starts, then it is asked for a layout; the next frame shows it.
 TEST_P(LeaderboardLayoutTest, ShowsTheLayoutsRows) {
   const LayoutCase& c = GetParam();
   LeaderboardUI& board = Build();
   board.globalUsers = c.global;
   board.aroundUsers = c.around;
   world.Frame(0.02f);
-  testing_support::CallByName(board, c.op);
+  AskFor(board, c.op);
   world.Frame(0.02f);
   EXPECT_FALSE(world.log().Contains("error in")) << LogText(world);
   EXPECT_EQ(image->sprite.name, c.sprite);
@@ -169,7 +181,8 @@ TEST_F(LeaderboardUITest, AShortPanelFillsWhatRowsItHas) {
   board.globalUsers = Numbered(5, "G");
   board.aroundUsers = Numbered(5, "A");
   world.Frame(0.02f);
-  testing_support::CallByName(board, "RefreshLikeAround");
+  AskFor(board, "RefreshLikeAround");
+  world.Frame(0.02f);
   EXPECT_EQ(Texts(board.userRaws), (Rows{"Top 3", "1. G1", "2. G2"}));
   testing_support::CallByName(board, "Refresh");
   EXPECT_EQ(Texts(board.userRaws), (Rows{"Top 9", "1. G1", "2. G2"}));
