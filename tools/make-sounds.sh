@@ -9,7 +9,7 @@
 # Needs sox and espeak-ng (Debian: apt-get install sox espeak-ng); the game itself only reads
 # the files. Every run writes the same bytes: sox runs with repeatable random numbers (-R, which
 # also fixes the Ogg stream's serial number) and without dither (-D), and espeak-ng is
-# deterministic.
+# deterministic (other versions of the tools may write other bytes).
 set -euo pipefail
 export LC_ALL=C
 
@@ -25,6 +25,13 @@ if [[ ${1:-} == --check ]]; then
     name=$(basename "$file")
     if ! cmp -s "$file" "$shipped/$name"; then
       echo "content/sounds/$name differs from what tools/make-sounds.sh makes" >&2
+      status=1
+    fi
+  done
+  for file in "$shipped"/*; do
+    name=$(basename "$file")
+    if [[ ! -e $fresh/$name ]]; then
+      echo "content/sounds/$name is not made by tools/make-sounds.sh" >&2
       status=1
     fi
   done
@@ -325,43 +332,49 @@ semitones() {
   echo $((base + shift + (rest - 4) * 12))
 }
 
-# tones NOTE+NOTE...: synth's tone arguments for an instrument's wave, one tone a channel.
+# tones WAVE NOTE+NOTE...: sets tone_args to synth's tones for the notes, one tone a channel.
+tone_args=()
 tones() {
-  local wave=$1 note
-  local IFS=+
-  for note in $2; do printf '%s %%%s ' "$wave" "$(semitones "$note")"; done
+  local wave=$1 note semitone notes
+  IFS=+ read -ra notes <<<"$2"
+  tone_args=()
+  for note in "${notes[@]}"; do
+    semitone=$(semitones "$note")
+    tone_args+=("$wave" "%$semitone")
+  done
 }
 
 # Instruments: instrument NOTES SAMPLES OUT. Chords come in as channels, mixed down to one.
-channels() { local IFS=+; set -- $1; echo $#; }
 instrument_pluck() {
-  sx -r "$rate" -c "$(channels "$1")" -n "${float[@]}" "$3" synth "${2}s" $(tones pluck "$1") \
+  tones pluck "$1"
+  sx -r "$rate" -c $((${#tone_args[@]} / 2)) -n "${float[@]}" "$3" synth "${2}s" "${tone_args[@]}" \
     remix - fade q 0.003 "${2}s" 0.04
 }
 instrument_square() {
-  sx -r "$rate" -c "$(channels "$1")" -n "${float[@]}" "$3" synth "${2}s" $(tones square "$1") \
+  tones square "$1"
+  sx -r "$rate" -c $((${#tone_args[@]} / 2)) -n "${float[@]}" "$3" synth "${2}s" "${tone_args[@]}" \
     remix - lowpass 3000 fade t 0.004 "${2}s" "$(($2 * 7 / 10))s"
 }
 instrument_bass() {
-  sx -n "${float[@]}" "$3" synth "${2}s" $(tones square "$1") lowpass 700 lowpass 700 \
+  tones square "$1"
+  sx -n "${float[@]}" "$3" synth "${2}s" "${tone_args[@]}" lowpass 700 lowpass 700 \
     fade t 0.004 "${2}s" "$(($2 * 6 / 10))s"
 }
-# Drums ignore the note: kick, snare, closed hat, shaker.
-fit() { echo pad 0 "${1}s" trim 0 "${1}s"; }
-instrument_kick() {
-  sx -n "${float[@]}" "$3" synth 0.16 sine 150/42 fade q 0.002 0.16 0.15 $(fit "$2")
+# Drums ignore the note: kick, snare, closed hat, shaker. hit SAMPLES OUT SECONDS SYNTH...: a
+# hit of the seconds, then silence up to the samples.
+hit() {
+  local samples=$1 file=$2 seconds=$3
+  shift 3
+  sx -n "${float[@]}" "$file" synth "$seconds" "$@" pad 0 "${samples}s" trim 0 "${samples}s"
 }
+instrument_kick() { hit "$2" "$3" 0.16 sine 150/42 fade q 0.002 0.16 0.15; }
 instrument_snare() {
-  sx -n "${float[@]}" "$3.noise.wav" synth 0.14 whitenoise bandpass 1800 0.7q fade q 0.001 0.14 0.13
-  sx -n "${float[@]}" "$3.body.wav" synth 0.08 sine 190/140 fade q 0.001 0.08 0.07
-  sx -m -v 1 "$3.noise.wav" -v 0.8 "$3.body.wav" "${float[@]}" "$3" $(fit "$2")
+  hit "$2" "$3.noise.wav" 0.14 whitenoise bandpass 1800 0.7q fade q 0.001 0.14 0.13
+  hit "$2" "$3.body.wav" 0.08 sine 190/140 fade q 0.001 0.08 0.07
+  sx -m -v 1 "$3.noise.wav" -v 0.8 "$3.body.wav" "${float[@]}" "$3"
 }
-instrument_hat() {
-  sx -n "${float[@]}" "$3" synth 0.04 whitenoise highpass 7000 fade q 0.001 0.04 0.035 $(fit "$2")
-}
-instrument_shaker() {
-  sx -n "${float[@]}" "$3" synth 0.07 whitenoise highpass 4500 fade h 0.025 0.07 0.045 $(fit "$2")
-}
+instrument_hat() { hit "$2" "$3" 0.04 whitenoise highpass 7000 fade q 0.001 0.04 0.035; }
+instrument_shaker() { hit "$2" "$3" 0.07 whitenoise highpass 4500 fade h 0.025 0.07 0.045; }
 
 # part NAME INSTRUMENT STEP_SAMPLES STEPS TOKENS...: the part rendered, refused unless it lasts
 # STEPS steps.
@@ -428,12 +441,14 @@ part menu.tune pluck $menu_step 192 \
   G5:2 F5:2 E5:2 D5:2 B4:4 D5:4 \| C5:4 E5:4 G5:4 E5:4 \| D5:4 B4:2 G4:2 -:8
 # A bar of bass: root, fifth, root, octave, fifth; bounced.
 bass_bar() { echo "$1:4 $2:2 $1:2 $3:4 $2:4"; }
+# shellcheck disable=SC2046 # each bar prints its tokens, to be split into words
 part menu.bass bass $menu_step 192 \
   $(bass_bar C3 G3 C4) $(bass_bar A2 E3 A3) $(bass_bar F2 C3 F3) $(bass_bar G2 D3 G3) \
   $(bass_bar C3 G3 C4) $(bass_bar A2 E3 A3) $(bass_bar D3 A3 D4) $(bass_bar G2 D3 G3) \
   $(bass_bar F2 C3 F3) $(bass_bar G2 D3 G3) $(bass_bar C3 G3 C4) $(bass_bar G2 D3 G3)
 # Chords on the off-beats.
 chord_bar() { echo "-:2 $1:2 -:2 $1:2 -:2 $1:2 -:2 $1:2"; }
+# shellcheck disable=SC2046 # each bar prints its tokens, to be split into words
 part menu.chords pluck $menu_step 192 \
   $(chord_bar C4+E4+G4) $(chord_bar C4+E4+A4) $(chord_bar C4+F4+A4) $(chord_bar B3+D4+G4) \
   $(chord_bar C4+E4+G4) $(chord_bar C4+E4+A4) $(chord_bar D4+F4+A4) $(chord_bar B3+D4+G4) \
@@ -456,6 +471,7 @@ part level.tune square $level_step 256 \
   B4:2 E5:2 G#5:2 B5:2 E6:4 D6:4 \| B5:2 G#5:2 E5:2 D5:2 B4:4 G#4:4
 # A bar of bass in eighths: root, root, octave, root, root, root, octave, fifth.
 drive_bar() { echo "$1:2 $1:2 $2:2 $1:2 $1:2 $1:2 $2:2 $3:2"; }
+# shellcheck disable=SC2046 # each bar prints its tokens, to be split into words
 part level.bass bass $level_step 256 \
   $(drive_bar A2 A3 E3) $(drive_bar F2 F3 C3) $(drive_bar C3 C4 G3) $(drive_bar G2 G3 D3) \
   $(drive_bar A2 A3 E3) $(drive_bar F2 F3 C3) $(drive_bar C3 C4 G3) $(drive_bar E2 E3 B2) \
