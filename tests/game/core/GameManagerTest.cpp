@@ -67,7 +67,7 @@ TEST_F(GameManagerTest, FirstLaunchUsesDefaultsAndWritesOnlyAtQuit) {
   EXPECT_EQ(gm.data.fontSize, 72);
   EXPECT_TRUE(Shown("FirstLaunchMessage"));
   EXPECT_FALSE(Shown("Logo"));
-  EXPECT_FLOAT_EQ(Volume("SFX"), -25.0f);  // the straight curve: step 5 is halfway
+  EXPECT_FLOAT_EQ(Volume("SFX"), -6.0f);  // the menu's curve: step 5 is 0.88 of the way up
   EXPECT_FALSE(std::filesystem::exists(dir / "savedata.poop"));
 
   world.Quit();
