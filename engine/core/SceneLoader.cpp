@@ -337,4 +337,13 @@ SceneBuild BuildScene(World& world, std::string_view json, const std::string& fi
   return SceneBuilder(world, fileLabel).Build(json);
 }
 
+SceneBuild BuildPrefabAlone(World& world, const std::string& prefab, const std::string& fileLabel) {
+  Json instance = Json::object();
+  instance["name"] = prefab;
+  instance["prefab"] = prefab;
+  Json scene = Json::object();
+  scene["objects"] = Json::array({instance});
+  return BuildScene(world, scene.dump(), fileLabel);
+}
+
 }  // namespace engine

@@ -26,5 +26,8 @@ struct SceneBuild {
 // type, field, operation or reference is an error that names the file, the object path and the
 // field; then nothing of the scene is kept.
 SceneBuild BuildScene(World& world, std::string_view json, const std::string& fileLabel);
+// Builds a scene of one instance of the prefab, named after it, as the scene checker looks at a
+// prefab that no scene instances.
+SceneBuild BuildPrefabAlone(World& world, const std::string& prefab, const std::string& fileLabel);
 
 }  // namespace engine
