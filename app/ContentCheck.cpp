@@ -32,6 +32,10 @@ std::vector<std::string> JsonNames(const fs::path& folder) {
   return names;
 }
 
+std::string Count(std::size_t n, const char* thing) {
+  return fmt::format("{} {}{}", n, thing, n == 1 ? "" : "s");
+}
+
 class Checker {
  public:
   explicit Checker(const fs::path& content) {
@@ -70,19 +74,16 @@ class Checker {
 
   int Summary(std::ostream& out) const {
     for (const std::string& problem : problems_) out << problem << '\n';
-    out << fmt::format("checked {} scenes and {} prefabs ({} on their own): ", scenes_,
-                       used_.size() + alone_, alone_);
-    if (problems_.empty()) {
-      out << "no problems\n";
-      return 0;
-    }
-    out << fmt::format("{} {}\n", problems_.size(), problems_.size() == 1 ? "problem" : "problems");
-    return 1;
+    out << fmt::format("checked {} and {} ({} on their own): {}\n", Count(scenes_, "scene"),
+                       Count(checked_.size(), "prefab"), alone_,
+                       problems_.empty() ? "no problems" : Count(problems_.size(), "problem"));
+    return problems_.empty() ? 0 : 1;
   }
 
  private:
   void Report(const engine::SceneBuild& build, const std::string& file, bool piece) {
-    used_.insert(build.prefabs.begin(), build.prefabs.end());
+    checked_.insert(build.prefabs.begin(), build.prefabs.end());
+    if (!piece) used_.insert(build.prefabs.begin(), build.prefabs.end());
     if (build.error) {
       problems_.push_back(*build.error);
       return;
@@ -95,8 +96,9 @@ class Checker {
 
   engine::World world_;
   std::vector<std::string> problems_;
-  std::set<std::string> used_;  // prefab files the scenes instance
-  int scenes_ = 0;
+  std::set<std::string> used_;     // prefab files the scenes instance
+  std::set<std::string> checked_;  // every prefab file loaded
+  std::size_t scenes_ = 0;
   std::size_t alone_ = 0;
 };
 
