@@ -64,6 +64,10 @@ const char* Usage() {
          "  --ca-file FILE       trust the certificates in FILE too, for a self-hosted service\n"
          "  --stats              print the median and 95th percentile frame times at exit\n"
          "  --list-operations    print every operation reachable by name, then exit\n"
+         "  --check [SCENE...]   load the scenes (all of content/scenes when none is named),\n"
+         "                       their prefabs and templates, and the prefabs no scene uses,\n"
+         "                       without playing; report every load error and every name the\n"
+         "                       game will look up and not find, then exit (1 if any)\n"
          "  --help               print this text\n";
 }
 
@@ -140,6 +144,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
     } else if (arg == "--list-operations") {
       o.listOperations = true;
+    } else if (arg == "--check") {
+      o.check = true;
+    } else if (o.check && !arg.starts_with("-")) {
+      o.checkScenes.push_back(arg);
     } else if (auto it = withValue.find(arg); it != withValue.end()) {
       if (i + 1 >= args.size()) {
         result.error = arg + " needs a value";

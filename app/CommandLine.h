@@ -28,6 +28,9 @@ struct Options {
   bool stats = false;
   bool help = false;
   bool listOperations = false;
+  // --check [SCENE...]: the scenes to check, all of them when none is named.
+  bool check = false;
+  std::vector<std::string> checkScenes;
 };
 
 struct ParseResult {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 
+#include "app/ContentCheck.h"
 #include "app/FrameLoop.h"
 #include "app/OffscreenScreenshot.h"
 #include "engine/AssetManifest.h"
@@ -92,6 +93,7 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
     for (const std::string& name : engine::Registry::Get().OperationNames()) out << name << '\n';
     return 0;
   }
+  if (options_.check) return CheckContent(ContentFolder(), options_.checkScenes, out);
   engine::World world;
   world.SetSceneFolder(ContentFolder() / "scenes");
   world.folders() = engine::DataFolders(options_.dataDir, options_.appDataDir);

@@ -231,6 +231,16 @@ class TypeBuilder {
     return *this;
   }
 
+  // What the component will look up by name once it runs, for the scene checker.
+  template <class C>
+  TypeBuilder& Needs(void (C::*fn)(SceneNeeds&) const) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.needs = [fn](const Component& c, SceneNeeds& needs) {
+      (static_cast<const T&>(c).*fn)(needs);
+    };
+    return *this;
+  }
+
   // An operation with a body of its own (static operations, setters of engine state).
   TypeBuilder& Op(std::string name, ArgKind arg, std::function<void(T&, const Value&)> body) {
     return Add(std::move(name), arg,

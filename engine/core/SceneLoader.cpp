@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/PrefabExpander.h"
 #include "engine/core/Quote.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneNesting.h"
@@ -63,12 +64,14 @@ struct BuiltComponent {
 // Friend of the world: builds the staged tree of one scene.
 class SceneBuilder {
  public:
-  SceneBuilder(World& world, const std::string& file) : world_(world), file_(file) {}
+  SceneBuilder(World& world, const std::string& file)
+      : world_(world), file_(file), prefabs_(world.prefabFolder(), kMaxDepth) {}
 
   SceneBuild Build(std::string_view text) {
     SceneBuild out;
     try {
-      const Json root = Parse(text);
+      Json root = Parse(text);
+      ExpandPrefabs(root);
       const Json& objects = Member(root, "objects", "");
       if (!objects.is_array()) Fail("", "\"objects\" must be an array");
       CheckKeys(root, {"objects", "templates"}, "");
@@ -85,13 +88,15 @@ class SceneBuilder {
       out.templates.clear();
       out.error = e.what();
     }
+    out.prefabs = prefabs_.files();
     return out;
   }
 
  private:
   [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
     if (path.empty()) throw SceneError(fmt::format("{}: {}", file_, what));
-    throw SceneError(fmt::format("{}: object {}: {}", file_, Quote(path), what));
+    throw SceneError(
+        fmt::format("{}: object {}: {}{}", file_, Quote(path), what, prefabs_.Where(path)));
   }
 
   // The builder walks the tree recursively, so deeply nested input is refused before it is
@@ -229,6 +234,7 @@ class SceneBuilder {
     const TypeInfo& type = p.component->type();
     LoadContext ctx{world_.assets(), [this](std::string_view path) { return Resolve(path); }};
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+      scope_ = prefabs_.ScopeOf(*it);
       const std::string where = fmt::format("component '{}', field {}", type.name, Quote(it.key()));
       const FieldInfo* field = type.FindField(it.key());
       if (!field) Fail(p.path, where + ": no such field");
@@ -292,9 +298,11 @@ class SceneBuilder {
     }
   }
 
-  Ref<GameObject> Resolve(std::string_view path) const {
+  // A path written in a prefab starts at the prefab's root, which is the instance here.
+  Ref<GameObject> Resolve(std::string_view written) const {
+    const std::string path = PrefabExpander::ScenePath(scope_, written);
     CheckUnambiguous(path);
-    auto it = paths_.find(std::string(path));
+    auto it = paths_.find(path);
     return it == paths_.end() ? Ref<GameObject>() : it->second->ref();
   }
 
@@ -354,16 +362,35 @@ class SceneBuilder {
     }
   }
 
+  void ExpandPrefabs(Json& root) {
+    try {
+      prefabs_.Expand(root);
+    } catch (const PrefabError& e) {
+      Fail(e.path, e.what());
+    }
+  }
+
   World& world_;
   const std::string& file_;
   std::map<std::string, std::shared_ptr<GameObject>> paths_;
   std::set<std::string> twins_;  // paths that name more than one object
   std::vector<PendingComponent> pending_;
   std::vector<BuiltComponent> built_;
+  PrefabExpander prefabs_;
+  const PrefabScope* scope_ = nullptr;  // of the field value being set
 };
 
 SceneBuild BuildScene(World& world, std::string_view json, const std::string& fileLabel) {
   return SceneBuilder(world, fileLabel).Build(json);
+}
+
+SceneBuild BuildPrefabAlone(World& world, const std::string& prefab, const std::string& fileLabel) {
+  Json instance = Json::object();
+  instance["name"] = prefab;
+  instance["prefab"] = prefab;
+  Json scene = Json::object();
+  scene["objects"] = Json::array({instance});
+  return BuildScene(world, scene.dump(), fileLabel);
 }
 
 }  // namespace engine

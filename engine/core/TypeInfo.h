@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class SceneNeeds;
+
 // What a field conversion may consult while a scene or a copy is being built.
 struct LoadContext {
   const Assets& assets;
@@ -98,6 +100,9 @@ struct TypeInfo {
   // Throws FieldError for settings that cannot work together, so that scenes refuse them when
   // they load; empty when any settings do.
   std::function<void(const Component&)> check;
+  // Tells the scene checker what the component will look up by name once it runs; empty when
+  // it looks up nothing by name.
+  std::function<void(const Component&, SceneNeeds&)> needs;
 
   bool IsA(const TypeInfo& other) const;
   const FieldInfo* FindField(std::string_view field) const;

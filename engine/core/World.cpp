@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/core/Cloner.h"
+#include "engine/core/FileName.h"
 #include "engine/core/Quote.h"
 #include "engine/core/SceneLoader.h"
 
@@ -520,22 +521,16 @@ namespace {
 
 // A scene name is a file name inside the scene folder: nothing in it may lead out of that folder.
 std::optional<std::string> SceneNameError(std::string_view name) {
-  const char* why = nullptr;
-  if (name.empty()) {
-    why = "it is empty";
-  } else if (name.find_first_of("/\\") != std::string_view::npos) {
-    why = "it holds a path separator";
-  } else if (name.find("..") != std::string_view::npos) {
-    why = "it holds \"..\"";
-  } else if (std::any_of(name.begin(), name.end(),
-                         [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
-    why = "it holds a control character";
-  }
+  const std::optional<std::string> why = WhyNotAFileName(name);
   if (!why) return std::nullopt;
-  return fmt::format("refused scene name {}: {}", Quote(name), why);
+  return fmt::format("refused scene name {}: {}", Quote(name), *why);
 }
 
 }  // namespace
+
+std::filesystem::path World::prefabFolder() const {
+  return (sceneFolder_ / ".." / "prefabs").lexically_normal();
+}
 
 void World::LoadScene(std::string name) {
   // Refused at once, so that an earlier request for a good scene still stands.

@@ -88,6 +88,8 @@ class World {
   // Scenes: loaded from <sceneFolder>/<name>.json at the end of the frame.
   void SetSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
   const std::filesystem::path& sceneFolder() const { return sceneFolder_; }
+  // Prefabs are <prefabFolder>/<name>.json, in "prefabs" beside the scene folder.
+  std::filesystem::path prefabFolder() const;
   void LoadScene(std::string name);
   // Loads at once; gives the error, if any, and keeps the current scene then. Refused inside a
   // frame, which would lose the objects it walks.

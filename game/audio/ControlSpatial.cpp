@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -19,6 +20,7 @@ constexpr float kDefaultMax = 20.0f;
 // Untouched defaults mean "flat around the listener": a wider flat zone than 2 units suits
 // the side view.
 constexpr float kDefaultFlatZone = 10.0f;
+constexpr const char* kPlayer = "Player";
 
 }  // namespace
 
@@ -31,11 +33,16 @@ void ControlSpatial::Register() {
       .Field("coef", &ControlSpatial::coef)
       .Field("player", &ControlSpatial::player)
       .Field("a", &ControlSpatial::a)
-      .Op("SetTarget", &ControlSpatial::SetTarget);
+      .Op("SetTarget", &ControlSpatial::SetTarget)
+      .Needs(&ControlSpatial::Needs);
+}
+
+void ControlSpatial::Needs(engine::SceneNeeds& needs) const {
+  needs.Object(kPlayer);
 }
 
 void ControlSpatial::Start() {
-  SetTarget(world().Find("Player"));
+  SetTarget(world().Find(kPlayer));
   auto* source = GetComponent<engine::AudioSource>();
   if (!source) {
     throw std::runtime_error(

@@ -19,6 +19,7 @@ class ControlSpatial : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void Update() override;
   void SetTarget(engine::GameObject* target);
 };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 // The camera's orthographic size at a depth scale of 1, where a layer keeps its own scale.
 constexpr float kBaseOrthographicSize = 10.8f;
+constexpr const char* kMainCamera = "Main Camera";
 
 }  // namespace
 
@@ -28,11 +30,16 @@ void Background::Register() {
       .Field("zeroSelfPosition", &Background::zeroSelfPosition)
       .Field("zeroSelfScale", &Background::zeroSelfScale)
       .Field("distant", &Background::distant)
-      .Op("SetDistant", &Background::SetDistant);
+      .Op("SetDistant", &Background::SetDistant)
+      .Needs(&Background::Needs);
+}
+
+void Background::Needs(engine::SceneNeeds& needs) const {
+  needs.Object(kMainCamera);
 }
 
 void Background::Awake() {
-  engine::GameObject* camera = world().Find("Main Camera");
+  engine::GameObject* camera = world().Find(kMainCamera);
   if (!camera) throw std::runtime_error("there is no \"Main Camera\" to follow");
   mainCamera = camera->ref();
   Rebase();

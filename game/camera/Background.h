@@ -19,6 +19,7 @@ class Background : public engine::Component {
   static void Register();
 
   void Awake() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void LateUpdate() override;
 
   void SetDistant(float f);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,6 +17,8 @@ namespace {
 
 // How much more room, as a share of half the screen's width, the other side must have.
 constexpr float kClearlyMore = 0.2f;
+constexpr const char* kMainCamera = "Main Camera";
+constexpr const char* kCanvas = "Canvas";
 
 }  // namespace
 
@@ -24,12 +27,18 @@ void CloudController::Register() {
       .Register<CloudController>("CloudController")
       .Field("mainCamera", &CloudController::mainCamera)
       .Field("cameraHalfWidth", &CloudController::cameraHalfWidth)
-      .Field("flag", &CloudController::flag);
+      .Field("flag", &CloudController::flag)
+      .Needs(&CloudController::Needs);
 }
 
 // The width is measured once: a later zoom does not move the flip margin.
+void CloudController::Needs(engine::SceneNeeds& needs) const {
+  needs.Object(kMainCamera);
+  needs.Child(gameObject(), kCanvas);
+}
+
 void CloudController::Start() {
-  engine::GameObject* object = world().Find("Main Camera");
+  engine::GameObject* object = world().Find(kMainCamera);
   engine::Camera* camera = object ? object->GetComponent<engine::Camera>() : nullptr;
   if (!camera) throw std::runtime_error("there is no camera on \"Main Camera\"");
   mainCamera = camera->ref<engine::Camera>();
@@ -56,7 +65,7 @@ void CloudController::Update() {
 
 // Everything is found before anything changes, so a cloud missing a part never half-flips.
 void CloudController::Flip() {
-  engine::GameObject* canvas = gameObject().FindChild("Canvas");
+  engine::GameObject* canvas = gameObject().FindChild(kCanvas);
   if (!canvas) throw std::runtime_error("the cloud has no child \"Canvas\"");
   auto* rect = canvas->GetComponent<engine::RectTransform>();
   if (!rect) throw std::runtime_error("the cloud's \"Canvas\" has no rectangle");

@@ -20,6 +20,7 @@ class CloudController : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void Update() override;
 
  private:

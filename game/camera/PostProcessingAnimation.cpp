@@ -1,10 +1,12 @@
 #include "game/camera/PostProcessingAnimation.h"
 
+#include <array>
 #include <glm/common.hpp>
 #include <memory>
 #include <stdexcept>
 
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -20,6 +22,7 @@ namespace {
 // Seconds from the game over to the sign, and from the sign to its buttons.
 constexpr float kSignDelay = 2.25f;
 constexpr float kButtonsDelay = 4.0f;
+constexpr std::array<const char*, 2> kSignButtons = {"ReloadB (1)", "MenuB (1)"};
 
 engine::GameObject& RequireChild(engine::GameObject& parent, const char* name) {
   engine::GameObject* child = parent.FindChild(name);
@@ -50,7 +53,8 @@ void PostProcessingAnimation::Register() {
       .Op("SetBlackBackground", &PostProcessingAnimation::SetBlackBackground)
       .Op("ReturnBackground", &PostProcessingAnimation::ReturnBackground)
       .Op("WastedSign", &PostProcessingAnimation::WastedSign)
-      .Op("WastedSignHelper", &PostProcessingAnimation::WastedSignHelper);
+      .Op("WastedSignHelper", &PostProcessingAnimation::WastedSignHelper)
+      .Needs(&PostProcessingAnimation::Needs);
 }
 
 void PostProcessingAnimation::Start() {
@@ -132,10 +136,14 @@ void PostProcessingAnimation::WastedSign() {
   Invoke("WastedSignHelper", kButtonsDelay);
 }
 
+void PostProcessingAnimation::Needs(engine::SceneNeeds& needs) const {
+  if (!wasted) return;
+  for (const char* button : kSignButtons) needs.Child(*wasted, button);
+}
+
 void PostProcessingAnimation::WastedSignHelper() {
   engine::GameObject& sign = RequireWasted();
-  RequireChild(sign, "ReloadB (1)").SetActive(true);
-  RequireChild(sign, "MenuB (1)").SetActive(true);
+  for (const char* button : kSignButtons) RequireChild(sign, button).SetActive(true);
 }
 
 void PostProcessingAnimation::CreateQuadFrom(engine::GameObject& quad, float width, float height) {

@@ -36,6 +36,7 @@ class PostProcessingAnimation : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void Update() override;
 
   void GameOver();

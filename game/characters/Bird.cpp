@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/core/GameManager.h"
@@ -20,6 +21,7 @@ constexpr float kScale = 1.5f;
 constexpr float kMinSpeed = 30.0f;
 constexpr float kMaxSpeed = 50.0f;
 constexpr float kReplaceDelay = 2.0f;
+constexpr const char* kPlayer = "Player";
 // Replacement birds rest low, just in front of the scenery.
 constexpr float kRestLow = 0.5f;
 constexpr float kRestHigh = 1.0f;
@@ -46,7 +48,12 @@ void Bird::Register() {
       .Field("clips", &Bird::clips)
       .Field("animator", &Bird::animator)
       .Op("FlyAway", &Bird::FlyAway)
-      .Op("DestroyObject", &Bird::DestroyObject);
+      .Op("DestroyObject", &Bird::DestroyObject)
+      .Needs(&Bird::Needs);
+}
+
+void Bird::Needs(engine::SceneNeeds& needs) const {
+  needs.Object(kPlayer);
 }
 
 void Bird::Start() {
@@ -84,7 +91,7 @@ void Bird::FlyAway() {
 void Bird::DestroyObject() {
   engine::GameObject& original = Require(birdTemplate, "bird template");
   if (!original.GetComponent<Bird>()) throw std::runtime_error("the bird template has no Bird");
-  engine::GameObject* player = world().Find("Player");
+  engine::GameObject* player = world().Find(kPlayer);
   if (!player) throw std::runtime_error("there is no \"Player\" to keep the new bird away from");
   const glm::vec3 place = ReplacementPlace(player->transform().position());
   engine::GameObject* copy = world().Instantiate(original, place, original.transform().rotation());

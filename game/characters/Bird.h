@@ -28,6 +28,7 @@ class Bird : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void OnTriggerEnter(engine::BoxCollider& other) override;
 
   void FlyAway();

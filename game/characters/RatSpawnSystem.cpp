@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/SpriteRenderer.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kRatName = "Rat";
 constexpr const char* kLeftCorner = "leftRatPos";
 constexpr const char* kRightCorner = "rightRatPos";
+constexpr const char* kPlayer = "Player";
 constexpr float kMinDistanceFromPlayer = 20.0f;
 // When every room lies near the player no draw is ever far enough, so the search stops after
 // this many draws and takes the farthest.
@@ -55,7 +57,8 @@ void RatSpawnSystem::Register() {
       .Op("Disable", &RatSpawnSystem::Disable)
       .Op("Handler", &RatSpawnSystem::Handler)
       .RoutineOp("ToHole", &RatSpawnSystem::ToHole)
-      .Check(&RatSpawnSystem::CheckSettings);
+      .Check(&RatSpawnSystem::CheckSettings)
+      .Needs(&RatSpawnSystem::Needs);
 }
 
 // Without holes, a picture, an item or a speed no rat could be placed, seen, startled or reach
@@ -66,6 +69,16 @@ void RatSpawnSystem::CheckSettings() const {
   if (!item) throw engine::FieldError("\"item\" is not set");
   if (!(ratSpeed > 0.0f)) {
     throw engine::FieldError(fmt::format("\"ratSpeed\" {} is not above 0", ratSpeed));
+  }
+}
+
+void RatSpawnSystem::Needs(engine::SceneNeeds& needs) const {
+  needs.Object(kPlayer);
+  for (const auto& hole : holePositions) {
+    const engine::GameObject* room = hole ? hole->parent() : nullptr;
+    if (!room) continue;
+    needs.Child(*room, kLeftCorner);
+    needs.Child(*room, kRightCorner);
   }
 }
 
@@ -89,7 +102,7 @@ void RatSpawnSystem::Handler(const std::string& message) {
 // Everything the rat needs is found before any of it is built, so a spawn that fails leaves
 // nothing behind.
 void RatSpawnSystem::Spawn() {
-  engine::GameObject* player = world().Find("Player");
+  engine::GameObject* player = world().Find(kPlayer);
   if (!player) throw std::runtime_error("there is no \"Player\" to keep the rat away from");
   if (!item) throw std::runtime_error("the rat's item is gone");
   const Place place = ChoosePlace(player->transform().position());

@@ -28,6 +28,7 @@ class RatSpawnSystem : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
 
   void Disable();
   void Handler(const std::string& message);

@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Text.h"
@@ -262,6 +263,10 @@ Routine GameManager::DestroyLater(Ref<GameObject> obj, float time) {
 
 namespace {
 
+constexpr const char* kPlayer = "Player";
+constexpr const char* kMainCamera = "Main Camera";
+constexpr const char* kCurtain = "Curtain";
+
 GameObject& Require(GameObject* object, std::string_view name) {
   if (!object) throw std::runtime_error(fmt::format("the scene has no object \"{}\"", name));
   return *object;
@@ -298,14 +303,14 @@ void GameManager::GameOver() {
     conversation->StopPhrase();
   }
   AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::LevelLost);
-  GameObject& player = Require(world().Find("Player"), "Player");
+  GameObject& player = Require(world().Find(kPlayer), kPlayer);
   for (GameObject* enemy : world().FindAllWithTag("enemy")) {
     if (auto* character = enemy->GetComponent<NPCController>()) character->GameOver(&player);
   }
   PlayerController* controller = player.GetComponent<PlayerController>();
   if (!controller) throw std::runtime_error("\"Player\" has no PlayerController");
   controller->GameOver();
-  GameObject& camera = Require(world().Find("Main Camera"), "Main Camera");
+  GameObject& camera = Require(world().Find(kMainCamera), kMainCamera);
   auto* effects = camera.GetComponent<PostProcessingAnimation>();
   if (!effects) throw std::runtime_error("\"Main Camera\" has no PostProcessingAnimation");
   effects->GameOver();
@@ -318,15 +323,23 @@ void GameManager::GameOver() {
 void GameManager::Complete() {
   AudioSystem::Get(world()).PlaySound(AudioSystem::Effect::LevelCompleted);
   data.curScore = SaveResults();
-  GameObject& camera = Require(world().Find("Main Camera"), "Main Camera");
-  Require(camera.FindChild("Curtain"), "Main Camera/Curtain").SetActive(true);
+  GameObject& camera = Require(world().Find(kMainCamera), kMainCamera);
+  Require(camera.FindChild(kCurtain), "Main Camera/Curtain").SetActive(true);
   PauseMenu& menu = RequireMenu(world());
   menu.SetClockColor(glm::vec4(0.0f));
   menu.state = PauseMenu::FlowState::Complete;
-  GameObject* coefficient = menu.gameObject().FindChild("Stats/Coefficient");
+  GameObject* coefficient = menu.gameObject().FindChild(PauseMenu::kCoefficient);
   engine::Text* text = coefficient ? coefficient->GetComponent<engine::Text>() : nullptr;
-  if (!text) throw std::runtime_error("the PauseMenu has no text \"Stats/Coefficient\"");
+  if (!text) {
+    throw std::runtime_error(
+        fmt::format("the PauseMenu has no text \"{}\"", PauseMenu::kCoefficient));
+  }
   text->text = std::to_string(SaturatingInt(CalculateCoef() * 100.0f));
+}
+
+void GameManager::LevelNeeds(engine::SceneNeeds& needs) {
+  needs.Object(kPlayer);
+  if (const GameObject* camera = needs.Object(kMainCamera)) needs.Child(*camera, kCurtain);
 }
 
 float GameManager::CalculateCoef() const {

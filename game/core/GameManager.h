@@ -122,6 +122,9 @@ class GameManager : public engine::Component {
   // The end of a level: lost, or won and scored.
   void GameOver();
   void Complete();
+  // What the end of a level looks up by name in the level, for the scene checker: asked by the
+  // component that ends it.
+  static void LevelNeeds(engine::SceneNeeds& needs);
   void ResetVariable();
 
  private:

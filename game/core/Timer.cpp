@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/services/AdBridge.h"
 #include "game/core/ClockStop.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr float kOfferAt = 10.0f;       // seconds left when the extension is offered
 constexpr float kExtraSeconds = 50.0f;  // what a watched video buys
 constexpr float kAlarmBelow = 0.25f;    // fraction of the countdown that raises the alarm
+constexpr const char* kPlayer = "Player";
+constexpr const char* kOfferPanel = "Remake";
 
 }  // namespace
 
@@ -32,12 +35,13 @@ void Timer::Register() {
       .Field("ui", &Timer::ui)
       .Op("YesButten", &Timer::YesButten)
       .Op("NoButten", &Timer::NoButten)
-      .Op("AddTime", &Timer::AddTime);
+      .Op("AddTime", &Timer::AddTime)
+      .Needs(&Timer::Needs);
 }
 
 void Timer::Start() {
   if (IsLevelCountdown()) {
-    engine::GameObject* remake = world().Find("Remake");
+    engine::GameObject* remake = world().Find(kOfferPanel);
     if (!remake) throw std::runtime_error("no active object 'Remake' for the time offer");
     obj = remake->ref();
     remake->SetActive(false);
@@ -77,7 +81,11 @@ void Timer::AddTime() {
 }
 
 bool Timer::IsLevelCountdown() const {
-  return gameObject().name() == "Player";
+  return gameObject().name() == kPlayer;
+}
+
+void Timer::Needs(engine::SceneNeeds& needs) const {
+  if (IsLevelCountdown()) needs.Object(kOfferPanel);
 }
 
 void Timer::Offer() {

@@ -23,6 +23,7 @@ class Timer : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void Update() override;
 
   void YesButten();

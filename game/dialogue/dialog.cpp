@@ -10,6 +10,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/io/Utf16.h"
 #include "engine/physics/BoxCollider.h"
@@ -117,7 +118,8 @@ void dialog::Register() {
       .Op("StopPhrase", &dialog::StopPhrase)
       .Op("DestroyObject", &dialog::DestroyObject)
       .Op("DestroyComponent", &dialog::DestroyComponent)
-      .Check(&dialog::CheckSettings);
+      .Check(&dialog::CheckSettings)
+      .Needs(&dialog::Needs);
 }
 
 std::int32_t& dialog::slot(engine::World& world) {
@@ -169,6 +171,10 @@ void dialog::CheckSettings() const {
 }
 
 // ---- engine hooks --------------------------------------------------------------------------
+
+void dialog::Needs(engine::SceneNeeds& needs) const {
+  if (!rusPhrases.empty()) needs.Object(kPlayer);
+}
 
 void dialog::Start() {
   for (const auto& person : persons) {

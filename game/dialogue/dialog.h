@@ -49,6 +49,7 @@ class dialog : public engine::Component {
   void CheckSettings() const;
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void OnTriggerEnter(engine::BoxCollider& other) override;
   void OnTriggerExit(engine::BoxCollider& other) override;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/services/Application.h"
@@ -44,7 +45,8 @@ void InteractObject::Register() {
       .Op("ActionLatency", &InteractObject::ActionLatency)
       .Op("OnBlockLatency", &InteractObject::OnBlockLatency)
       .Op("ResetOutlineColor", &InteractObject::ResetOutlineColor)
-      .Op("EnableCollider", &InteractObject::EnableCollider);
+      .Op("EnableCollider", &InteractObject::EnableCollider)
+      .Needs(&InteractObject::Needs);
 }
 
 namespace {
@@ -52,6 +54,7 @@ namespace {
 // Icon template names by type value.
 constexpr std::array<const char*, 4> kIconNames = {"Иконка_дверь", "Иконка_диалоги", "Иконка_рука",
                                                    "Иконка_туалет"};
+constexpr const char* kPlayer = "Player";
 // How long a use of an `Other` object keeps new focus away, and a refusal keeps the zone off.
 constexpr float kActionWindow = 0.75f;
 constexpr float kReloadOffTime = 0.1f;
@@ -74,8 +77,14 @@ void InteractObject::Start() {
     engine::GameObject* found = world().Find(kIconNames[k]);
     icons[k] = found ? found->ref() : engine::Ref<engine::GameObject>{};
   }
-  engine::GameObject* found = world().Find("Player");
+  engine::GameObject* found = world().Find(kPlayer);
   player = found ? found->ref() : engine::Ref<engine::GameObject>{};
+}
+
+void InteractObject::Needs(engine::SceneNeeds& needs) const {
+  const auto index = static_cast<std::size_t>(type);
+  if (index < kIconNames.size()) needs.Object(kIconNames[index]);
+  needs.Object(kPlayer);
 }
 
 void InteractObject::OnTriggerEnter(engine::BoxCollider& other) {

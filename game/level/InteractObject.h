@@ -46,6 +46,7 @@ class InteractObject : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void OnTriggerEnter(engine::BoxCollider& other) override;
   void OnTriggerExit(engine::BoxCollider& other) override;
 

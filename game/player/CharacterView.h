@@ -25,6 +25,7 @@ class CharacterView : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
 
  private:
   void Dress(const char* path, const engine::Asset<engine::Sprite>& sprite) const;

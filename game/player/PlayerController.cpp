@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Image.h"
@@ -71,7 +72,15 @@ void PlayerController::Register() {
       .Op("StepControl", &PlayerController::StepControl)
       .Op("Cycle", &PlayerController::Cycle)
       .Op("SendGameComplete", &PlayerController::SendGameComplete)
-      .Op("SendGameManager", &PlayerController::SendGameManager);
+      .Op("SendGameManager", &PlayerController::SendGameManager)
+      .Needs(&PlayerController::Needs);
+}
+
+// The items of the rig, and what the game manager looks up when the player ends the level.
+void PlayerController::Needs(engine::SceneNeeds& needs) const {
+  needs.Child(gameObject(), kBodyItem);
+  needs.Child(gameObject(), kHandItem);
+  GameManager::LevelNeeds(needs);
 }
 
 engine::Animator& PlayerController::Anim() const {

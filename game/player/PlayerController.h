@@ -37,6 +37,7 @@ class PlayerController : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void Needs(engine::SceneNeeds& needs) const;
 
   void PreGameOver();
   void GameOver();

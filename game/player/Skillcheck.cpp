@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -29,6 +30,16 @@ constexpr float kMissPenalty = -10.0f;
 constexpr float kPuffLifetime = 5.0f;
 // The puff sits just in front of the character.
 constexpr glm::vec3 kPuffDepth{0.0f, 0.0f, 0.03f};
+constexpr std::size_t kPuffs = 3;
+constexpr const char* kPlayer = "Player";
+constexpr const char* kMainCamera = "Main Camera";
+constexpr const char* kBar = "Скиллчек_1";
+constexpr const char* kCursor = "Скиллчек_2";
+
+// The player's puffs of wind, one of which a miss copies.
+std::string PuffName(std::size_t index) {
+  return fmt::format("Puk_{}", index + 1);
+}
 
 template <class T>
 T& Require(T* found, std::string_view what) {
@@ -53,15 +64,25 @@ void Skillcheck::Register() {
       .Field("rotateSpeed", &Skillcheck::rotateSpeed)
       .Field("greatZone", &Skillcheck::greatZone)
       .Field("goodZone", &Skillcheck::goodZone)
-      .Op("Interact", &Skillcheck::Interact);
+      .Op("Interact", &Skillcheck::Interact)
+      .Needs(&Skillcheck::Needs);
+}
+
+void Skillcheck::Needs(engine::SceneNeeds& needs) const {
+  if (const GameObject* owner = needs.Object(kPlayer)) {
+    for (std::size_t i = 0; i < kPuffs; ++i) needs.Child(*owner, PuffName(i));
+  }
+  needs.Child(gameObject(), kBar);
+  needs.Child(gameObject(), kCursor);
+  needs.Object(kMainCamera);
 }
 
 void Skillcheck::Start() {
   SaturatingIncrement(GameManager::Get(world()).data.totalSkill);
-  player = Require(world().Find("Player"), "object \"Player\"").ref();
+  player = Require(world().Find(kPlayer), "object \"Player\"").ref();
   transform().SetLocalScale(transform().localScale() * player->transform().lossyScale().y);
-  bar = Require(gameObject().FindChild("Скиллчек_1"), "child \"Скиллчек_1\"").ref();
-  cursor = Require(gameObject().FindChild("Скиллчек_2"), "child \"Скиллчек_2\"").ref();
+  bar = Require(gameObject().FindChild(kBar), "child \"Скиллчек_1\"").ref();
+  cursor = Require(gameObject().FindChild(kCursor), "child \"Скиллчек_2\"").ref();
   GameObject& camera = PlaceByCamera();
   FollowCamera(camera);
   idealAngle = world().random().Range(startAngle, endAngle);
@@ -101,7 +122,7 @@ void Skillcheck::Interact() {
 }
 
 GameObject& Skillcheck::PlaceByCamera() {
-  GameObject& camera = Require(world().Find("Main Camera"), "object \"Main Camera\"");
+  GameObject& camera = Require(world().Find(kMainCamera), "object \"Main Camera\"");
   const auto& view = Require(camera.GetComponent<engine::Camera>(), "camera on \"Main Camera\"");
   const float s = view.orthographicSize;
   const float a = view.aspect;
@@ -135,9 +156,9 @@ void Skillcheck::AddValue(float value) {
 
 void Skillcheck::SpawnPuk() {
   GameObject& owner = Require(player.get(), "object \"Player\"");
-  std::array<GameObject*, 3> puffs{};
+  std::array<GameObject*, kPuffs> puffs{};
   for (std::size_t i = 0; i < puffs.size(); ++i) {
-    const std::string name = fmt::format("Puk_{}", i + 1);
+    const std::string name = PuffName(i);
     puffs[i] = owner.FindChild(name);
     if (!puffs[i]) {
       throw std::runtime_error(

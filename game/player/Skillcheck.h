@@ -26,6 +26,7 @@ class Skillcheck : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void Update() override;
   void Interact();
 

@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/camera/Follow.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr float kAchievementDelay = 8.0f;
 constexpr const char* kCameraStandName = "Toilet camera stand";
+constexpr const char* kPlayer = "Player";
+constexpr const char* kMainCamera = "Main Camera";
 
 template <class T>
 T& Require(T* thing, std::string_view what) {
@@ -65,16 +68,22 @@ void Toilet::Register() {
       .TemplateField("toiletBar", &Toilet::toiletBar)
       .Field("zone", &Toilet::zone)
       .Field("achievement", &Toilet::achievement)
-      .Op("Activate", &Toilet::Activate);
+      .Op("Activate", &Toilet::Activate)
+      .Needs(&Toilet::Needs);
+}
+
+void Toilet::Needs(engine::SceneNeeds& needs) const {
+  needs.Object(kPlayer);
+  needs.Object(kMainCamera);
 }
 
 void Toilet::Start() {
-  engine::GameObject* found = world().Find("Player");
+  engine::GameObject* found = world().Find(kPlayer);
   player = found ? found->ref() : engine::Ref<engine::GameObject>();
 }
 
 void Toilet::Activate() {
-  engine::GameObject& camera = Require(world().Find("Main Camera"), "object \"Main Camera\"");
+  engine::GameObject& camera = Require(world().Find(kMainCamera), "object \"Main Camera\"");
   Follow& follow = Require(camera.GetComponent<Follow>(), "Follow on \"Main Camera\"");
   engine::Transform& character = Require(player.get(), "player").transform();
   engine::GameObject& stand = MakeCameraStand(world(), follow, character);

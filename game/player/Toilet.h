@@ -21,6 +21,7 @@ class Toilet : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void Activate();
 
  private:

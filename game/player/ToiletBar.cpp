@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "game/audio/AudioSystem.h"
 #include "game/camera/Follow.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char* kScaleChild = "Шкала_1";
 constexpr const char* kCursorChild = "Шкала_2";
+constexpr const char* kPlayer = "Player";
+constexpr const char* kMainCamera = "Main Camera";
 // A clamped cursor sits just in front of its scale.
 constexpr float kCursorDepth = -0.01f;
 
@@ -71,13 +74,21 @@ void ToiletBar::Register() {
       .Field("poopEfficiency", &ToiletBar::poopEfficiency)
       .Field("poopSounds", &ToiletBar::poopSounds)
       .Field("cur", &ToiletBar::cur)
-      .Field("timeFromEnable", &ToiletBar::timeFromEnable);
+      .Field("timeFromEnable", &ToiletBar::timeFromEnable)
+      .Needs(&ToiletBar::Needs);
+}
+
+void ToiletBar::Needs(engine::SceneNeeds& needs) const {
+  needs.Child(gameObject(), kScaleChild);
+  needs.Child(gameObject(), kCursorChild);
+  needs.Object(kPlayer);
+  needs.Object(kMainCamera);
 }
 
 void ToiletBar::Start() {
   bar = Child(gameObject(), kScaleChild).ref();
   cursor = Child(gameObject(), kCursorChild).ref();
-  player = Require(world().Find("Player"), "object \"Player\"").ref();
+  player = Require(world().Find(kPlayer), "object \"Player\"").ref();
 
   const engine::Transform& character = player->transform();
   transform().SetLocalScale(character.lossyScale());
@@ -119,7 +130,7 @@ void ToiletBar::End() {
   OnPlayer<Timer>(player, "Timer").freeze = false;
   player->transform().SetPosition(backup);
 
-  engine::GameObject& camera = Require(world().Find("Main Camera"), "object \"Main Camera\"");
+  engine::GameObject& camera = Require(world().Find(kMainCamera), "object \"Main Camera\"");
   Require(camera.GetComponent<Follow>(), "Follow on \"Main Camera\"").SetTarget(player.get());
 
   // From now on the zone gives the bonus instead of ending the level.

@@ -31,6 +31,7 @@ class ToiletBar : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void Update() override;
 
  private:

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/services/AdBridge.h"
@@ -43,7 +44,12 @@ void FakeAnchor::Register() {
       .Field("scale", &FakeAnchor::scale)
       .Field("offset", &FakeAnchor::offset)
       .Op("ShowStart", &FakeAnchor::ShowStart)
-      .Op("ShowStartGame", &FakeAnchor::ShowStartGame);
+      .Op("ShowStartGame", &FakeAnchor::ShowStartGame)
+      .Needs(&FakeAnchor::Needs);
+}
+
+void FakeAnchor::Needs(engine::SceneNeeds& needs) const {
+  needs.Object(kMainCamera);
 }
 
 void FakeAnchor::Start() {

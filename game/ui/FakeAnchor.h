@@ -39,6 +39,7 @@ class FakeAnchor : public engine::Component {
   static void Register();
 
   void Start() override;
+  void Needs(engine::SceneNeeds& needs) const;
   void LateUpdate() override;
 
   void ShowStart();

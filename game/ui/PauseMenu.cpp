@@ -9,6 +9,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNeeds.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/services/AdBridge.h"
@@ -26,6 +27,16 @@ const glm::vec4 kPausedTint{0.5f, 0.5f, 0.5f, 1.0f};
 const glm::vec4 kRunningTint{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr std::int32_t kSilverScore = 40000;
 constexpr std::int32_t kGoldScore = 80000;
+// The panels and gauges below the menu's object, and the buttons on them.
+constexpr const char* kStats = "Stats";
+constexpr const char* kPanel = "Panel";
+constexpr const char* kSettings = "======SETTINGS======";
+constexpr const char* kGut = "Gut";
+constexpr const char* kGutFill = "Gut_full";
+constexpr const char* kClock = "Clock";
+constexpr const char* kClockFill = "Clock_full";
+constexpr const char* kMenuButton = "MenuB";
+constexpr const char* kBackButton = "BackB";
 
 engine::GameObject& ChildOf(const engine::GameObject& parent, const std::string& name) {
   engine::GameObject* child = parent.FindChild(name);
@@ -90,17 +101,32 @@ void PauseMenu::Register() {
       .Op("SetGut", &PauseMenu::SetGut)
       .Op("Pause", &PauseMenu::Pause)
       .Op("Resume", &PauseMenu::Resume)
-      .Op("Fade", &PauseMenu::Fade);
+      .Op("Fade", &PauseMenu::Fade)
+      .Needs(&PauseMenu::Needs);
 }
 
 void PauseMenu::Start() {
   statFlag = false;
   engine::GameObject& self = gameObject();
-  stats = ChildOf(self, "Stats").ref();
-  panel = ChildOf(self, "Panel").ref();
-  settings = ChildOf(*panel, "======SETTINGS======").ref();
-  gut = ImageOf(ChildOf(ChildOf(self, "Gut"), "Gut_full")).ref<engine::Image>();
-  clock = ImageOf(ChildOf(ChildOf(self, "Clock"), "Clock_full")).ref<engine::Image>();
+  stats = ChildOf(self, kStats).ref();
+  panel = ChildOf(self, kPanel).ref();
+  settings = ChildOf(*panel, kSettings).ref();
+  gut = ImageOf(ChildOf(ChildOf(self, kGut), kGutFill)).ref<engine::Image>();
+  clock = ImageOf(ChildOf(ChildOf(self, kClock), kClockFill)).ref<engine::Image>();
+}
+
+void PauseMenu::Needs(engine::SceneNeeds& needs) const {
+  const engine::GameObject& self = gameObject();
+  needs.Child(self, kStats);
+  needs.Child(self, kCoefficient);
+  if (const engine::GameObject* found = needs.Child(self, kPanel)) {
+    needs.Child(*found, kMenuButton);
+    if (const engine::GameObject* page = needs.Child(*found, kSettings)) {
+      needs.Child(*page, kBackButton);
+    }
+  }
+  if (const engine::GameObject* gauge = needs.Child(self, kGut)) needs.Child(*gauge, kGutFill);
+  if (const engine::GameObject* gauge = needs.Child(self, kClock)) needs.Child(*gauge, kClockFill);
 }
 
 // A filled image cannot show less than nothing or more than full.
@@ -169,7 +195,8 @@ void PauseMenu::UpdateResults() {
   if (!stats) throw std::runtime_error("the pause menu has no results panel");
   stats->SetActive(true);
   SetStatImage();
-  if (world().Service<engine::Input>().anyKeyDown()) ButtonAt(panel, "MenuB").LoadScene("MainMenu");
+  if (world().Service<engine::Input>().anyKeyDown())
+    ButtonAt(panel, kMenuButton).LoadScene("MainMenu");
 }
 
 // The back button of a phone does what Escape does on a desktop.
@@ -182,7 +209,7 @@ void PauseMenu::OnEscape() {
   if (!settings) throw std::runtime_error("the pause menu has no settings page");
   if (settings->activeInHierarchy()) {
     world().Service<engine::AdBridge>().RequestPauseAd();
-    ButtonAt(settings, "BackB").onClick.Invoke();
+    ButtonAt(settings, kBackButton).onClick.Invoke();
   } else if (isPaused) {
     Resume();
   } else {

@@ -18,6 +18,8 @@ class PauseMenu : public engine::Component {
  public:
   enum class FlowState : std::int32_t { Default = 0, GameOver = 1, Complete = 2 };
   friend constexpr int EnumValueCount(FlowState) { return 3; }
+  // The text of the results panel that the game manager writes the skill coefficient into.
+  static constexpr const char* kCoefficient = "Stats/Coefficient";
 
   FlowState state = FlowState::Default;
   bool isPaused = false;
@@ -38,6 +40,7 @@ class PauseMenu : public engine::Component {
   void Start() override;
   void Update() override;
   void OnApplicationFocus(bool focused) override;
+  void Needs(engine::SceneNeeds& needs) const;
 
   void SetClock(float value);
   void SetGut(float value);
