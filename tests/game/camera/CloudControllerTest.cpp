@@ -14,7 +14,7 @@ using game::CloudController;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 // A camera at x = 0 that sees 10 units to each side, and a cloud 4 units wide whose text is
 // anchored at its left.
