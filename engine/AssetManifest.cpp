@@ -182,7 +182,7 @@ std::shared_ptr<Sprite> SpriteOf(const Json& entry, const std::string& name) {
   return sprite;
 }
 
-const Json& List(const Json& root, const char* key) {
+const Json& ArrayAt(const Json& root, const char* key) {
   static const Json empty = Json::array();
   auto it = root.find(key);
   if (it == root.end()) return empty;
@@ -204,11 +204,11 @@ std::optional<std::string> LoadAssetManifest(std::string_view json, const std::s
     }
     std::vector<std::shared_ptr<AudioClip>> clips;
     std::vector<std::shared_ptr<Sprite>> sprites;
-    const Json& clipList = List(root, "clips");
+    const Json& clipList = ArrayAt(root, "clips");
     for (std::size_t i = 0; i < clipList.size(); ++i) {
       clips.push_back(Clip(clipList[i], NameOf(clipList[i], "clip", i), folder));
     }
-    const Json& spriteList = List(root, "sprites");
+    const Json& spriteList = ArrayAt(root, "sprites");
     for (std::size_t i = 0; i < spriteList.size(); ++i) {
       sprites.push_back(SpriteOf(spriteList[i], NameOf(spriteList[i], "sprite", i)));
     }

@@ -58,7 +58,10 @@ void RegisterTestTypes();
 // Points a world at the game's content: its scenes and its named assets.
 void UseContent(engine::World& world);
 
+// One frame at the default fixed step, so one fixed update a frame.
+inline constexpr float kDt = 0.02f;
+
 // Steps a world n frames of dt seconds.
-void Step(engine::World& world, int frames, float dt = 0.02f);
+void Step(engine::World& world, int frames, float dt = kDt);
 
 }  // namespace testing_support

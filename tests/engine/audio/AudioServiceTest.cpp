@@ -221,8 +221,6 @@ TEST_F(AudioServiceTest, RecordsEverySoundStartAtGameTime) {
   EXPECT_TRUE(audio().soundStarts().empty());
 }
 
-}  // namespace
-
 // A long play keeps only the latest starts, the oldest dropped first.
 TEST_F(AudioServiceTest, KeepsOnlyTheLatestSoundStarts) {
   auto hit = AddClip("hit", 0.1f);
@@ -240,3 +238,5 @@ TEST_F(AudioServiceTest, KeepsOnlyTheLatestSoundStarts) {
   EXPECT_DOUBLE_EQ(starts.back().time, 0.25 * static_cast<double>(played));
   EXPECT_EQ(starts.back().objectPath, "Player/Voice");
 }
+
+}  // namespace

@@ -16,7 +16,7 @@ using engine::Cloth;
 
 namespace {
 
-constexpr float kDt = 0.02f;  // one fixed step per frame
+using testing_support::kDt;
 
 class ClothTest : public ::testing::Test {
  protected:

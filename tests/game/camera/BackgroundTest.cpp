@@ -13,7 +13,7 @@ using game::Background;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 // "Main Camera" at a character's zoom, and one layer behind it.
 class BackgroundTest : public ::testing::Test {

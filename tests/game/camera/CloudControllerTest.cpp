@@ -18,7 +18,7 @@ using game::CloudController;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 // The camera sees 10 units to each side on a target of 100 pixels a unit.
 constexpr glm::ivec2 kTarget{2000, 1000};
 

@@ -11,7 +11,7 @@ using game::Wind;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 class WindTest : public ::testing::Test {
  protected:

@@ -26,7 +26,7 @@ using game::Bird;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 constexpr float kAway = -1000.0f;
 
 // Where the borders of the strip stand; the player stands at x = 0, where the bird rests.

@@ -25,7 +25,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 // Every language written by hand, each text naming its language over two lines.
 json SixteenTexts() {

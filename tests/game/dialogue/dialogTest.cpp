@@ -41,7 +41,7 @@ using testing_support::ReceivedRequest;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 constexpr float kInside = 0.0f;
 constexpr float kAway = -20.0f;
 constexpr float kPhraseSeconds = 1.0f;

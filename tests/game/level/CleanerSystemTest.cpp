@@ -16,7 +16,7 @@ using testing_support::Recorder;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 // A watcher at (1, 1) and a folder of sprites around it: one on each side, one level with it,
 // and one far right that is not a direct child of the folder.

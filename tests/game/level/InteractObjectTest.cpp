@@ -30,7 +30,7 @@ using Type = game::InteractObject::TypeOfInteract;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 const std::vector<std::string> kIconNames = {"Иконка_дверь", "Иконка_диалоги", "Иконка_рука",
                                              "Иконка_туалет"};
 

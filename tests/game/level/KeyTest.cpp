@@ -18,7 +18,7 @@ using game::Key;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 // A level with the second key lying about, its lock, and a journal for the all-keys list.
 constexpr const char* kLevel = R"json({"objects": [

@@ -24,7 +24,7 @@ using game::Safe;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 constexpr float kFar = -50.0f;
 
 // A sound system with its numbered effects "fx0".."fx13", the player far away, and a safe at

@@ -21,7 +21,7 @@ using testing_support::Recorder;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 // A zone with triggers aimed at `targets`, a list that pings the log on an enter, and children.
 std::string Zone(const std::string& name, const std::string& targets, bool active = true,

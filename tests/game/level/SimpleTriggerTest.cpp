@@ -36,7 +36,7 @@ using testing_support::Recorder;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 constexpr float kFar = -50.0f;
 
 // Somebody that walks: a small box under a kinematic body, placed far left of every zone.

@@ -20,7 +20,7 @@ using game::Soup;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 engine::Asset<engine::Sprite> MakeSprite(const std::string& name) {
   auto sprite = std::make_shared<engine::Sprite>();

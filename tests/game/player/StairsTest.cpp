@@ -18,7 +18,7 @@ using testing_support::CallByName;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 // A flight from (0, 0, 0) up to (10, 5, 1) inside a wide, deep zone, with two more objects that
 // could serve as ends; the player and a cat stand in the zone, far left of the flight.

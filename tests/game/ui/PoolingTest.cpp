@@ -23,7 +23,7 @@ using Record = game::GameManager::Data;
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using testing_support::kDt;
 
 // A started manager, the canvas with the two goal marks, and one results field, switched off as
 // the results panel keeps it until the level is won.
