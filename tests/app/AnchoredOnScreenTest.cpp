@@ -17,7 +17,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/TestComponents.h"
 
-using Type = game::FakeAnchor::AnchorType;
+using AnchorType = game::FakeAnchor::AnchorType;
 
 namespace {
 
@@ -64,7 +64,7 @@ class AnchoredOnScreenTest : public ::testing::TestWithParam<ScreenCase> {
   }
 
   // A 2 x 1 unit sign whose pivot is the corner or edge it is pinned by.
-  const engine::Sprite* AddSign(const char* name, Type type, glm::vec2 pivot, float scale) {
+  const engine::Sprite* AddSign(const char* name, AnchorType type, glm::vec2 pivot, float scale) {
     auto sprite = std::make_shared<engine::Sprite>(engine::Sprite{name, {200, 100}, 100.0f, pivot});
     engine::GameObject* sign = world.CreateObject(name);
     sign->AddComponent<engine::SpriteRenderer>()->sprite = {name, sprite};
@@ -93,8 +93,8 @@ TEST_P(AnchoredOnScreenTest, SignsKeepToTheirEdgeAndTheirShareOfTheScreensWidth)
   const glm::vec4 picture = engine::ScreenMapping::For(GetParam().size).picture;
   const glm::vec2 size{picture.z, picture.w};
   Screen screen(GetParam().size);
-  const engine::Sprite* left = AddSign("left", Type::Left, {0.0f, 0.5f}, 0.5f);
-  const engine::Sprite* corner = AddSign("corner", Type::TopLeft, {0.0f, 1.0f}, 0.5f);
+  const engine::Sprite* left = AddSign("left", AnchorType::Left, {0.0f, 0.5f}, 0.5f);
+  const engine::Sprite* corner = AddSign("corner", AnchorType::TopLeft, {0.0f, 1.0f}, 0.5f);
   app::FrameLoop loop(world, screen, {});
   loop.Step();
   loop.Step();
