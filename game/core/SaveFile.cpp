@@ -20,7 +20,7 @@ bool SaveFile::Exists() const {
 bool SaveFile::Read(std::vector<engine::RecordField>& fields, engine::Log& log) {
   std::string error;
   std::vector<engine::RecordField> read = fields;
-  if (auto text = engine::TextFile::ReadAll(file_, &error)) {
+  if (auto text = engine::TextFile::ReadAll(file_, &error, kMaxBytes)) {
     if (auto units = engine::ToUtf16(*text, &error)) {
       if (auto json = engine::ToUtf8(EncodeDecrypt(*units, key_), &error)) {
         if (auto result = engine::ReadRecordJson(*json, read); !result.ok) error = result.error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,9 @@ namespace game {
 class SaveFile {
  public:
   // No file yet: nothing is read or written.
+  // Far past any record's size: a larger file is not read (it is kept aside as damaged).
+  static constexpr std::size_t kMaxBytes = 1u << 20;
+
   SaveFile() = default;
   SaveFile(std::filesystem::path file, std::uint16_t key, std::string_view asideSuffix);
 

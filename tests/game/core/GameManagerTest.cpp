@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,6 +153,38 @@ TEST_F(GameManagerTest, ADamagedSaveFileIsKeptAsideBeforeAnythingOverwritesIt) {
   EXPECT_EQ(nlohmann::json::parse(SavedJson())["volSFX"], 5);
   EXPECT_EQ(ReadBytes(dir / "savedata.poop.damaged"), damaged);
 }
+
+// A save file far larger than any record is not read into memory: it is kept aside like a
+// damaged one. Bar its size, each of these files is a good save (padded with spaces).
+struct SaveSizeCase : testing_support::NamedCase {
+  bool pastTheLimit;
+};
+
+class SaveSizeTest : public GameManagerTest, public ::testing::WithParamInterface<SaveSizeCase> {};
+
+TEST_P(SaveSizeTest, OnlyASaveWithinTheLimitIsRead) {
+  const std::uint16_t key = GameManager{}.secretKey;
+  const std::string record = Scramble(R"({"thirdScore": 81234})", key);
+  const std::string space = Scramble(" ", key);
+  std::size_t spaces = (game::SaveFile::kMaxBytes - record.size()) / space.size();
+  if (GetParam().pastTheLimit) ++spaces;
+  std::string bytes = record;
+  for (std::size_t i = 0; i < spaces; ++i) bytes += space;
+  WriteBytes(dir / "savedata.poop", bytes);
+
+  GameManager& gm = Start();
+  EXPECT_EQ(gm.data.thirdScore, GetParam().pastTheLimit ? 0 : 81234);
+  EXPECT_EQ(std::filesystem::exists(dir / "savedata.poop.damaged"), GetParam().pastTheLimit);
+  if (!GetParam().pastTheLimit) return;
+  EXPECT_TRUE(world.log().Contains(
+      fmt::format("is larger than the {} bytes allowed", game::SaveFile::kMaxBytes)));
+  EXPECT_EQ(std::filesystem::file_size(dir / "savedata.poop.damaged"), bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SaveSizeTest,
+                         ::testing::Values(SaveSizeCase{"WithinTheLimit", false},
+                                           SaveSizeCase{"PastTheLimit", true}),
+                         testing_support::CaseName());
 
 TEST_F(GameManagerTest, SavesWhenTheAppGoesToTheBackground) {
   GameManager& gm = Start();
