@@ -226,10 +226,10 @@ std::vector<AnimatorTransition> TransitionsOf(const Json* list, const Json& stat
 }
 
 AnimatorState StateOf(const Json& j, const Json& states, const Assets& assets) {
-  CheckKeys(j, {"name", "length", "loop", "speed", "tracks", "transitions"});
   AnimatorState s;
   s.name = Text(Need(j, "name"), "\"name\"");
   return Within("state " + Quote(s.name), [&] {
+    CheckKeys(j, {"name", "length", "loop", "speed", "tracks", "transitions"});
     s.length = Number(Need(j, "length"), "\"length\"");
     if (!(s.length > 0.0f)) Fail("\"length\" must be more than 0 seconds");
     if (const Json* loop = Find(j, "loop")) s.loop = Flag(*loop, "\"loop\"");
@@ -247,10 +247,10 @@ AnimatorState StateOf(const Json& j, const Json& states, const Assets& assets) {
 }
 
 AnimatorLayer LayerOf(const Json& j, const Assets& assets) {
-  CheckKeys(j, {"name", "states", "any"});
   AnimatorLayer layer;
   layer.name = Text(Need(j, "name"), "\"name\"");
   return Within("layer " + Quote(layer.name), [&] {
+    CheckKeys(j, {"name", "states", "any"});
     const Json& states = Array(Need(j, "states"), "\"states\"");
     if (states.empty()) Fail("a layer needs at least one state");
     for (const Json& s : states) {
