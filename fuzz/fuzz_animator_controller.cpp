@@ -25,10 +25,16 @@ constexpr const char* kRig = R"({"objects": [{"name": "Rig", "components": [
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool registered = (app::RegisterAllTypes(), true);
-  (void)registered;
+  // The content's sprites and sounds, read once: decoding the sounds for every input would be
+  // most of the run.
+  static const engine::Assets content = [] {
+    app::RegisterAllTypes();
+    engine::Assets assets;
+    engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", assets);
+    return assets;
+  }();
   engine::World world;
-  if (engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets())) return 0;
+  world.assets() = content;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
     world.assets().Add<engine::AnimatorController>(
