@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/DecodedSound.h"
 #include "engine/audio/SoundFile.h"
@@ -227,7 +228,10 @@ std::optional<std::string> LoadAssetManifestFile(const std::filesystem::path& fi
   std::string error;
   auto text = TextFile::ReadAll(file, &error);
   if (!text) return error;
-  return LoadAssetManifest(*text, file.string(), file.parent_path(), assets);
+  if (auto refused = LoadAssetManifest(*text, file.string(), file.parent_path(), assets)) {
+    return refused;
+  }
+  return LoadAnimatorControllers(file.parent_path() / "animators", assets);
 }
 
 }  // namespace engine

@@ -21,7 +21,8 @@ class Assets;
 // Gives the error, naming the file and the entry, and adds nothing then.
 std::optional<std::string> LoadAssetManifest(std::string_view json, const std::string& label,
                                              const std::filesystem::path& folder, Assets& assets);
-// Clip files are inside the manifest's own folder.
+// Clip files are inside the manifest's own folder; the animator controllers of its "animators"
+// folder beside it are read too, after the sprites their keys name.
 std::optional<std::string> LoadAssetManifestFile(const std::filesystem::path& file, Assets& assets);
 
 }  // namespace engine

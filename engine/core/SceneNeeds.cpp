@@ -42,13 +42,15 @@ const GameObject* SceneNeeds::Object(std::string_view name) {
   return nullptr;
 }
 
-const GameObject* SceneNeeds::Child(const GameObject& from, std::string_view path) {
+const GameObject* SceneNeeds::Child(const GameObject& from, std::string_view path,
+                                    std::string_view wanted) {
   if (const GameObject* found = from.FindChild(path)) return found;
+  const std::string by = wanted.empty() ? std::string() : fmt::format(" (for {})", wanted);
   if (asking_ && &from == &asking_->gameObject()) {
-    Report(fmt::format("looks up its child {}, which is not there", Quote(path)));
+    Report(fmt::format("looks up its child {}, which is not there{}", Quote(path), by));
   } else {
-    Report(
-        fmt::format("looks up {} below {}, which is not there", Quote(path), Quote(from.Path())));
+    Report(fmt::format("looks up {} below {}, which is not there{}", Quote(path),
+                       Quote(from.Path()), by));
   }
   return nullptr;
 }

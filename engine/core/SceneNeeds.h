@@ -21,8 +21,10 @@ class SceneNeeds {
   // An object the component finds by name among the active objects of the scene; null when
   // there is none.
   const GameObject* Object(std::string_view name);
-  // A descendant of `from` by a path of child names; null when there is none.
-  const GameObject* Child(const GameObject& from, std::string_view path);
+  // A descendant of `from` by a path of child names; null when there is none. `wanted` says what
+  // wants it when the component alone does not ("state 'walk' of Player.json").
+  const GameObject* Child(const GameObject& from, std::string_view path,
+                          std::string_view wanted = {});
 
   // Asks every component of the tree, whose types declare needs, for them.
   void Ask(const GameObject& root);

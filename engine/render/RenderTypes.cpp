@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Registry.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,6 +17,8 @@ void RegisterAnimRenderTypes() {
     registry.Register<Animator>("Animator")
         .Field("parameters", &Animator::parameters)
         .Field("speed", &Animator::speed)
+        .Field("controller", &Animator::controller)
+        .Needs(&Animator::ListNeeds)
         .Op("SetTrigger", &Animator::SetTrigger)
         .Op("ResetTrigger", &Animator::ResetTrigger);
     registry.Register<SpriteRenderer>("SpriteRenderer")

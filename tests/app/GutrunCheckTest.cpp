@@ -149,6 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "",
                       {"prefabs/Shelf.json: object 'Shelf': ", "field 'sprit': no such field"}},
+        BrokenContent{"ACharacterControllerAnimatingALegPoseTheRigsLack",
+                      [](const fs::path& c) {
+                        ReplaceAll(c / "animators/Character.json", R"("Ноги_шаг_4")",
+                                   R"("Ноги_шаг_5")");
+                      },
+                      "Sandbox",
+                      {"Sandbox.json: object ", "(Animator) looks up its child 'Ноги_шаг_5'",
+                       "state 'walk' of ", "animators/Character.json"}},
+        BrokenContent{"AnAnimatorControllerThatDoesNotParse",
+                      [](const fs::path& c) {
+                        Replace(c / "animators/Player.json", R"("name": "walk")",
+                                R"("name": "walk", "lenght": 1)");
+                      },
+                      "",
+                      {"animators/Player.json: ", "state 'walk'", "unknown key 'lenght'"}},
         BrokenContent{"ASceneThatIsNotThere",
                       [](const fs::path&) {},
                       "Sandbox Attic",
