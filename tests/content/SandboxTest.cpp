@@ -75,6 +75,38 @@ class SandboxTest : public ::testing::Test {
     });
   }
 
+  // Presses and lets go of an interface element under "Canvas" at its middle.
+  void Click(const std::string& path) {
+    engine::UiFrame frame;
+    ASSERT_TRUE(engine::FrameOnCanvas(
+        Object("Canvas").FindChild(path) ? *Object("Canvas").FindChild(path) : Object(path.c_str()),
+        16.0f / 9.0f, frame))
+        << path;
+    const engine::UiRect r = frame.OnCanvas();
+    // The pointer's screen is half the 1080-high canvas.
+    const glm::vec2 point = (r.min + r.max) * 0.25f;
+    auto& input = world.Service<engine::Input>();
+    input.Push(engine::InputEvent::PointerDown(point));
+    world.Frame(kDt);
+    input.Push(engine::InputEvent::PointerUp(point));
+    world.Frame(kDt);
+  }
+  std::string TextOf(const std::string& path) const {
+    engine::GameObject* object = Object("Canvas").FindChild(path);
+    if (!object) throw std::runtime_error("no object Canvas/" + path);
+    return object->GetComponent<engine::Text>()->text;
+  }
+  void PressEscape() {
+    world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Escape));
+    world.Frame(kDt);
+    world.Service<engine::Input>().Push(engine::InputEvent::KeyUp(engine::Key::Escape));
+    world.Frame(kDt);
+  }
+  void StartPlaying() {
+    ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
+    testing_support::Step(world, 10, kDt);
+  }
+
   testing_support::TempDir dir;
   engine::World world;
 };
@@ -440,6 +472,58 @@ TEST_F(SandboxTest, TheResultsPanelShowsTheWonRunsFigures) {
   // A fresh record plays in English; the labels follow it.
   EXPECT_EQ(text("TimeLabel"), "Time");
   EXPECT_EQ(text("SkillLabel"), "Skill, %");
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Escape opens the pause panel: its title and three buttons, Resume lets the game run again.
+TEST_F(SandboxTest, ThePausePanelHasItsTitleAndResumeLetsTheGameRun) {
+  StartPlaying();
+  PressEscape();
+  ASSERT_TRUE(Menu().isPaused);
+  EXPECT_EQ(TextOf("Panel/Title"), "Pause");
+  EXPECT_EQ(TextOf("Panel/ResumeB/Надпись"), "Resume");
+  EXPECT_EQ(TextOf("Panel/SettingsB/Надпись"), "Settings");
+  EXPECT_EQ(TextOf("Panel/MenuB/Надпись"), "Menu");
+  Click("Panel/ResumeB");
+  ASSERT_TRUE(StepUntil([&] { return !Menu().isPaused; }, 0.5));
+  EXPECT_EQ(world.clock().timeScale, 1.0f);
+  EXPECT_FALSE(Menu().panel->activeSelf());
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Settings opens the settings page over the pause panel; its Back leads back to the pause panel,
+// still paused. A volume step shows at once on the page.
+TEST_F(SandboxTest, SettingsFromThePausePanelAndBackReturnsToIt) {
+  StartPlaying();
+  PressEscape();
+  Click("Panel/SettingsB");
+  engine::GameObject& page = *Object("Canvas").FindChild("Panel/======SETTINGS======");
+  ASSERT_TRUE(StepUntil([&] { return page.activeSelf(); }, 0.5));
+  EXPECT_EQ(TextOf("Panel/======SETTINGS======/Title"), "Settings");
+  const std::int32_t music = GameManager::instance(world)->data.volMusic;
+  const std::string shown = TextOf("Panel/======SETTINGS======/Music/Value");
+  EXPECT_EQ(shown, std::to_string(music));
+  Click("Panel/======SETTINGS======/Music/Minus");
+  ASSERT_TRUE(
+      StepUntil([&] { return GameManager::instance(world)->data.volMusic == music - 1; }, 0.5));
+  EXPECT_EQ(TextOf("Panel/======SETTINGS======/Music/Value"), std::to_string(music - 1));
+
+  Click("Panel/======SETTINGS======/BackB");
+  ASSERT_TRUE(StepUntil([&] { return !page.activeSelf(); }, 0.5));
+  EXPECT_TRUE(Menu().isPaused);
+  EXPECT_TRUE(Menu().panel->activeSelf());
+  EXPECT_EQ(world.clock().timeScale, 0.0f);
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Menu on the pause panel lets the clock run again so that the loading screen slides in and the
+// main menu loads.
+TEST_F(SandboxTest, MenuOnThePausePanelGoesToTheMainMenu) {
+  StartPlaying();
+  PressEscape();
+  ASSERT_TRUE(Menu().isPaused);
+  Click("Panel/MenuB");
+  EXPECT_TRUE(StepUntil([&] { return world.activeSceneName() == "MainMenu"; }, 2));
   EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 
