@@ -24,6 +24,7 @@
 #include "game/core/GameManager.h"
 #include "game/dialogue/dialog.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/Pooling.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
@@ -460,18 +461,47 @@ TEST_F(SandboxTest, TheResultsPanelShowsTheWonRunsFigures) {
   ASSERT_NEAR(d.curTime, 5.4666f, 1e-3f);
   ASSERT_EQ(d.curScore, 52369);
   auto text = [&](const char* name) {
-    return Object("Stats").FindChild(name)->GetComponent<engine::Text>()->text;
+    engine::GameObject* field = Object("Stats").FindChild(name);
+    return field ? field->GetComponent<engine::Text>()->text : std::string("(no ") + name + ")";
   };
   EXPECT_EQ(text("Time"), "00:05:46");
+  // The sandbox has one toilet of the five a level has.
   EXPECT_EQ(text("Goals"), "1/5");
   EXPECT_EQ(text("Score"), "52369");
-  EXPECT_EQ(text("Skill"), "0");  // neither skillcheck was passed
-  const auto* medal = Object("Stats").FindChild("Medal")->GetComponent<engine::Image>();
-  EXPECT_TRUE(medal->enabled());
-  EXPECT_EQ(medal->sprite.name, "medal_icon_silver");
+  EXPECT_EQ(text("Coefficient"), "0");  // neither skillcheck was passed
+  // The sandbox keeps no best time of its own.
+  EXPECT_EQ(text("BestTime"), "--/--/--");
   // A fresh record plays in English; the labels follow it.
   EXPECT_EQ(text("TimeLabel"), "Time");
-  EXPECT_EQ(text("SkillLabel"), "Skill, %");
+  EXPECT_EQ(text("CoefficientLabel"), "Skill, %");
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Every figure of the results panel stands under a label of its own; the medal is the panel's
+// one, and the gauges' icons go with the gauges.
+TEST_F(SandboxTest, EveryFigureOfTheResultsPanelHasItsLabel) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return world.Find("Stats") != nullptr; }, 40));
+  world.Frame(kDt);
+  engine::GameObject& stats = Object("Stats");
+  int figures = 0;
+  for (const auto& child : stats.children()) {
+    const bool figure = child->GetComponent<game::Pooling>() || child->name() == "Coefficient";
+    if (!figure || !child->activeSelf()) continue;
+    ++figures;
+    EXPECT_NE(child->GetComponent<game::Pooling>() ? child->GetComponent<game::Pooling>()->poolType
+                                                   : game::Pooling::PoolType::Score,
+              game::Pooling::PoolType::Medal)
+        << child->name() << " is a second medal";
+    engine::GameObject* label = stats.FindChild(child->name() + "Label");
+    ASSERT_NE(label, nullptr) << child->name() << " has no label";
+    EXPECT_FALSE(label->GetComponent<engine::Text>()->text.empty()) << child->name();
+  }
+  EXPECT_EQ(figures, 6);  // time, best time, toilets, score, skill, key
+  for (const char* icon : {"Gut/Значок", "Clock/Значок"}) {
+    EXPECT_EQ(Object("Canvas").FindChild(icon)->GetComponent<engine::Image>()->color.a, 0.0f)
+        << icon;
+  }
   EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 
