@@ -23,6 +23,7 @@
 #include "game/characters/RatSpawnSystem.h"
 #include "game/core/GameManager.h"
 #include "game/dialogue/dialog.h"
+#include "game/level/SimpleTrigger.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/Pooling.h"
 #include "tests/support/StepUntil.h"
@@ -555,6 +556,23 @@ TEST_F(SandboxTest, MenuOnThePausePanelGoesToTheMainMenu) {
   Click("Panel/MenuB");
   EXPECT_TRUE(StepUntil([&] { return world.activeSceneName() == "MainMenu"; }, 2));
   EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// The bonus cloud's label changes colour from green to red: a dark ring keeps each of them
+// readable on the light cloud.
+TEST_F(SandboxTest, TheBonusCloudsLabelIsRingedInTheDarkOutline) {
+  StartPlaying();
+  engine::GameObject* zoneObject = Object("Toilet").FindChild("ToiletZone");
+  ASSERT_NE(zoneObject, nullptr);
+  auto* zone = zoneObject->GetComponent<game::SimpleTrigger>();
+  ASSERT_NE(zone, nullptr);
+  ASSERT_TRUE(zone->bonusCloud);
+  engine::GameObject* label = zone->bonusCloud->FindChild("Cloud/Label");
+  ASSERT_NE(label, nullptr);
+  const auto* text = label->GetComponent<engine::Text>();
+  EXPECT_GT(text->outlineWidth, 0.05f * static_cast<float>(text->fontSize));
+  EXPECT_EQ(text->outlineColor.a, 1.0f);
+  EXPECT_LT(text->outlineColor.r + text->outlineColor.g + text->outlineColor.b, 0.6f);
 }
 
 }  // namespace
