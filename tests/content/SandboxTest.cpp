@@ -8,6 +8,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/BoxCollider.h"
@@ -573,6 +575,31 @@ TEST_F(SandboxTest, TheBonusCloudsLabelIsRingedInTheDarkOutline) {
   EXPECT_GT(text->outlineWidth, 0.05f * static_cast<float>(text->fontSize));
   EXPECT_EQ(text->outlineColor.a, 1.0f);
   EXPECT_LT(text->outlineColor.r + text->outlineColor.g + text->outlineColor.b, 0.6f);
+}
+
+// The level music ducks under the grandmother's talk and comes back once her phrase has ended
+// with the player out of earshot.
+TEST_F(SandboxTest, TheMusicDucksWhileAPhraseIsSpokenAndComesBackAfter) {
+  StartPlaying();
+  auto& audio = world.Service<engine::Audio>();
+  const engine::AudioMixerGroup& music = *audio.mixer().FindGroup("Music");
+  const auto voiceHeard = [&] {
+    const auto playing = audio.PlayingSources();
+    return std::any_of(playing.begin(), playing.end(), [](const engine::AudioSource* s) {
+      return s->outputGroup().name() == "Voice";
+    });
+  };
+  ASSERT_TRUE(StepUntil(voiceHeard, 3));
+  testing_support::Step(world, 6, kDt);
+  EXPECT_NEAR(music.duckDb, -8.0f, 0.01f);
+
+  // Out of the talk's zone the phrase plays to its end and no other follows.
+  Object("Player").transform().SetPosition({16.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(StepUntil([&] { return !voiceHeard(); }, 10));
+  EXPECT_LT(music.duckDb, 0.0f);
+  testing_support::Step(world, 20, kDt);
+  EXPECT_FLOAT_EQ(music.duckDb, 0.0f);
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 
 }  // namespace
