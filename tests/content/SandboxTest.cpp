@@ -24,6 +24,7 @@
 #include "game/characters/NPCController.h"
 #include "game/characters/RatSpawnSystem.h"
 #include "game/core/GameManager.h"
+#include "game/dialogue/VariableLanguage.h"
 #include "game/dialogue/dialog.h"
 #include "game/level/SimpleTrigger.h"
 #include "game/ui/PauseMenu.h"
@@ -600,6 +601,30 @@ TEST_F(SandboxTest, TheMusicDucksWhileAPhraseIsSpokenAndComesBackAfter) {
   testing_support::Step(world, 20, kDt);
   EXPECT_FLOAT_EQ(music.duckDb, 0.0f);
   EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Every word the shared HUD shows follows the language, panels and hints alike; figures and signs
+// do not need to.
+TEST_F(SandboxTest, EveryWordOfTheHudFollowsTheLanguage) {
+  StartPlaying();
+  std::vector<const engine::GameObject*> pending{&Object("Canvas")};
+  int words = 0;
+  while (!pending.empty()) {
+    const engine::GameObject* object = pending.back();
+    pending.pop_back();
+    for (const auto& child : object->children()) pending.push_back(child.get());
+    const auto* text = object->GetComponent<engine::Text>();
+    const bool word = text && std::any_of(text->text.begin(), text->text.end(), [](char c) {
+                        // A Latin letter, or the first byte of a Cyrillic one.
+                        const auto byte = static_cast<unsigned char>(c);
+                        return std::isalpha(byte) || byte == 0xD0 || byte == 0xD1;
+                      });
+    if (!word || object->GetComponent<game::Pooling>()) continue;
+    ++words;
+    EXPECT_NE(object->GetComponent<game::VariableLanguage>(), nullptr)
+        << object->Path() << " shows \"" << text->text << "\" in one language only";
+  }
+  EXPECT_GT(words, 20);
 }
 
 }  // namespace
