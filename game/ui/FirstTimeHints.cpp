@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneNeeds.h"
@@ -19,6 +20,15 @@ constexpr const char* kToiletBar = "ToiletBar";
 constexpr const char* kToiletBarCopy = "Прогресс_туалета(Clone)";
 // The children of a hint, one per device, in the order of engine::InputDevice.
 constexpr std::array<const char*, 3> kDevices = {"Keyboard", "Gamepad", "Touch"};
+
+// Skillchecks and toilet bars are copied to the top of the scene: looking there alone keeps the
+// frame cheap in a level of many objects.
+bool ShownAtTop(const engine::World& world, std::string_view name) {
+  for (const auto& root : world.roots()) {
+    if (root->activeSelf() && root->name() == name) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -49,11 +59,11 @@ void FirstTimeHints::Start() {
 
 void FirstTimeHints::Update() {
   if (!showHints) return;
-  if (!skillcheckExplained && world().Find(skillcheckCopy)) {
+  if (!skillcheckExplained && ShownAtTop(world(), skillcheckCopy)) {
     skillcheckExplained = true;
     Show(kSkillcheck, hintTime);
   }
-  if (!toiletBarExplained && world().Find(kToiletBarCopy)) {
+  if (!toiletBarExplained && ShownAtTop(world(), kToiletBarCopy)) {
     toiletBarExplained = true;
     Show(kToiletBar, hintTime);
   }
