@@ -82,11 +82,10 @@ class SandboxTest : public ::testing::Test {
 
   // Presses and lets go of an interface element under "Canvas" at its middle.
   void Click(const std::string& path) {
+    const engine::GameObject* element = Object("Canvas").FindChild(path);
+    ASSERT_NE(element, nullptr) << "no object Canvas/" << path;
     engine::UiFrame frame;
-    ASSERT_TRUE(engine::FrameOnCanvas(
-        Object("Canvas").FindChild(path) ? *Object("Canvas").FindChild(path) : Object(path.c_str()),
-        16.0f / 9.0f, frame))
-        << path;
+    ASSERT_TRUE(engine::FrameOnCanvas(*element, 16.0f / 9.0f, frame)) << path;
     const engine::UiRect r = frame.OnCanvas();
     // The pointer's screen is half the 1080-high canvas.
     const glm::vec2 point = (r.min + r.max) * 0.25f;
