@@ -42,6 +42,7 @@
 #include "game/player/ToiletBar.h"
 #include "game/ui/Button.h"
 #include "game/ui/Curtain.h"
+#include "game/ui/FirstTimeHints.h"
 #include "game/ui/Fading.h"
 #include "game/ui/FakeAnchor.h"
 #include "game/ui/LeaderboardUI.h"
@@ -79,6 +80,7 @@ void RegisterGameTypes() {
   MoveTo::Register();
   Fading::Register();
   Curtain::Register();
+  FirstTimeHints::Register();
   PostProcessingAnimation::Register();
   RoomManager::Register();
   MovingObject::Register();

@@ -35,7 +35,9 @@ void Audio::LateFrame() {
   if (stream_.isOpen()) MixStreamBlock(dt);
   for (AudioSource* source : sources_) {
     if (!listenerPause_ || source->ignoreListenerPause) source->Advance(dt);
+    if (Heard(*source)) mixer_->MarkHeard(source->outputGroup());
   }
+  mixer_->UpdateDucking(static_cast<float>(dt));
   mixer_->Update(world().clock().deltaTime());
 }
 

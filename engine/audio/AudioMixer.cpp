@@ -18,6 +18,7 @@ AudioMixer AudioMixer::MakeGameMixer() {
   }
   mixer.AddSnapshot("Normal", {});
   mixer.AddSnapshot("Paused", {{"Music", -10.0f}});
+  mixer.AddDucking("Music", "Voice", -8.0f, 0.05f, 0.3f);
   return mixer;
 }
 
@@ -110,6 +111,35 @@ void AudioMixer::Update(float dt) {
   if (!(dt > 0.0f) || elapsed_ >= duration_) return;
   elapsed_ = std::min(elapsed_ + dt, duration_);
   ApplySnapshot();
+}
+
+bool AudioMixer::AddDucking(std::string_view group, std::string_view trigger, float db,
+                            float attackSeconds, float releaseSeconds) {
+  const auto lowered = GroupIndex(group);
+  const auto heard = GroupIndex(trigger);
+  if (!lowered || !heard || std::isnan(db)) return false;
+  duckings_.push_back({*lowered, *heard, db, attackSeconds, releaseSeconds});
+  return true;
+}
+
+void AudioMixer::MarkHeard(const AudioMixerGroup& group) {
+  for (const AudioMixerGroup* g = &group; g; g = g->parent()) {
+    for (GroupSlot& slot : groups_) {
+      if (slot.group.get() == g) slot.heard = true;
+    }
+  }
+}
+
+// The level moves linearly in decibels; a time of 0 (or less) jumps.
+void AudioMixer::UpdateDucking(float dt) {
+  for (Ducking& d : duckings_) {
+    const bool heard = groups_[d.trigger].heard;
+    const float time = heard ? d.attack : d.release;
+    const float step = time > 0.0f ? std::max(dt, 0.0f) / time : 1.0f;
+    d.level = std::clamp(d.level + (heard ? step : -step), 0.0f, 1.0f);
+    groups_[d.group].group->duckDb = d.db * d.level;
+  }
+  for (GroupSlot& slot : groups_) slot.heard = false;
 }
 
 std::optional<std::size_t> AudioMixer::GroupIndex(std::string_view name) const {

@@ -21,8 +21,9 @@ class AudioMixer {
  public:
   AudioMixer();
 
-  // Groups "SFX", "Music" and "Voice" under Master, each exposed under its own name, and the
-  // snapshots "Normal" (all 0 dB) and "Paused" (Music at -10 dB).
+  // Groups "SFX", "Music" and "Voice" under Master, each exposed under its own name, the
+  // snapshots "Normal" (all 0 dB) and "Paused" (Music at -10 dB), and the music ducking by 8 dB
+  // under the voices (in 0.05 s, back over 0.3 s).
   static AudioMixer MakeGameMixer();
 
   // Null if the name is empty, has a '/', is taken, or the parent is unknown.
@@ -47,6 +48,16 @@ class AudioMixer {
   // changes, for an unknown snapshot.
   bool TransitionTo(std::string_view snapshot, float seconds);
   void Update(float dt);
+  // While a source of `trigger` (or of a group below it) is heard, `group` is lowered by `db`
+  // (below 0), reached over `attackSeconds` and let go over `releaseSeconds`, on top of its
+  // volume. False for an unknown group or a `db` that is not a number.
+  bool AddDucking(std::string_view group, std::string_view trigger, float db, float attackSeconds,
+                  float releaseSeconds);
+  // The group, and those above it, are heard in this frame: UpdateDucking takes the marks.
+  void MarkHeard(const AudioMixerGroup& group);
+  // Moves every ducking towards what this frame's marks ask, over dt seconds of real time.
+  void UpdateDucking(float dt);
+
   // The snapshot last transitioned to, even while the blend is still running.
   const std::string& CurrentSnapshot() const { return snapshots_[current_].name; }
 
@@ -56,6 +67,15 @@ class AudioMixer {
     float fromDb = 0.0f;
     float toDb = 0.0f;
     bool overridden = false;
+    bool heard = false;
+  };
+  struct Ducking {
+    std::size_t group = 0;
+    std::size_t trigger = 0;
+    float db = 0.0f;
+    float attack = 0.0f;
+    float release = 0.0f;
+    float level = 0.0f;  // 0 not ducked, 1 fully
   };
   struct Snapshot {
     std::string name;
@@ -71,6 +91,7 @@ class AudioMixer {
   std::vector<GroupSlot> groups_;
   std::map<std::string, std::size_t, std::less<>> parameters_;
   std::vector<Snapshot> snapshots_;
+  std::vector<Ducking> duckings_;
   bool onlyDefaultSnapshot_ = true;
   std::size_t current_ = 0;
   float elapsed_ = 0.0f;

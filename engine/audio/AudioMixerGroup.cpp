@@ -11,7 +11,7 @@ std::string AudioMixerGroup::path() const {
 float AudioMixerGroup::EffectiveGain() const {
   float gain = 1.0f;
   for (const AudioMixerGroup* group = this; group; group = group->parent_) {
-    gain *= DbToGain(group->volumeDb);
+    gain *= DbToGain(group->volumeDb + group->duckDb);
   }
   return gain;
 }

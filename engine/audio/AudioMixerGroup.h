@@ -13,6 +13,8 @@ class AudioMixerGroup {
 
   // Attenuation in decibels; the mixer's snapshots write it while they transition.
   float volumeDb = 0.0f;
+  // How far the mixer's ducking lowers the group now, in decibels, on top of its volume.
+  float duckDb = 0.0f;
 
   const std::string& name() const { return name_; }
   AudioMixerGroup* parent() const { return parent_; }

@@ -53,6 +53,7 @@ bool Input::Apply(const InputEvent& event) {
       return true;
     case Kind::Stick:
       stick_ = std::isfinite(event.value) ? std::clamp(event.value, -1.0f, 1.0f) : 0.0f;
+      if (stick_ != 0.0f) lastDevice_ = event.device;
       return true;
     case Kind::Quit:
       world().RequestQuit();
@@ -69,10 +70,12 @@ void Input::ApplyLate(const InputEvent& event) {
     case Kind::KeyDown:
     case Kind::KeyUp:
       held_[Index(event.key)] = event.kind == Kind::KeyDown;
+      if (event.kind == Kind::KeyDown) lastDevice_ = event.device;
       break;
     case Kind::PointerDown:
     case Kind::PointerUp:
       pointerHeld_ = event.kind == Kind::PointerDown;
+      if (pointerHeld_) lastDevice_ = event.device;
       pointer_ = event.position;
       break;
     case Kind::PointerMove:

@@ -55,6 +55,9 @@ class Input : public WorldService {
   bool pointerDown() const { return pointerHeld_ && !pointerWasHeld_; }
   bool pointerUp() const { return !pointerHeld_ && pointerWasHeld_; }
 
+  // The device that last pressed a key or the pointer, or moved the stick off its rest.
+  InputDevice lastDevice() const { return lastDevice_; }
+
  private:
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
   // Changed this frame: later events for it wait for the next one.
@@ -77,6 +80,7 @@ class Input : public WorldService {
   glm::vec2 pointer_{0.0f};
   float stick_ = 0.0f;
   std::string typed_;
+  InputDevice lastDevice_ = InputDevice::Keyboard;
 };
 
 }  // namespace engine

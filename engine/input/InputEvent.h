@@ -8,6 +8,10 @@
 
 namespace engine {
 
+// What a player holds: hints name the controls of the device in use. The mouse counts with the
+// keyboard, fingers on the screen as touch.
+enum class InputDevice { Keyboard, Gamepad, Touch };
+
 // One thing that happened on an input device, as a backend or a script reports it. Pointer
 // positions are on the pointer's screen (see ScreenMapping).
 struct InputEvent {
@@ -18,6 +22,14 @@ struct InputEvent {
   std::string text;  // UTF-8
   glm::vec2 position{0.0f};
   float value = 0.0f;  // the horizontal stick, -1..1
+  InputDevice device = InputDevice::Keyboard;
+
+  // The same event, from another device.
+  InputEvent From(InputDevice from) const {
+    InputEvent event = *this;
+    event.device = from;
+    return event;
+  }
 
   static InputEvent KeyDown(Key k) { return {Kind::KeyDown, k, {}, {}, 0.0f}; }
   static InputEvent KeyUp(Key k) { return {Kind::KeyUp, k, {}, {}, 0.0f}; }

@@ -139,7 +139,7 @@ void TouchControls::FingerDown(std::int64_t finger, glm::vec2 reference, Input& 
   if (button) {
     Hold(*button, input);
   } else {
-    input.Push(InputEvent::PointerDown(reference));
+    input.Push(InputEvent::PointerDown(reference).From(InputDevice::Touch));
   }
 }
 
@@ -147,7 +147,7 @@ void TouchControls::FingerMove(std::int64_t finger, glm::vec2 reference, Input& 
   auto it = FindFinger(finger);
   if (it == fingers_.end()) return;
   if (!it->button) {
-    input.Push(InputEvent::PointerMove(reference));
+    input.Push(InputEvent::PointerMove(reference).From(InputDevice::Touch));
     return;
   }
   // Sliding off every button keeps the last one held: a thumb drifts.
@@ -164,7 +164,7 @@ void TouchControls::FingerUp(std::int64_t finger, glm::vec2 reference, Input& in
   if (it->button) {
     Release(*it->button, input);
   } else {
-    input.Push(InputEvent::PointerUp(reference));
+    input.Push(InputEvent::PointerUp(reference).From(InputDevice::Touch));
   }
   fingers_.erase(it);
 }
@@ -176,12 +176,12 @@ std::vector<TouchControls::Finger>::iterator TouchControls::FindFinger(std::int6
 
 void TouchControls::Hold(Button button, Input& input) {
   if (holds_[Index(button)]++ == 0)
-    input.Push(InputEvent::KeyDown(Buttons(screen_)[Index(button)].key));
+    input.Push(InputEvent::KeyDown(Buttons(screen_)[Index(button)].key).From(InputDevice::Touch));
 }
 
 void TouchControls::Release(Button button, Input& input) {
   if (--holds_[Index(button)] == 0)
-    input.Push(InputEvent::KeyUp(Buttons(screen_)[Index(button)].key));
+    input.Push(InputEvent::KeyUp(Buttons(screen_)[Index(button)].key).From(InputDevice::Touch));
 }
 
 void TouchControls::AddTo(DrawList& list, const ScreenMapping& mapping) const {

@@ -60,6 +60,9 @@ struct DrawList {
     glm::vec4 color{1.0f};
     Align align = Align::Center;
     bool wrap = true;
+    // The ring drawn under the glyphs, in pixels; none at 0.
+    glm::vec4 outlineColor{0.0f};
+    float outlinePixels = 0.0f;
   };
 
   // What is drawn next, in order: each item points into its own array.

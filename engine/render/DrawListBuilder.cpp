@@ -527,6 +527,9 @@ void DrawListBuilder::EmitText(const Text& text, glm::vec4 box, float pixelSize)
                : text.alignment == Text::Alignment::Right ? DrawList::Align::Right
                                                           : DrawList::Align::Center;
   item.wrap = text.wrap;
+  item.outlineColor = text.outlineColor;
+  item.outlinePixels =
+      text.fontSize > 0 ? text.outlineWidth * pixelSize / static_cast<float>(text.fontSize) : 0.0f;
   list.items.push_back({DrawList::Item::Kind::Text, static_cast<std::uint32_t>(list.texts.size())});
   list.texts.push_back(item);
 }

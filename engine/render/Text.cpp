@@ -14,7 +14,9 @@ void Text::Register() {
       .Field("rectSize", &Text::rectSize)
       .Field("alignment", &Text::alignment)
       .Field("wrap", &Text::wrap)
-      .Field("raycastTarget", &Text::raycastTarget);
+      .Field("raycastTarget", &Text::raycastTarget)
+      .Field("outlineColor", &Text::outlineColor)
+      .Field("outlineWidth", &Text::outlineWidth);
 }
 
 Value FieldTraits<Text::Alignment>::To(Text::Alignment alignment) {

@@ -23,6 +23,10 @@ class Text : public Component {
   bool wrap = true;
   // Whether the pointer can hit this element (see engine/ui/Ui.h).
   bool raycastTarget = true;
+  // A ring of outlineWidth units (the font size's units) around the glyphs, drawn under them,
+  // so that a text stays readable over a busy picture. None while either is 0.
+  glm::vec4 outlineColor{0.0f};
+  float outlineWidth = 0.0f;
 
   static void Register();
 };

@@ -127,7 +127,8 @@ bool SdlInputTranslator::Handle(const SDL_Event& event, glm::ivec2 windowSize, I
       if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) padRight_ = down;
       Steer(input);
       if (const auto key = KeyOf(button)) {
-        input.Push(down ? InputEvent::KeyDown(*key) : InputEvent::KeyUp(*key));
+        const InputEvent press = down ? InputEvent::KeyDown(*key) : InputEvent::KeyUp(*key);
+        input.Push(press.From(InputDevice::Gamepad));
       }
       return true;
     }
@@ -182,7 +183,7 @@ void SdlInputTranslator::Steer(Input& input) {
   if (padLeft_ || padRight_) value = static_cast<float>(padRight_) - static_cast<float>(padLeft_);
   if (value == steering_) return;
   steering_ = value;
-  input.Push(InputEvent::Stick(value));
+  input.Push(InputEvent::Stick(value).From(InputDevice::Gamepad));
 }
 
 }  // namespace engine

@@ -74,10 +74,31 @@ void SdlTextTextures::Draw(const std::string& text, const DrawList::Text& item) 
   const float h = static_cast<float>(entry->h);
   const SDL_FRect dest{item.box.x + AlignedX(item.align, item.box.z, w),
                        item.box.y + (item.box.w - h) * 0.5f, w, h};
+  if (item.outlinePixels > 0.0f && item.outlineColor.a > 0.0f) DrawOutline(*entry, dest, item);
   SDL_SetTextureColorMod(entry->texture, Channel(item.color.r), Channel(item.color.g),
                          Channel(item.color.b));
   SDL_SetTextureAlphaMod(entry->texture, Channel(item.color.a));
   SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dest);
+}
+
+// Copies of the glyphs in the outline's colour, moved around a circle of the outline's width
+// (and half of it, so a wide ring has no gaps), under the text itself.
+void SdlTextTextures::DrawOutline(const Entry& entry, const SDL_FRect& dest,
+                                  const DrawList::Text& item) {
+  constexpr int kDirections = 16;
+  SDL_SetTextureColorMod(entry.texture, Channel(item.outlineColor.r), Channel(item.outlineColor.g),
+                         Channel(item.outlineColor.b));
+  SDL_SetTextureAlphaMod(entry.texture, Channel(item.outlineColor.a * item.color.a));
+  const float r = item.outlinePixels;
+  for (const float radius : {r, r * 0.5f}) {
+    if (radius < 1.0f && radius != r) continue;
+    for (int i = 0; i < kDirections; ++i) {
+      const float angle = 6.2831853f * static_cast<float>(i) / kDirections;
+      const SDL_FRect moved{dest.x + radius * std::cos(angle), dest.y + radius * std::sin(angle),
+                            dest.w, dest.h};
+      SDL_RenderCopyF(renderer_, entry.texture, nullptr, &moved);
+    }
+  }
 }
 
 void SdlTextTextures::Prepare(const std::string& text, const DrawList::Text& item) {

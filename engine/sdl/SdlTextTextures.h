@@ -10,6 +10,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -47,6 +48,7 @@ class SdlTextTextures {
 
   // The cache entry of the text, rendered if it was not there; null for no text or no font.
   Entry* Ready(const std::string& text, const DrawList::Text& item);
+  void DrawOutline(const Entry& entry, const SDL_FRect& dest, const DrawList::Text& item);
   Entry* Find(std::string_view text, int pixelSize, int wrapWidth, DrawList::Align align);
   Entry& Slot();
   void Render(Entry& entry);

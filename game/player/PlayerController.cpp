@@ -48,6 +48,7 @@ void PlayerController::Register() {
       .TemplateField("skillcheck", &PlayerController::skillcheck)
       .Field("startSkillTime", &PlayerController::startSkillTime)
       .Field("endSkillTime", &PlayerController::endSkillTime)
+      .Field("firstSkillTime", &PlayerController::firstSkillTime)
       .Field("curPoopValue", &PlayerController::curPoopValue)
       .Field("dir", &PlayerController::dir)
       .Field("animator", &PlayerController::animator)
@@ -96,7 +97,7 @@ engine::SpriteRenderer& PlayerController::HeldItem(const char* path) const {
 }
 
 void PlayerController::Start() {
-  StartRoutine(SpawnSkillchecks());
+  StartRoutine(SpawnSkillchecks(firstSkillTime));
   lastInteractTime = -kUsePause;
   engine::Animator* own = GetComponent<engine::Animator>();
   animator = own ? own->ref<engine::Animator>() : engine::Ref<engine::Animator>();
@@ -172,10 +173,13 @@ void PlayerController::Walk() {
   transform().SetPosition(transform().position() + dir);
 }
 
-engine::Routine PlayerController::SpawnSkillchecks() {
+engine::Routine PlayerController::SpawnSkillchecks(float firstWait) {
   while (true) {
     bool flag = true;
-    co_await engine::Seconds{world().random().Range(startSkillTime, endSkillTime)};
+    const float wait =
+        firstWait > 0.0f ? firstWait : world().random().Range(startSkillTime, endSkillTime);
+    firstWait = 0.0f;
+    co_await engine::Seconds{wait};
     if (Anim().GetBool("poop")) {
       flag = false;
     } else {
@@ -269,7 +273,7 @@ void PlayerController::StopSkillchecks() {
 }
 
 void PlayerController::StartSkillchecks() {
-  StartRoutine(SpawnSkillchecks());
+  StartRoutine(SpawnSkillchecks(firstSkillTime));
 }
 
 // Walking by another input than the axis brings the next footstep nearer.

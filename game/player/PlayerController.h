@@ -23,6 +23,8 @@ class PlayerController : public engine::Component {
   engine::Ref<engine::GameObject> skillcheck;
   float startSkillTime = 0.0f;
   float endSkillTime = 0.0f;
+  // Seconds before the first warning of a start of the spawner; 0 draws it like the others.
+  float firstSkillTime = 0.0f;
   float curPoopValue = 0.0f;
   glm::vec3 dir{0.0f};
   engine::Ref<engine::Animator> animator;
@@ -62,7 +64,7 @@ class PlayerController : public engine::Component {
   void Walk();
   engine::Animator& Anim() const;
   engine::SpriteRenderer& HeldItem(const char* path) const;
-  engine::Routine SpawnSkillchecks();
+  engine::Routine SpawnSkillchecks(float firstWait);
 };
 
 }  // namespace game

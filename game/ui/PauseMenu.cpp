@@ -138,13 +138,17 @@ void PauseMenu::SetGut(float value) {
   Gauge(gut, "gut").fillAmount = std::clamp(value, 0.0f, 1.0f);
 }
 
+// The whole gauge takes the tint: its frame, its fill and the icon beside it, so that nothing of
+// a hidden gauge is left over the results.
 void PauseMenu::SetClockColor(const glm::vec4& color) {
-  engine::Image& gutGauge = Gauge(gut, "gut");
-  engine::Image& clockGauge = Gauge(clock, "clock");
-  gutGauge.color = color;
-  clockGauge.color = color;
-  FrameOf(gutGauge).color = color;
-  FrameOf(clockGauge).color = color;
+  for (engine::Image* gauge : {&Gauge(gut, "gut"), &Gauge(clock, "clock")}) {
+    engine::Image& frame = FrameOf(*gauge);
+    frame.color = color;
+    gauge->color = color;
+    for (const auto& child : frame.gameObject().children()) {
+      if (auto* image = child->GetComponent<engine::Image>()) image->color = color;
+    }
+  }
 }
 
 void PauseMenu::Pause() {

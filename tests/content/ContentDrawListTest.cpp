@@ -66,3 +66,38 @@ TEST_F(ContentDrawListTest, TheSandboxDrawsItsShownSpritesWithoutAllocatingOnceW
 }
 
 }  // namespace
+
+namespace {
+
+// The player stands in front of the bathroom's shelf when using a bowl: the bowls are drawn
+// over the character, so the one being used stays in sight.
+TEST_F(ContentDrawListTest, TheBowlsInUseAreDrawnOverThePlayer) {
+  ASSERT_EQ(world.LoadSceneNow("Sandbox"), std::nullopt);
+  testing_support::Step(world, 30, 1.0f / 60.0f);
+  engine::GameObject* player = world.Find("Player");
+  ASSERT_NE(player, nullptr);
+  player->transform().SetPosition({24.4f, 2.4f, 0.0f});
+  testing_support::Step(world, 60, 1.0f / 60.0f);
+  builder.Build(world, {1920, 1080}, list);
+  // The place in the drawing order of the last quad whose picture is one of the names.
+  const auto lastOf = [&](std::initializer_list<std::string_view> names) {
+    int last = -1;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      const engine::DrawList::Item& item = list.items[i];
+      if (item.kind != engine::DrawList::Item::Kind::Quad) continue;
+      const engine::DrawList::Quad& q = list.quads[item.index];
+      if (q.sprite && std::find(names.begin(), names.end(), q.sprite->name) != names.end())
+        last = static_cast<int>(i);
+    }
+    return last;
+  };
+  const int player_drawn = lastOf({"player_body", "player_head_worried", "player_arm"});
+  ASSERT_GE(player_drawn, 0);
+  for (std::string_view bowl : {"bowl_red", "bowl_green", "bowl_yellow"}) {
+    const int bowl_drawn = lastOf({bowl});
+    ASSERT_GE(bowl_drawn, 0) << bowl;
+    EXPECT_GT(bowl_drawn, player_drawn) << bowl << " is drawn under the player";
+  }
+}
+
+}  // namespace

@@ -8,6 +8,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/BoxCollider.h"
@@ -22,8 +24,11 @@
 #include "game/characters/NPCController.h"
 #include "game/characters/RatSpawnSystem.h"
 #include "game/core/GameManager.h"
+#include "game/dialogue/VariableLanguage.h"
 #include "game/dialogue/dialog.h"
+#include "game/level/SimpleTrigger.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/Pooling.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
@@ -73,6 +78,37 @@ class SandboxTest : public ::testing::Test {
     return std::count_if(world.roots().begin(), world.roots().end(), [](const auto& root) {
       return root->name().empty() && root->template GetComponent<engine::Rigidbody>();
     });
+  }
+
+  // Presses and lets go of an interface element under "Canvas" at its middle.
+  void Click(const std::string& path) {
+    const engine::GameObject* element = Object("Canvas").FindChild(path);
+    ASSERT_NE(element, nullptr) << "no object Canvas/" << path;
+    engine::UiFrame frame;
+    ASSERT_TRUE(engine::FrameOnCanvas(*element, 16.0f / 9.0f, frame)) << path;
+    const engine::UiRect r = frame.OnCanvas();
+    // The pointer's screen is half the 1080-high canvas.
+    const glm::vec2 point = (r.min + r.max) * 0.25f;
+    auto& input = world.Service<engine::Input>();
+    input.Push(engine::InputEvent::PointerDown(point));
+    world.Frame(kDt);
+    input.Push(engine::InputEvent::PointerUp(point));
+    world.Frame(kDt);
+  }
+  std::string TextOf(const std::string& path) const {
+    engine::GameObject* object = Object("Canvas").FindChild(path);
+    if (!object) throw std::runtime_error("no object Canvas/" + path);
+    return object->GetComponent<engine::Text>()->text;
+  }
+  void PressEscape() {
+    world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Escape));
+    world.Frame(kDt);
+    world.Service<engine::Input>().Push(engine::InputEvent::KeyUp(engine::Key::Escape));
+    world.Frame(kDt);
+  }
+  void StartPlaying() {
+    ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
+    testing_support::Step(world, 10, kDt);
   }
 
   testing_support::TempDir dir;
@@ -428,19 +464,166 @@ TEST_F(SandboxTest, TheResultsPanelShowsTheWonRunsFigures) {
   ASSERT_NEAR(d.curTime, 5.4666f, 1e-3f);
   ASSERT_EQ(d.curScore, 52369);
   auto text = [&](const char* name) {
-    return Object("Stats").FindChild(name)->GetComponent<engine::Text>()->text;
+    engine::GameObject* field = Object("Stats").FindChild(name);
+    return field ? field->GetComponent<engine::Text>()->text : std::string("(no ") + name + ")";
   };
   EXPECT_EQ(text("Time"), "00:05:46");
+  // The sandbox has one toilet of the five a level has.
   EXPECT_EQ(text("Goals"), "1/5");
   EXPECT_EQ(text("Score"), "52369");
-  EXPECT_EQ(text("Skill"), "0");  // neither skillcheck was passed
-  const auto* medal = Object("Stats").FindChild("Medal")->GetComponent<engine::Image>();
-  EXPECT_TRUE(medal->enabled());
-  EXPECT_EQ(medal->sprite.name, "medal_icon_silver");
+  EXPECT_EQ(text("Coefficient"), "0");  // neither skillcheck was passed
+  // The sandbox keeps no best time of its own.
+  EXPECT_EQ(text("BestTime"), "--/--/--");
   // A fresh record plays in English; the labels follow it.
   EXPECT_EQ(text("TimeLabel"), "Time");
-  EXPECT_EQ(text("SkillLabel"), "Skill, %");
+  EXPECT_EQ(text("CoefficientLabel"), "Skill, %");
   EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Every figure of the results panel stands under a label of its own; the medal is the panel's
+// one, and the gauges' icons go with the gauges.
+TEST_F(SandboxTest, EveryFigureOfTheResultsPanelHasItsLabel) {
+  Play("Sandbox.input");
+  ASSERT_TRUE(StepUntil([&] { return world.Find("Stats") != nullptr; }, 40));
+  world.Frame(kDt);
+  engine::GameObject& stats = Object("Stats");
+  int figures = 0;
+  for (const auto& child : stats.children()) {
+    const bool figure = child->GetComponent<game::Pooling>() || child->name() == "Coefficient";
+    if (!figure || !child->activeSelf()) continue;
+    ++figures;
+    EXPECT_NE(child->GetComponent<game::Pooling>() ? child->GetComponent<game::Pooling>()->poolType
+                                                   : game::Pooling::PoolType::Score,
+              game::Pooling::PoolType::Medal)
+        << child->name() << " is a second medal";
+    engine::GameObject* label = stats.FindChild(child->name() + "Label");
+    ASSERT_NE(label, nullptr) << child->name() << " has no label";
+    EXPECT_FALSE(label->GetComponent<engine::Text>()->text.empty()) << child->name();
+  }
+  EXPECT_EQ(figures, 6);  // time, best time, toilets, score, skill, key
+  for (const char* icon : {"Gut/Значок", "Clock/Значок"}) {
+    EXPECT_EQ(Object("Canvas").FindChild(icon)->GetComponent<engine::Image>()->color.a, 0.0f)
+        << icon;
+  }
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Escape opens the pause panel: its title and three buttons, Resume lets the game run again.
+TEST_F(SandboxTest, ThePausePanelHasItsTitleAndResumeLetsTheGameRun) {
+  StartPlaying();
+  PressEscape();
+  ASSERT_TRUE(Menu().isPaused);
+  EXPECT_EQ(TextOf("Panel/Title"), "Pause");
+  EXPECT_EQ(TextOf("Panel/ResumeB/Надпись"), "Resume");
+  EXPECT_EQ(TextOf("Panel/SettingsB/Надпись"), "Settings");
+  EXPECT_EQ(TextOf("Panel/MenuB/Надпись"), "Menu");
+  Click("Panel/ResumeB");
+  ASSERT_TRUE(StepUntil([&] { return !Menu().isPaused; }, 0.5));
+  EXPECT_EQ(world.clock().timeScale, 1.0f);
+  EXPECT_FALSE(Menu().panel->activeSelf());
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Settings opens the settings page over the pause panel; its Back leads back to the pause panel,
+// still paused. A volume step shows at once on the page.
+TEST_F(SandboxTest, SettingsFromThePausePanelAndBackReturnsToIt) {
+  StartPlaying();
+  PressEscape();
+  Click("Panel/SettingsB");
+  engine::GameObject& page = *Object("Canvas").FindChild("Panel/======SETTINGS======");
+  ASSERT_TRUE(StepUntil([&] { return page.activeSelf(); }, 0.5));
+  EXPECT_EQ(TextOf("Panel/======SETTINGS======/Title"), "Settings");
+  const std::int32_t music = GameManager::instance(world)->data.volMusic;
+  const std::string shown = TextOf("Panel/======SETTINGS======/Music/Value");
+  EXPECT_EQ(shown, std::to_string(music));
+  Click("Panel/======SETTINGS======/Music/Minus");
+  ASSERT_TRUE(
+      StepUntil([&] { return GameManager::instance(world)->data.volMusic == music - 1; }, 0.5));
+  EXPECT_EQ(TextOf("Panel/======SETTINGS======/Music/Value"), std::to_string(music - 1));
+
+  Click("Panel/======SETTINGS======/BackB");
+  ASSERT_TRUE(StepUntil([&] { return !page.activeSelf(); }, 0.5));
+  EXPECT_TRUE(Menu().isPaused);
+  EXPECT_TRUE(Menu().panel->activeSelf());
+  EXPECT_EQ(world.clock().timeScale, 0.0f);
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Menu on the pause panel lets the clock run again so that the loading screen slides in and the
+// main menu loads.
+TEST_F(SandboxTest, MenuOnThePausePanelGoesToTheMainMenu) {
+  StartPlaying();
+  PressEscape();
+  ASSERT_TRUE(Menu().isPaused);
+  Click("Panel/MenuB");
+  EXPECT_TRUE(StepUntil([&] { return world.activeSceneName() == "MainMenu"; }, 2));
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// The bonus cloud's label changes colour from green to red: a dark ring keeps each of them
+// readable on the light cloud.
+TEST_F(SandboxTest, TheBonusCloudsLabelIsRingedInTheDarkOutline) {
+  StartPlaying();
+  engine::GameObject* zoneObject = Object("Toilet").FindChild("ToiletZone");
+  ASSERT_NE(zoneObject, nullptr);
+  auto* zone = zoneObject->GetComponent<game::SimpleTrigger>();
+  ASSERT_NE(zone, nullptr);
+  ASSERT_TRUE(zone->bonusCloud);
+  engine::GameObject* label = zone->bonusCloud->FindChild("Cloud/Label");
+  ASSERT_NE(label, nullptr);
+  const auto* text = label->GetComponent<engine::Text>();
+  EXPECT_GT(text->outlineWidth, 0.05f * static_cast<float>(text->fontSize));
+  EXPECT_EQ(text->outlineColor.a, 1.0f);
+  EXPECT_LT(text->outlineColor.r + text->outlineColor.g + text->outlineColor.b, 0.6f);
+}
+
+// The level music ducks under the grandmother's talk and comes back once her phrase has ended
+// with the player out of earshot.
+TEST_F(SandboxTest, TheMusicDucksWhileAPhraseIsSpokenAndComesBackAfter) {
+  StartPlaying();
+  auto& audio = world.Service<engine::Audio>();
+  const engine::AudioMixerGroup& music = *audio.mixer().FindGroup("Music");
+  const auto voiceHeard = [&] {
+    const auto playing = audio.PlayingSources();
+    return std::any_of(playing.begin(), playing.end(), [](const engine::AudioSource* s) {
+      return s->outputGroup().name() == "Voice";
+    });
+  };
+  ASSERT_TRUE(StepUntil(voiceHeard, 3));
+  testing_support::Step(world, 6, kDt);
+  EXPECT_NEAR(music.duckDb, -8.0f, 0.01f);
+
+  // Out of the talk's zone the phrase plays to its end and no other follows.
+  Object("Player").transform().SetPosition({16.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(StepUntil([&] { return !voiceHeard(); }, 10));
+  EXPECT_LT(music.duckDb, 0.0f);
+  testing_support::Step(world, 20, kDt);
+  EXPECT_FLOAT_EQ(music.duckDb, 0.0f);
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Every word the shared HUD shows follows the language, panels and hints alike; figures and signs
+// do not need to.
+TEST_F(SandboxTest, EveryWordOfTheHudFollowsTheLanguage) {
+  StartPlaying();
+  std::vector<const engine::GameObject*> pending{&Object("Canvas")};
+  int words = 0;
+  while (!pending.empty()) {
+    const engine::GameObject* object = pending.back();
+    pending.pop_back();
+    for (const auto& child : object->children()) pending.push_back(child.get());
+    const auto* text = object->GetComponent<engine::Text>();
+    const bool word = text && std::any_of(text->text.begin(), text->text.end(), [](char c) {
+                        // A Latin letter, or the first byte of a Cyrillic one.
+                        const auto byte = static_cast<unsigned char>(c);
+                        return std::isalpha(byte) || byte == 0xD0 || byte == 0xD1;
+                      });
+    if (!word || object->GetComponent<game::Pooling>()) continue;
+    ++words;
+    EXPECT_NE(object->GetComponent<game::VariableLanguage>(), nullptr)
+        << object->Path() << " shows \"" << text->text << "\" in one language only";
+  }
+  EXPECT_GT(words, 20);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "engine/audio/Audio.h"
@@ -45,6 +46,49 @@ TEST_F(AudioServiceTest, GainFollowsTheSourcesMixerGroup) {
 
   sfx->volume = 3.0f;  // volumes above 1 do not amplify
   EXPECT_NEAR(audio().EffectiveGain(*sfx), 0.501f * 0.1f, 1e-4f);
+}
+
+// The game mixer lowers the music by 8 dB while a voice is heard: quickly when the voice
+// starts, over 0.3 s when it ends. A volume the settings gave the music stays as it was.
+TEST_F(AudioServiceTest, TheMusicDucksWhileAVoiceIsHeard) {
+  engine::AudioMixer& mixer = audio().mixer();
+  ASSERT_TRUE(mixer.SetFloat("Music", -6.0f));
+  AudioSource* music = MakeSource("music", AddClip("loop", 10.0f));
+  music->outputAudioMixerGroup = "Music";
+  music->Play();
+  AudioSource* voice = MakeSource("voice", AddClip("phrase", 1.0f));
+  voice->outputAudioMixerGroup = "Voice";
+  const float dt = 0.01f;
+  const auto musicDb = [&] { return 20.0f * std::log10(audio().EffectiveGain(*music)); };
+  Step(5, dt);
+  EXPECT_NEAR(musicDb(), -6.0f, 0.01f);
+
+  voice->Play();
+  Step(10, dt);  // 0.1 s: the attack is over
+  EXPECT_NEAR(musicDb(), -14.0f, 0.05f);
+  EXPECT_EQ(mixer.GetFloat("Music"), -6.0f);
+  Step(80, dt);
+  EXPECT_NEAR(musicDb(), -14.0f, 0.05f);
+
+  Step(20, dt);  // the phrase has ended, and the music comes back over the release
+  EXPECT_GT(musicDb(), -14.0f);
+  EXPECT_LT(musicDb(), -6.5f);
+  Step(30, dt);
+  EXPECT_NEAR(musicDb(), -6.0f, 0.01f);
+}
+
+// A voice held by the listener pause is not heard, so it ducks nothing.
+TEST_F(AudioServiceTest, AVoiceHeldByThePauseDoesNotDuckTheMusic) {
+  AudioSource* music = MakeSource("music", AddClip("loop", 10.0f));
+  music->outputAudioMixerGroup = "Music";
+  music->ignoreListenerPause = true;
+  music->Play();
+  AudioSource* voice = MakeSource("voice", AddClip("phrase", 5.0f));
+  voice->outputAudioMixerGroup = "Voice";
+  voice->Play();
+  audio().SetListenerPause(true);
+  Step(50, 0.01f);
+  EXPECT_NEAR(audio().EffectiveGain(*music), 1.0f, 1e-4f);
 }
 
 TEST_F(AudioServiceTest, UnknownGroupPlaysThroughMasterAndIsReportedOnce) {

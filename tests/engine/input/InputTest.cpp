@@ -208,4 +208,28 @@ TEST_F(InputTest, EveryKeyNameReadsBackAsItsKey) {
   }
 }
 
+// The device in use is the one that last pressed something or moved the stick: letting go, a
+// resting stick and a pointer that only moves do not change it.
+TEST_F(InputTest, TheDeviceInUseIsTheOneThatLastPressedOrSteered) {
+  using engine::InputDevice;
+  EXPECT_EQ(input.lastDevice(), InputDevice::Keyboard);
+  input.Push(InputEvent::KeyDown(Key::Space).From(InputDevice::Gamepad));
+  Frame();
+  EXPECT_EQ(input.lastDevice(), InputDevice::Gamepad);
+  input.Push(InputEvent::KeyUp(Key::Right));
+  input.Push(InputEvent::Stick(0.0f));
+  input.Push(InputEvent::PointerMove({10, 10}));
+  Frame();
+  EXPECT_EQ(input.lastDevice(), InputDevice::Gamepad);
+  input.Push(InputEvent::PointerDown({10, 10}).From(InputDevice::Touch));
+  Frame();
+  EXPECT_EQ(input.lastDevice(), InputDevice::Touch);
+  input.Push(InputEvent::Stick(-1.0f).From(InputDevice::Gamepad));
+  Frame();
+  EXPECT_EQ(input.lastDevice(), InputDevice::Gamepad);
+  input.Push(InputEvent::KeyDown(Key::Left));
+  Frame();
+  EXPECT_EQ(input.lastDevice(), InputDevice::Keyboard);
+}
+
 }  // namespace

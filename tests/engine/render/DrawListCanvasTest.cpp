@@ -363,6 +363,22 @@ TEST_F(DrawListCanvasTest, ATextItemCarriesItsBoxSizeColourAlignmentAndString) {
   EXPECT_EQ(list.strings[list.texts[0].text], "x");
 }
 
+// An outline is given in the canvas's units, like the font size, and scales with it.
+TEST_F(DrawListCanvasTest, ATextsOutlineScalesWithItsFontSize) {
+  Canvas* canvas = AddCanvas("Canvas", Canvas::RenderMode::ScreenSpace);
+  canvas->pixelSize = {1920, 1080};
+  auto* text =
+      AddElement("Hint", canvas->gameObject(), {0, 0, 0}, {800, 100})->AddComponent<engine::Text>();
+  text->text = "Hold Space";
+  text->fontSize = 48;
+  text->outlineColor = {0.17f, 0.13f, 0.2f, 1.0f};
+  text->outlineWidth = 6.0f;
+  Build({960, 540});
+  ASSERT_EQ(list.texts.size(), 1u);
+  EXPECT_FLOAT_EQ(list.texts[0].outlinePixels, 3.0f);
+  EXPECT_EQ(list.texts[0].outlineColor, text->outlineColor);
+}
+
 TEST_F(DrawListCanvasTest, WithoutACameraScreenCanvasesStillDraw) {
   AddSprite("S", {0, 0, 0});
   AddImage("World", AddCanvas("W", Canvas::RenderMode::WorldSpace)->gameObject(), 1);

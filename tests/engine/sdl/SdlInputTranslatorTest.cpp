@@ -180,6 +180,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MouseButton", {MouseButton(480, 270, true)}, Pointing()}),
     testing_support::CaseName());
 
+// Each device's presses say which device is in use, so hints can name its controls.
+TEST_F(SdlInputTranslatorTest, NamesTheDeviceThatPressed) {
+  using engine::InputDevice;
+  const struct {
+    const char* name;
+    std::vector<SDL_Event> events;
+    InputDevice device;
+  } cases[] = {
+      {"PadButton", {PadButton(SDL_CONTROLLER_BUTTON_A, true)}, InputDevice::Gamepad},
+      {"Keyboard", {KeyEvent(SDL_SCANCODE_SPACE, true)}, InputDevice::Keyboard},
+      {"PadStick", {StickEvent(32767)}, InputDevice::Gamepad},
+      {"Mouse", {MouseButton(480, 270, true)}, InputDevice::Keyboard},
+      {"TouchButton", {FingerEvent({876, 84}, true)}, InputDevice::Touch},
+      {"DpadLeft", {PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)}, InputDevice::Gamepad},
+      {"TouchOffTheButtons", {FingerEvent({480, 270}, true)}, InputDevice::Touch},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Deliver(c.events);
+    EXPECT_EQ(input.lastDevice(), c.device);
+    // Let go of everything for the next case.
+    for (SDL_Event e : c.events) {
+      if (e.type == SDL_FINGERDOWN) e.type = SDL_FINGERUP;
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) e.type = SDL_CONTROLLERBUTTONUP;
+      if (e.type == SDL_KEYDOWN) e.type = SDL_KEYUP;
+      if (e.type == SDL_MOUSEBUTTONDOWN) e.type = SDL_MOUSEBUTTONUP;
+      if (e.type == SDL_CONTROLLERAXISMOTION) e.caxis.value = 0;
+      Deliver({e});
+    }
+  }
+}
+
 TEST_F(SdlInputTranslatorTest, ReleasesComeThroughInTheNextFrame) {
   Deliver({KeyEvent(SDL_SCANCODE_D, true), KeyEvent(SDL_SCANCODE_D, false),
            PadButton(SDL_CONTROLLER_BUTTON_A, true), PadButton(SDL_CONTROLLER_BUTTON_A, false)});

@@ -82,6 +82,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlTextAlignTest,
                                            AlignCase{"Right", engine::DrawList::Align::Right}),
                          testing_support::CaseName{});
 
+// Red: the outline's colour in the test below, far from the white text and the black ground.
+int CountRed(const SoftwareFrame& frame) {
+  int red = 0;
+  for (int y = 0; y < frame.target.size().y; ++y) {
+    for (int x = 0; x < frame.target.size().x; ++x) {
+      const glm::u8vec4 p = frame.Pixel(x, y);
+      if (p.r > 160 && p.g < 60 && p.b < 60) ++red;
+    }
+  }
+  return red;
+}
+
+// An outlined text is ringed in the outline's colour; one without an outline is not.
+TEST(SdlTextTexturesTest, AnOutlineRingsTheGlyphsInItsColour) {
+  SoftwareFrame plain({200, 60});
+  plain.AddText("Gut", {10, 10, 180, 40}, 28.0f);
+  plain.Draw();
+  EXPECT_EQ(CountRed(plain), 0);
+
+  SoftwareFrame outlined({200, 60});
+  engine::DrawList::Text& text = outlined.AddText("Gut", {10, 10, 180, 40}, 28.0f);
+  text.outlineColor = {1.0f, 0.0f, 0.0f, 1.0f};
+  text.outlinePixels = 2.0f;
+  outlined.Draw();
+  EXPECT_GT(CountRed(outlined), 100);
+  // The glyphs themselves stay in the text's colour, over the outline.
+  EXPECT_GT(outlined.CountLit({10, 10, 180, 40}, 200), 0);
+  const glm::ivec4 plainInk = Ink(plain);
+  const glm::ivec4 ink = Ink(outlined);
+  EXPECT_LE(ink.x, plainInk.x - 1);
+  EXPECT_GE(ink.z, plainInk.z + 1);
+}
+
 TEST(SdlTextTexturesTest, WrapsAtTheBoxWidthWhenAskedTo) {
   const std::string text = "Run to the toilet before it is too late";
   SoftwareFrame wrapped({320, 200});

@@ -568,6 +568,31 @@ TEST_F(PlayerControllerTest, SpawnerWarnsThenCopiesTheTemplateAtRandomIntervals)
   EXPECT_NEAR(Starts("sfx0")[1].time, copiedAt + secondWait, 0.021);
 }
 
+// A level gives the player a calm start: the first warning waits its own delay, the later ones
+// the random pause.
+TEST_F(PlayerControllerTest, TheFirstSkillcheckWaitsItsOwnDelayThenTheRandomPauses) {
+  controller->firstSkillTime = 9.0f;
+  controller->startSkillTime = controller->endSkillTime = 3.0f;
+  world.Frame(0.02f);
+  const float startedAt = Now();
+
+  StepUntil([&] { return Heard("sfx0") == 1; }, 9.1f);
+  EXPECT_NEAR(Starts("sfx0")[0].time, startedAt + 9.0, 0.021);
+  const float copiedAt = StepUntil([&] { return !Copies().empty(); }, 1.1f);
+  EXPECT_NEAR(copiedAt, startedAt + 10.0f, 0.041f);
+  StepUntil([&] { return Heard("sfx0") == 2; }, 3.1f);
+  EXPECT_NEAR(Starts("sfx0")[1].time, copiedAt + 3.0, 0.021);
+}
+
+// Without a first delay the first pause is drawn like every other.
+TEST_F(PlayerControllerTest, WithoutAFirstDelayTheFirstPauseIsTheRandomOne) {
+  controller->startSkillTime = controller->endSkillTime = 1.0f;
+  world.Frame(0.02f);
+  const float startedAt = Now();
+  StepUntil([&] { return Heard("sfx0") == 1; }, 1.1f);
+  EXPECT_NEAR(Starts("sfx0")[0].time, startedAt + 1.0, 0.021);
+}
+
 TEST_F(PlayerControllerTest, SittingDownAfterTheWarningCancelsTheSkillcheck) {
   world.random().Seed(3);
   controller->startSkillTime = 1.0f;
