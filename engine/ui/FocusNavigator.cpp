@@ -83,7 +83,7 @@ void FocusNavigator::Update() {
   // The focused button went with its page: the focus starts again on the page shown now.
   if (focus_ && !listed(focus_.get())) {
     focus_ = Ref<GameObject>();
-    if (shown_) Focus(buttons.front().object, true);
+    if (shown_) Focus(First(buttons), true);
   }
   // The pointer's enter reached the button already.
   GameObject* hovered = world().Service<Ui>().hovered();
@@ -98,22 +98,20 @@ void FocusNavigator::Update() {
 std::vector<FocusNavigator::Candidate> FocusNavigator::Buttons() const {
   std::vector<Candidate> found;
   const float aspect = world().Service<Screen>().mapping().aspect();
-  std::vector<const GameObject*> open(1, &gameObject());
-  while (!open.empty()) {
-    const GameObject* at = open.back();
-    open.pop_back();
-    for (const auto& child : at->children()) {
+  const auto visit = [&](const GameObject& at, const auto& self) -> void {
+    for (const auto& child : at.children()) {
       if (!child->activeSelf() || child->destroyPending()) continue;
-      open.push_back(child.get());
       UiFrame frame;
-      if (!IsRaycastTarget(*child) || !HasEnabled(*child, buttonType) ||
-          !FrameOnCanvas(*child, aspect, frame)) {
-        continue;
+      if (IsRaycastTarget(*child) && HasEnabled(*child, buttonType) &&
+          FrameOnCanvas(*child, aspect, frame)) {
+        const UiRect rect = frame.OnCanvas();
+        found.push_back(
+            {child.get(), (rect.min + rect.max) * 0.5f, rect.max.y - rect.min.y, found.size()});
       }
-      const UiRect rect = frame.OnCanvas();
-      found.push_back({child.get(), (rect.min + rect.max) * 0.5f, rect.max.y - rect.min.y});
+      self(*child, self);
     }
-  }
+  };
+  visit(gameObject(), visit);
   // Reading order: rows from the top, a row being buttons whose centres lie within half a
   // button's height of the row's first; left to right within a row.
   std::sort(found.begin(), found.end(),
@@ -132,6 +130,14 @@ std::vector<FocusNavigator::Candidate> FocusNavigator::Buttons() const {
   return found;
 }
 
+// The focus starts on the button that comes first below the navigator, as the designer
+// ordered them, which need not be the first one read (a corner button may stand higher).
+GameObject* FocusNavigator::First(const std::vector<Candidate>& buttons) {
+  return std::min_element(buttons.begin(), buttons.end(),
+                          [](const Candidate& a, const Candidate& b) { return a.order < b.order; })
+      ->object;
+}
+
 void FocusNavigator::Navigate(const Input& input, const std::vector<Candidate>& buttons) {
   const bool tab = input.GetKeyDown(Key::Tab);
   const std::optional<glm::vec2> direction = ArrowDirection(input);
@@ -143,7 +149,7 @@ void FocusNavigator::Navigate(const Input& input, const std::vector<Candidate>& 
   if (!shown_ || current == buttons.end()) {
     shown_ = true;
     focus_ = Ref<GameObject>();
-    Focus(buttons.front().object, true);
+    Focus(First(buttons), true);
     return;
   }
   if (press) {

@@ -17,9 +17,9 @@ class Input;
 // button named `backButton`. A button is an active element with a raycast target whose
 // component of type `buttonType` is enabled; the focused one gets the pointer's enter, down, up
 // and exit hooks, as if the pointer were on it, and `outline` is laid over it. The focus shows
-// from the first key and follows the pointer; it moves to the first button when its button is
-// hidden. With no button shown, the navigator does nothing. It reads keys in Update, which runs
-// while the game clock stands.
+// from the first key, on the first button in the hierarchy, and follows the pointer; it moves
+// there too when its button is hidden. With no button shown, the navigator does nothing. It reads
+// keys in Update, which runs while the game clock stands.
 class FocusNavigator : public Component {
  public:
   std::string buttonType = "Button";
@@ -41,9 +41,11 @@ class FocusNavigator : public Component {
     GameObject* object;
     glm::vec2 centre;
     float height;
+    std::size_t order;  // in the hierarchy, depth first
   };
 
   std::vector<Candidate> Buttons() const;
+  static GameObject* First(const std::vector<Candidate>& buttons);
   void Navigate(const Input& input, const std::vector<Candidate>& buttons);
   void GoBack(const std::vector<Candidate>& buttons);
   void ReleaseIfLetGo(const Input& input);
