@@ -135,7 +135,7 @@ TEST_F(MainMenuTest, ALevelNeverFinishedShowsDashes) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(TextAt(figures + "Dashes/Dash" + std::to_string(i)), "—") << i;
   }
-  EXPECT_TRUE(At(figures + "Label0").GetComponent<engine::Text>()->text == "Best time");
+  EXPECT_TRUE(At(figures + "Label0").GetComponent<engine::Text>()->text == "Time");
 }
 
 TEST_F(MainMenuTest, ALockedCardIsNotPressableAndAnOpenOneLoadsItsLevel) {
