@@ -213,6 +213,18 @@ TEST_F(FocusNavigatorTest, AHiddenFocusMovesToTheFirstButtonOfThePageShown) {
   EXPECT_EQ(Focused(), "No");
 }
 
+// A corner button placed after the others stands higher, yet the focus starts where the
+// designer's first button is.
+TEST_F(FocusNavigatorTest, TheFocusStartsOnTheFirstButtonPlacedNotTheFirstRead) {
+  Element("Corner", page, {900, 500})->AddComponent<FakeButton>();
+  Tap(Key::Tab);
+  EXPECT_EQ(Focused(), "A");
+  Tap(Key::Up);
+  EXPECT_EQ(Focused(), "Corner");
+  Tap(Key::Tab);
+  EXPECT_EQ(Focused(), "A");  // read right after the corner
+}
+
 TEST_F(FocusNavigatorTest, ThePointerTakesTheFocusAlong) {
   Tap(Key::Tab);
   input.Push(InputEvent::PointerMove({500, 200}));
