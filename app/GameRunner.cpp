@@ -30,9 +30,8 @@ namespace app {
 
 namespace {
 
+// Where every run starts, and where a window stays when no scene is asked for.
 constexpr const char* kFirstScene = "MainMenu";
-// The level a window opens on when no scene is asked for.
-constexpr const char* kWindowedScene = "Sandbox";
 
 std::filesystem::path ContentFolder() {
   if (const char* env = std::getenv("GUTRUN_CONTENT_DIR"); env && *env) return env;
@@ -152,7 +151,6 @@ int GameRunner::Play(engine::World& world, std::ostream& out, std::ostream& err)
     options_.scene = "Sandbox";
     options_.inputFile = (ContentFolder() / "demos" / "Sandbox.input").string();
   }
-  if (windowed_ && options_.scene.empty()) options_.scene = kWindowedScene;
 
   std::optional<engine::InputScript> script;
   if (!options_.inputFile.empty()) {

@@ -46,6 +46,7 @@
 #include "game/ui/Fading.h"
 #include "game/ui/FakeAnchor.h"
 #include "game/ui/LeaderboardUI.h"
+#include "game/ui/LevelCard.h"
 #include "game/ui/LocalLeaderboard.h"
 #include "game/ui/MoveTo.h"
 #include "game/ui/PauseMenu.h"
@@ -104,6 +105,7 @@ void RegisterGameTypes() {
   Translator::Register();
   VariableLanguage::Register();
   Pooling::Register();
+  LevelCard::Register();
 }
 
 }  // namespace game

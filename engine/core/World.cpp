@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/core/Cloner.h"
 #include "engine/core/FileName.h"
@@ -530,6 +531,12 @@ std::optional<std::string> SceneNameError(std::string_view name) {
 
 std::filesystem::path World::prefabFolder() const {
   return (sceneFolder_ / ".." / "prefabs").lexically_normal();
+}
+
+bool World::HasScene(const std::string& name) const {
+  std::error_code error;
+  return !SceneNameError(name) &&
+         std::filesystem::is_regular_file(sceneFolder_ / (name + ".json"), error);
 }
 
 void World::LoadScene(std::string name) {

@@ -91,6 +91,9 @@ class World {
   // Prefabs are <prefabFolder>/<name>.json, in "prefabs" beside the scene folder.
   std::filesystem::path prefabFolder() const;
   void LoadScene(std::string name);
+  // Whether the scene folder holds a scene of that name, so a menu can tell the levels that
+  // exist from those still to come.
+  bool HasScene(const std::string& name) const;
   // Loads at once; gives the error, if any, and keeps the current scene then. Refused inside a
   // frame, which would lose the objects it walks.
   std::optional<std::string> LoadSceneNow(const std::string& name);

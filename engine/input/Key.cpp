@@ -9,10 +9,10 @@ namespace {
 
 // In the order of the enum.
 constexpr std::array<std::string_view, kKeyCount> kNames = {
-    "left", "right", "up", "down", "space", "escape", "enter", "backspace", "back", "0", "1", "2",
-    "3",    "4",     "5",  "6",    "7",     "8",      "9",     "a",         "b",    "c", "d", "e",
-    "f",    "g",     "h",  "i",    "j",     "k",      "l",     "m",         "n",    "o", "p", "q",
-    "r",    "s",     "t",  "u",    "v",     "w",      "x",     "y",         "z",
+    "left", "right", "up", "down", "space", "escape", "enter", "backspace", "back", "0",   "1", "2",
+    "3",    "4",     "5",  "6",    "7",     "8",      "9",     "a",         "b",    "c",   "d", "e",
+    "f",    "g",     "h",  "i",    "j",     "k",      "l",     "m",         "n",    "o",   "p", "q",
+    "r",    "s",     "t",  "u",    "v",     "w",      "x",     "y",         "z",    "tab",
 };
 
 bool MatchesIgnoringCase(std::string_view name, std::string_view lowerCase) {

@@ -53,12 +53,13 @@ enum class Key {
   X,
   Y,
   Z,
+  Tab,
 };
 
-inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Z) + 1;
+inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Tab) + 1;
 
 // Names as scripts write them: "left", "space", "escape", "enter", "backspace", "back", "7",
-// "a". Case does not matter.
+// "a", "tab". Case does not matter.
 std::optional<Key> KeyFromName(std::string_view name);
 // The lower-case name KeyFromName reads.
 std::string_view KeyName(Key key);

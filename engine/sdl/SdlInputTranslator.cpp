@@ -50,6 +50,8 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::Backspace;
     case SDL_SCANCODE_AC_BACK:
       return Key::Back;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
     default:
       return std::nullopt;
   }
@@ -59,8 +61,20 @@ std::optional<Key> KeyOf(SDL_GameControllerButton button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
       return Key::Space;
+    // B backs out as a phone's back button does.
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::Back;
     case SDL_CONTROLLER_BUTTON_START:
       return Key::Escape;
+    // The d-pad also steers (Steer); as arrows it moves the menus' focus.
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::Right;
     default:
       return std::nullopt;
   }

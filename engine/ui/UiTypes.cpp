@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TypeButton.h"
 
@@ -53,6 +54,12 @@ void RegisterUiTypes() {
     registry.Register<TypeButton>("TypeButton")
         .Field("text", &TypeButton::text)
         .Field("pressedTint", &TypeButton::pressedTint);
+    registry.Register<FocusNavigator>("FocusNavigator")
+        .Field("buttonType", &FocusNavigator::buttonType)
+        .Field("backButton", &FocusNavigator::backButton)
+        .Field("escapeGoesBack", &FocusNavigator::escapeGoesBack)
+        .Field("outline", &FocusNavigator::outline)
+        .Field("outlineMargin", &FocusNavigator::outlineMargin);
     RegisterPostProcessing();
     // Meshes and materials are made by code, so the renderer has no scene fields.
     registry.Register<MeshRenderer>("MeshRenderer");

@@ -5,6 +5,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/services/AdBridge.h"
 #include "engine/services/Application.h"
 #include "game/audio/AudioSystem.h"
 #include "game/core/GameManager.h"
@@ -49,6 +50,7 @@ void Button::Register() {
       .Op("OpenURL", &Button::OpenURL)
       .Op("Exit", &Button::Exit)
       .Op("ResetFirstLaunch", &Button::ResetFirstLaunch)
+      .Op("ShowPauseAd", &Button::ShowPauseAd)
       .Op("Action", &Button::Action);
 }
 
@@ -130,6 +132,10 @@ void Button::Exit() {
 
 void Button::ResetFirstLaunch() {
   GameManager::Get(world()).firstLaunch = false;
+}
+
+void Button::ShowPauseAd() {
+  world().Service<engine::AdBridge>().RequestPauseAd();
 }
 
 }  // namespace game

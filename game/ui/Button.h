@@ -42,6 +42,8 @@ class Button : public engine::Component {
   void OpenURL(std::string link);
   void Exit();
   void ResetFirstLaunch();
+  // The pause ad, asked for when the player backs out of the settings.
+  void ShowPauseAd();
 
  private:
   void Action();

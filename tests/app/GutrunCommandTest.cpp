@@ -280,17 +280,15 @@ TEST_F(GutrunCommandTest, PlaysAnInputScriptAndRefusesAMalformedOne) {
   EXPECT_FALSE(std::filesystem::exists(data / "savedata.poop"));  // the run did not start
 }
 
-// At 60 frames a second the click comes after more than an hour of frames; the menu's Play
-// button says so in the log when it starts loading the level.
+// At 60 frames a second the clicks come after more than an hour of frames: a key takes the
+// menu's first-launch card away, then Settings and the music's minus lower the saved volume.
 TEST_F(GutrunCommandTest, AScriptWithoutFramesPlaysToItsEndHoweverLongItIs) {
   const auto script = dir / "late.input";
-  const auto log = dir / "late.log";
-  WriteBytes(script, "3700 click 480 270\n3701 quit\n");
-  RunResult run = Gutrun("--headless --input '" + script.string() + "' --log '" + log.string() +
-                         "' " + Folders());
+  WriteBytes(script, "3700 press space\n3703 click 480 220\n3704 click 482 287\n3705 quit\n");
+  RunResult run = Gutrun("--headless --input '" + script.string() + "' " + Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(ReadBytes(log).find("Tryyyyy"), std::string::npos) << ReadBytes(log);
-  EXPECT_TRUE(std::filesystem::exists(data / "savedata.poop"));  // ended through the quit step
+  ASSERT_TRUE(std::filesystem::exists(data / "savedata.poop"));  // ended through the quit step
+  EXPECT_EQ(Saved()["volMusic"], 4);
 }
 
 // The sandbox's offer of more time comes up at about 11 s, with "yes" at 400 230 and "no" at

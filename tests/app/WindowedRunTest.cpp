@@ -87,4 +87,21 @@ TEST_F(WindowedRunTest, GameOverDrainsTheColourDarkensTheEdgesAndShowsGrain) {
   EXPECT_GT(picture.NeighbourContrast(), 0.03) << "no grain";
 }
 
+// A window opened without a scene shows the main menu: past its start-up card, the title
+// page's teal Play button stands in the middle, under the name plate.
+TEST_F(WindowedRunTest, AWindowWithoutASceneOpensOnTheMainMenu) {
+  WriteBytes(dir / "menu.input", "0.3 press space\n3.0 quit\n");
+  const auto shot = dir / "menu.png";
+  ASSERT_EQ(InWindow("--input '" + (dir / "menu.input").string() + "' --screenshot '" +
+                     shot.string() + "'"),
+            0)
+      << Output();
+  const Picture picture = Picture::Load(shot);
+  ASSERT_TRUE(picture.loaded()) << Output();
+  // The middle of Play: 610 of the menu's 1080 units up, so 313 of 720 pixels down.
+  const glm::u8vec4 play = picture.Pixel(640, 313);
+  EXPECT_GT(play.g, play.r + 40) << int(play.r) << "," << int(play.g) << "," << int(play.b);
+  EXPECT_GT(play.b, play.r + 30) << int(play.r) << "," << int(play.g) << "," << int(play.b);
+}
+
 }  // namespace

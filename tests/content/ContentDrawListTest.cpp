@@ -27,9 +27,11 @@ class ContentDrawListTest : public ::testing::Test {
   engine::DrawList list;
 };
 
-// The menu has no camera: a black screen with its two buttons among its pictures.
-TEST_F(ContentDrawListTest, TheMenuDrawsItsButtonsOnBlack) {
+// The menu has no camera: a black screen with the title page's three buttons among its
+// pictures, once the start-up card has given way to the page.
+TEST_F(ContentDrawListTest, TheMenusTitlePageDrawsItsButtonsOnBlack) {
   ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
+  world.Find("Canvas")->FindChild("Title")->SetActive(true);
   builder.Build(world, {1280, 720}, list);
   EXPECT_EQ(list.background, glm::vec4(0, 0, 0, 1));
   std::size_t buttons = 0;
@@ -37,9 +39,9 @@ TEST_F(ContentDrawListTest, TheMenuDrawsItsButtonsOnBlack) {
     ASSERT_NE(q.sprite, nullptr);
     if (q.sprite->name != "button_default") continue;
     ++buttons;
-    EXPECT_FLOAT_EQ(q.dest.z, 400.0f * 1280.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(q.dest.z, 440.0f * 1280.0f / 1920.0f);
   }
-  EXPECT_EQ(buttons, 2u);
+  EXPECT_EQ(buttons, 3u);
 }
 
 TEST_F(ContentDrawListTest, TheSandboxDrawsItsShownSpritesWithoutAllocatingOnceWarm) {

@@ -30,6 +30,12 @@ class MenuLeaderboardTest : public ::testing::Test {
     testing_support::UseContent(world);
     ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
     testing_support::Step(world, 2, kDt);
+    // A key takes the first-launch card away and shows the title page.
+    world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Space));
+    world.Frame(kDt);
+    world.Service<engine::Input>().Push(engine::InputEvent::KeyUp(engine::Key::Space));
+    ASSERT_TRUE(testing_support::StepUntil(
+        world, [&] { return world.Find("Title") != nullptr; }, 3.0, kDt));
   }
 
   void Click(glm::vec2 at) {

@@ -257,6 +257,35 @@ TEST_F(SdlInputTranslatorTest, TheMouseLandsOnThePointersScreenOfAnyWindow) {
   }
 }
 
+// The keys a menu's focus moves and backs out with, from the keyboard and the pad.
+TEST_F(SdlInputTranslatorTest, TheMenusKeysComeFromTheKeyboardAndThePad) {
+  const struct {
+    const char* name;
+    SDL_Event event;
+    Key key;
+  } cases[] = {
+      {"Tab", KeyEvent(SDL_SCANCODE_TAB, true), Key::Tab},
+      {"DpadUp", PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true), Key::Up},
+      {"DpadDown", PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), Key::Down},
+      {"DpadLeft", PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), Key::Left},
+      {"DpadRight", PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true), Key::Right},
+      {"PadEastButton", PadButton(SDL_CONTROLLER_BUTTON_B, true), Key::Back},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Deliver({c.event});
+    EXPECT_TRUE(input.GetKeyDown(c.key));
+    SDL_Event up = c.event;
+    if (up.type == SDL_KEYDOWN) {
+      up = KeyEvent(up.key.keysym.scancode, false);
+    } else {
+      up = PadButton(static_cast<SDL_GameControllerButton>(up.cbutton.button), false);
+    }
+    Deliver({up});
+    EXPECT_FALSE(input.GetKey(c.key));
+  }
+}
+
 TEST_F(SdlInputTranslatorTest, ATouchAlsoReportedAsAMouseIsOnePress) {
   SDL_Event mouse = MouseButton(480, 270, true);
   mouse.button.which = SDL_TOUCH_MOUSEID;
