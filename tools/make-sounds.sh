@@ -281,7 +281,11 @@ step step_3 0.12 105 600
 # and words a minute. Measured on the same test lines, the five stand apart in pitch and pace in
 # both languages: the caretaker speaks at about 75 Hz, the neighbour 90, the player 110, the
 # grandmother 240 and the kid 335; from the slowest to the quickest, caretaker, grandmother,
-# neighbour, player, kid. A deep or slow voice averages lower through the voice chain below; these
+# neighbour, player, kid. The office's four fill the gap between the men and the grandmother and
+# sit between her and the kid: the boss about 137 Hz, the colleague 169, the receptionist 212 and
+# the colleague on the phone 302; the boss speaks nearly as slowly as the caretaker, the
+# colleague at the neighbour's pace, the receptionist and the colleague on the phone about as fast
+# as the player. A deep or slow voice averages lower through the voice chain below; these
 # variants keep every line well over the music's average.
 declare -A voice_variant voice_pitch voice_speed
 # The player: a young man in a hurry.
@@ -294,6 +298,14 @@ voice_variant[neighbour]=gustave voice_pitch[neighbour]=15 voice_speed[neighbour
 voice_variant[caretaker]=iven voice_pitch[caretaker]=0 voice_speed[caretaker]=135
 # The kid: a small boy, high and quick, quicker even than his brother.
 voice_variant[kid]=f5 voice_pitch[kid]=99 voice_speed[kid]=340
+# The receptionist: a bright, brisk woman who has said the same thing all morning.
+voice_variant[receptionist]=f2 voice_pitch[receptionist]=58 voice_speed[receptionist]=265
+# A colleague with his coffee: an easy-going young man's tenor, unhurried.
+voice_variant[colleague]=m2 voice_pitch[colleague]=95 voice_speed[colleague]=225
+# The colleague on the phone: a high, chatty woman's voice, talking on without a breath.
+voice_variant[phone]=linda voice_pitch[phone]=74 voice_speed[phone]=285
+# The boss: a full, measured voice, every word weighed and slow.
+voice_variant[boss]=Mr voice_pitch[boss]=79 voice_speed[boss]=150
 declare -A voice_language=([en]=en-us [ru]=ru)
 
 # voice NAME CHARACTER LANGUAGE TEXT: the line spoken, without the synthesiser's silence at

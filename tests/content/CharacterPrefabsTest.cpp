@@ -1,6 +1,6 @@
-// Level 1's caretaker and kid as their prefabs ship: the rig has every part the game looks up,
-// dressed in the character's own art; it stands on its pivot at its height with no part adrift
-// in any leg pose; and the character walks a path.
+// The characters as their prefabs ship (Level 1's caretaker and kid, Level 2's office): the rig
+// has every part the game looks up, dressed in the character's own art; it stands on its pivot at
+// its height with no part adrift in any leg pose; and the character walks a path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +206,78 @@ INSTANTIATE_TEST_SUITE_P(Level1, CharacterPrefab,
                          ::testing::Values(CharacterCase{{"Caretaker"}, "caretaker_", 7.6f, 8.4f},
                                            CharacterCase{{"Kid"}, "kid_", 3.2f, 3.8f}),
                          testing_support::CaseName());
+
+const CharacterCase kOffice[] = {
+    {{"Receptionist"}, "office_receptionist_", 6.3f, 6.9f},
+    {{"Colleague"}, "office_colleague_", 7.5f, 8.1f},
+    {{"PhoneColleague"}, "office_phone_", 6.0f, 6.6f},
+    {{"Boss"}, "office_boss_", 7.7f, 8.4f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Level2, CharacterPrefab, ::testing::ValuesIn(kOffice),
+                         testing_support::CaseName());
+
+// A conversation marks its speaker with the float "isTalking"; the talking head shows while it is
+// set, and the animator takes the parameter without complaint.
+class TalkingCharacter : public CharacterPrefab {};
+
+TEST_P(TalkingCharacter, ShowsItsTalkingHeadWhileItSpeaks) {
+  engine::GameObject& rig = stage.Walker(GetParam().name);
+  const engine::GameObject* talking = rig.FindChild("Голова_беспокоится_1/Голова_говорит");
+  ASSERT_NE(talking, nullptr);
+  testing_support::Step(world, 1, kDt);
+  EXPECT_FALSE(talking->activeSelf());
+  rig.GetComponent<engine::Animator>()->SetFloat("isTalking", 1.0f);
+  testing_support::Step(world, 2, kDt);
+  EXPECT_TRUE(talking->activeSelf());
+  rig.GetComponent<engine::Animator>()->SetFloat("isTalking", 0.0f);
+  testing_support::Step(world, 2, kDt);
+  EXPECT_FALSE(talking->activeSelf());
+  EXPECT_FALSE(world.log().Contains("animator on")) << LogText(world);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level2, TalkingCharacter, ::testing::ValuesIn(kOffice),
+                         testing_support::CaseName());
+
+// A level places a second colleague by naming the "_b" sprites in his CharacterView: each one is
+// a new colouring of a sprite of the first, drawn on the same canvas with the same pivot, so the
+// rig stays joined.
+TEST(CharacterPrefabs, TheSecondColleaguesSpritesFitTheFirstsRig) {
+  Stage stage;
+  const engine::Assets& assets = stage.world.assets();
+  for (const char* part : {"body", "head", "head_thrilled", "head_talking", "hand", "hand_mug"}) {
+    SCOPED_TRACE(part);
+    const std::string first = std::string("office_colleague_") + part;
+    const auto a = assets.Find<engine::Sprite>(first);
+    const auto b = assets.Find<engine::Sprite>(first + "_b");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->size, b->size);
+    EXPECT_EQ(a->pivot, b->pivot);
+    EXPECT_NE(ReadText(fs::path(GUTRUN_CONTENT_DIR) / a->file),
+              ReadText(fs::path(GUTRUN_CONTENT_DIR) / b->file));
+  }
+}
+
+// The boss walks slowly and importantly: over the same path every other character of the office
+// arrives before him.
+TEST(CharacterPrefabs, TheBossIsTheOfficesSlowestWalker) {
+  std::map<std::string, float> arrival;
+  for (const CharacterCase& office : kOffice) {
+    Stage stage;
+    engine::GameObject& walker = stage.Walker(office.name);
+    testing_support::Step(stage.world, 1, kDt);
+    walker.GetComponent<game::NPCController>()->FollowPath(0);
+    const auto at = testing_support::StepUntil(
+        stage.world, [&] { return walker.transform().position().x == 3.0f; }, 10.0, kDt);
+    ASSERT_TRUE(at.has_value()) << office.name;
+    arrival[office.name] = *at;
+  }
+  for (const CharacterCase& office : kOffice) {
+    if (office.name != "Boss") {
+      EXPECT_LT(arrival[office.name], arrival["Boss"]) << office.name;
+    }
+  }
+}
 
 // The caretaker is the slow one: over the same path every other character of the level arrives
 // before him.
