@@ -202,9 +202,12 @@ TEST_P(CharacterPrefab, WalksAPathToItsEndAndStops) {
   EXPECT_FALSE(world.log().Contains("error in")) << LogText(world);
 }
 
-INSTANTIATE_TEST_SUITE_P(Level1, CharacterPrefab,
-                         ::testing::Values(CharacterCase{{"Caretaker"}, "caretaker_", 7.6f, 8.4f},
-                                           CharacterCase{{"Kid"}, "kid_", 3.2f, 3.8f}),
+const CharacterCase kFlat[] = {
+    {{"Caretaker"}, "caretaker_", 7.6f, 8.4f},
+    {{"Kid"}, "kid_", 3.2f, 3.8f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Level1, CharacterPrefab, ::testing::ValuesIn(kFlat),
                          testing_support::CaseName());
 
 const CharacterCase kOffice[] = {
@@ -237,6 +240,8 @@ TEST_P(TalkingCharacter, ShowsItsTalkingHeadWhileItSpeaks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Level2, TalkingCharacter, ::testing::ValuesIn(kOffice),
+                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Level1, TalkingCharacter, ::testing::ValuesIn(kFlat),
                          testing_support::CaseName());
 
 // A level places a second colleague by naming the "_b" sprites in his CharacterView: each one is
