@@ -100,12 +100,13 @@ class SandboxTest : public ::testing::Test {
     if (!object) throw std::runtime_error("no object Canvas/" + path);
     return object->GetComponent<engine::Text>()->text;
   }
-  void PressEscape() {
-    world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Escape));
+  void PressKey(engine::Key key) {
+    world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(key));
     world.Frame(kDt);
-    world.Service<engine::Input>().Push(engine::InputEvent::KeyUp(engine::Key::Escape));
+    world.Service<engine::Input>().Push(engine::InputEvent::KeyUp(key));
     world.Frame(kDt);
   }
+  void PressEscape() { PressKey(engine::Key::Escape); }
   void StartPlaying() {
     ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Sandbox"; }, 2));
     testing_support::Step(world, 10, kDt);
@@ -521,6 +522,30 @@ TEST_F(SandboxTest, ThePausePanelHasItsTitleAndResumeLetsTheGameRun) {
   ASSERT_TRUE(StepUntil([&] { return !Menu().isPaused; }, 0.5));
   EXPECT_EQ(world.clock().timeScale, 1.0f);
   EXPECT_FALSE(Menu().panel->activeSelf());
+  EXPECT_FALSE(Errors()) << world.log().recent().back();
+}
+
+// Without a pointer the pause panel works from the keys: the first arrow shows the focus on
+// Resume, the next moves it to Settings, Enter opens the page; there Enter on Back returns.
+TEST_F(SandboxTest, TheKeyboardWorksThePausePanel) {
+  StartPlaying();
+  PressEscape();
+  ASSERT_TRUE(Menu().isPaused);
+  engine::GameObject& page = *Object("Canvas").FindChild("Panel/======SETTINGS======");
+  PressKey(engine::Key::Down);
+  PressKey(engine::Key::Down);
+  PressKey(engine::Key::Enter);
+  ASSERT_TRUE(StepUntil([&] { return page.activeSelf(); }, 0.5));
+  for (int tabs = 0; tabs < 12 && !page.FindChild("BackB/FocusOutline"); ++tabs)
+    PressKey(engine::Key::Tab);
+  ASSERT_NE(page.FindChild("BackB/FocusOutline"), nullptr);
+  PressKey(engine::Key::Enter);
+  ASSERT_TRUE(StepUntil([&] { return !page.activeSelf(); }, 0.5));
+  EXPECT_TRUE(Menu().isPaused);
+  PressKey(engine::Key::Up);
+  PressKey(engine::Key::Up);
+  PressKey(engine::Key::Enter);
+  ASSERT_TRUE(StepUntil([&] { return !Menu().isPaused; }, 0.5));
   EXPECT_FALSE(Errors()) << world.log().recent().back();
 }
 
