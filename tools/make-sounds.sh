@@ -280,9 +280,9 @@ step step_3 0.12 105 600
 # Each character speaks with a voice of their own: espeak-ng's voice and variant, pitch (0-99)
 # and words a minute. The player is a young man in a hurry; the grandmother an old woman with a
 # high, trembling voice, slower.
-declare -A voice_variant=([player]=m3 [granny]=grandma)
-declare -A voice_pitch=([player]=58 [granny]=78)
-declare -A voice_speed=([player]=265 [granny]=190)
+declare -A voice_variant=([player]=m3 [granny]=grandma [neighbour]=m7 [kid]=f4)
+declare -A voice_pitch=([player]=58 [granny]=78 [neighbour]=30 [kid]=95)
+declare -A voice_speed=([player]=265 [granny]=190 [neighbour]=175 [kid]=235)
 declare -A voice_language=([en]=en-us [ru]=ru)
 
 # voice NAME CHARACTER LANGUAGE TEXT: the line spoken, without the synthesiser's silence at
@@ -310,6 +310,35 @@ voice voice_player_2 player en "Well, spring came early for me!"
 voice voice_player_1_ru player ru "Привет, бабуля, не могу стоять, мне очень надо!"
 voice voice_granny_1_ru granny ru "В мои годы терпели до самой весны!"
 voice voice_player_2_ru player ru "Значит, весна у меня уже пришла!"
+
+# Level 1, the flat: waking up, Granny through the bathroom door, the neighbour and his paper,
+# the kid's potty, and the player's own thoughts at the fridge note and the locked WC.
+voice voice_l1_wake player en "Oh no. Oh no no no. Toilet. Now!"
+voice voice_l1_wake_ru player ru "Ой-ой-ой. Срочно в туалет!"
+voice voice_l1_granny_1 player en "Granny! Are you in there?"
+voice voice_l1_granny_2 granny en "I'm setting my curls, dear."
+voice voice_l1_granny_3 player en "How long is that?"
+voice voice_l1_granny_4 granny en "Half a minute. Ask the neighbour upstairs!"
+voice voice_l1_granny_1_ru player ru "Бабуля! Ты там надолго?"
+voice voice_l1_granny_2_ru granny ru "Я кудри накручиваю, внучек."
+voice voice_l1_granny_3_ru player ru "И сколько это?"
+voice voice_l1_granny_4_ru granny ru "Полминутки. Спроси соседа сверху!"
+voice voice_l1_neighbour_1 player en "Neighbour! May I use your loo?"
+voice voice_l1_neighbour_2 neighbour en "Not before my paper. It's in my letterbox, downstairs."
+voice voice_l1_neighbour_1_ru player ru "Сосед! Можно к вам в туалет?"
+voice voice_l1_neighbour_2_ru neighbour ru "Сначала газету! Она в ящике внизу."
+voice voice_l1_neighbour_3 player en "Your paper, sir!"
+voice voice_l1_neighbour_4 neighbour en "Splendid! Loo's at the back. Don't be long."
+voice voice_l1_neighbour_3_ru player ru "Ваша газета!"
+voice voice_l1_neighbour_4_ru neighbour ru "Чудно! Туалет там. Только недолго!"
+voice voice_l1_kid_1 kid en "Hey! That's MY potty!"
+voice voice_l1_kid_2 player en "Sorry, kid. Emergency!"
+voice voice_l1_kid_1_ru kid ru "Эй! Это МОЙ горшок!"
+voice voice_l1_kid_2_ru player ru "Прости, малыш. ЧП!"
+voice voice_l1_note player en "Four-oh-five. The cellar safe, I bet."
+voice voice_l1_note_ru player ru "Четыре-ноль-пять. Сейф в подвале!"
+voice voice_l1_locked player en "Locked. The key must be in that safe."
+voice voice_l1_locked_ru player ru "Заперто. Ключ, наверно, в сейфе."
 
 # ---- music -------------------------------------------------------------------------------
 
