@@ -120,7 +120,9 @@ def room_zone(name, room_name, x0, x1, y):
 def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_туалета", events_after=()):
     o = {"name": name, "prefab": "Toilet", "position": pos, "overrides": [
         {"path": "", "component": "Toilet", "fields": {"toiletBar": ref(bar), "goalNumber": goal}},
-        {"path": "ToiletZone", "component": "SimpleTrigger", "fields": {"bonusCloud": ref("BonusCloud")}}]}
+        {"path": "ToiletZone", "component": "SimpleTrigger", "fields": {"bonusCloud": ref("BonusCloud")}},
+        # a wide zone: the toilet is found without fiddling to the inch
+        {"path": "", "component": "BoxCollider", "fields": {"size": [3.2 / (scale[0] if scale else 1), 3, 2]}}]}
     if scale:
         o["scale"] = scale
     if events_after:
@@ -150,7 +152,8 @@ def dialog(name, pos, size, persons, lines, offset, action=None, active=True, st
 
 def door(name, x, y, events, block=False, on_block=None, art=None):
     o = {"name": name, "prefab": "Door", "position": [x, y, 0], "overrides": [
-        {"path": "", "component": "InteractObject", "fields": {"Events": [events], "block": block}}]}
+        {"path": "", "component": "InteractObject", "fields": {"Events": [events], "block": block}},
+        {"path": "", "component": "BoxCollider", "fields": {"size": [3, 3, 2]}}]}
     if on_block:
         o["overrides"][0]["fields"]["OnBlock"] = on_block
     if art:
