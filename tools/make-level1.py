@@ -461,7 +461,7 @@ def build():
     objects.append(dialog("Разговор_с_бабушкой", [39, F0, 0], [16, 6, 4], ["Player", "Бабушка"], [
         ("Granny! Are you in there?", "Бабуля! Ты там надолго?", "voice_l1_granny_1"),
         ("I'm setting my curls, dear.", "Я кудри накручиваю, внучек.", "voice_l1_granny_2"),
-        ("How long is that?", "И сколько это?", "voice_l1_granny_3"),
+        ("How long is that?", "И сколько это будет?", "voice_l1_granny_3"),
         ("Half a minute. Ask the neighbour upstairs!", "Полминутки. Спроси соседа сверху!", "voice_l1_granny_4")],
         [-0.4, 7.4, 0]))
     objects.append(zone("Прихожая_начало", [30, F0, 0], [1, 6, 2],
@@ -473,12 +473,12 @@ def build():
             ev("Бабушка", "DashZAxe", -0.2, component="NPCController")]}}]})
     objects.append(dialog("Разговор_с_соседом", [77, F1, 0], [4, 6, 4], ["Player", "Сосед"], [
         ("Neighbour! May I use your loo?", "Сосед! Можно к вам в туалет?", "voice_l1_neighbour_1"),
-        ("Not before my paper. It's in my letterbox, downstairs.",
-         "Сначала газету! Она в ящике внизу.", "voice_l1_neighbour_2")],
+        ("My paper first! It's in my letterbox downstairs!",
+         "Сначала газету! Она в ящике внизу!", "voice_l1_neighbour_2")],
         [-0.4, 7.4, 0]))
     objects.append(dialog("Сосед_благодарит", [80, F1, 0], [12, 6, 4], ["Player", "Сосед"], [
-        ("Your paper, sir!", "Ваша газета!", "voice_l1_neighbour_3"),
-        ("Splendid! Loo's at the back. Don't be long.", "Чудно! Туалет там. Только недолго!",
+        ("Your paper, sir!", "Вот ваша газета, сосед!", "voice_l1_neighbour_3"),
+        ("Splendid! Loo's at the back, don't be long!", "Чудно, туалет в конце, только недолго!",
          "voice_l1_neighbour_4")],
         [-0.4, 7.4, 0], active=False, action=[
             ev("Дверь_санузла", "Deactivate", component="Border"),
@@ -492,7 +492,7 @@ def build():
         ("Four-oh-five. The cellar safe, I bet.", "Четыре-ноль-пять. Сейф в подвале!", "voice_l1_note")],
         [-0.4, 7.4, 0]))
     objects.append(dialog("Каморка_закрыта", [70.6, FC, 0], [2, 6, 4], ["Player"], [
-        ("Locked. The key must be in that safe.", "Заперто. Ключ, наверно, в сейфе.", "voice_l1_locked")],
+        ("Locked! The key must be in that safe!", "Заперто, ключ, наверно, в сейфе!", "voice_l1_locked")],
         [-0.4, 7.4, 0]))
 
     # ---- rooms come and go as the player walks ----
