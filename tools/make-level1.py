@@ -87,8 +87,11 @@ def room_shell(prefix, x0, x1, y, wall_art, wall_color=None, floor=True):
     """The back wall, the floor boards and the skirting of one room."""
     w = x1 - x0
     cx = (x0 + x1) / 2
-    parts = [sprite(prefix + "_стена", wall_art, [cx, y + WALL_H / 2, 3], -80,
-                    size=[w, WALL_H], color=wall_color)]
+    if wall_art == "wall_flat":
+        parts = [sprite(prefix + "_стена", wall_art, [cx, y + WALL_H / 2, 3], -80,
+                        size=[w, WALL_H], color=wall_color)]
+    else:
+        parts = tiled(prefix + "_стена", wall_art, x0, x1, y, -80, wall_color)
     if floor:
         n = int(round(w / 8 + 0.49))
         for i in range(n):
@@ -96,6 +99,14 @@ def room_shell(prefix, x0, x1, y, wall_art, wall_color=None, floor=True):
                                 [x0 + (i + 0.5) * w / n, y, 1], 3, scale=[w / (8 * n), 1, 1]))
         parts.append(sprite(prefix + "_плинтус", "skirting", [cx, y + 0.2, 1.2], -45, size=[w, 0.4]))
     return parts
+
+
+def tiled(prefix, art, x0, x1, y, order, color=None, tile=10.0, z=3):
+    """Copies of a tileable sprite side by side from x0 to x1, stretched a little to fit."""
+    n = max(1, int(-(-(x1 - x0) // tile)))
+    step = (x1 - x0) / n
+    return [sprite(f"{prefix}_{i + 1}", art, [x0 + (i + 0.5) * step, y, z], order,
+                   scale=[step / tile, 1, 1], color=color) for i in range(n)]
 
 
 def backdrop(name, x0, x1, y):
@@ -110,14 +121,18 @@ def room(name, children, start_enabled=False):
     return o
 
 
-def room_zone(name, room_name, x0, x1, y):
+def room_zone(name, room_name, x0, x1, y, extras=()):
+    """Shows the room while the player is in it; `extras` are objects that come and go with it."""
     return zone(name, [(x0 + x1) / 2, y, 0], [x1 - x0, 6, 2],
                 on_enter=[ev(room_name, "EnableRoom", component="RoomManager"),
-                          ev("Main Camera", "SetInertion", 4, component="Follow")],
-                on_exit=[ev(room_name, "DisableRoom", component="RoomManager")])
+                          ev("Main Camera", "SetInertion", 4, component="Follow")] +
+                [ev(e, "SetActive", True) for e in extras],
+                on_exit=[ev(room_name, "DisableRoom", component="RoomManager")] +
+                [ev(e, "SetActive", False) for e in extras])
 
 
-def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_туалета", events_after=()):
+def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_туалета", events_after=(),
+           outline=None, icon_height=None):
     o = {"name": name, "prefab": "Toilet", "position": pos, "overrides": [
         {"path": "", "component": "Toilet", "fields": {"toiletBar": ref(bar), "goalNumber": goal}},
         {"path": "ToiletZone", "component": "SimpleTrigger", "fields": {"bonusCloud": ref("BonusCloud")}},
@@ -130,6 +145,10 @@ def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_т
             [ev(path, "Activate", component="Toilet")] + list(events_after)]}})
     if art:
         o["overrides"].append({"path": "", "component": "SpriteRenderer", "fields": {"sprite": art}})
+    if outline:
+        o["overrides"].append({"path": "Outline", "scale": outline})
+    if icon_height:
+        o["overrides"].append({"path": "IconPoint", "position": [0, icon_height, 0]})
     return o
 
 
@@ -172,19 +191,22 @@ def through_door(name, x, y, destination, room_from, room_to, **kw):
     return door(name, x, y, events, **kw)
 
 
-def window(name, x, y, order=-60, curtains=True):
-    kids = []
-    if curtains:
-        kids = [
-            {"name": "Штора_левая", "position": [-2.3, 5.6, -0.05], "components": [
-                {"type": "Cloth", "fields": {"size": [1.4, 5.4], "columns": 4, "rows": 8,
-                                              "pinnedEdge": 0, "useGravity": True, "color": [0.86, 0.45, 0.36, 1]}},
-                {"type": "Wind", "fields": {"amplitude": 1.2, "speed": 0.7}}]},
-            {"name": "Штора_правая", "position": [0.9, 5.6, -0.05], "components": [
-                {"type": "Cloth", "fields": {"size": [1.4, 5.4], "columns": 4, "rows": 8,
-                                              "pinnedEdge": 0, "useGravity": True, "color": [0.86, 0.45, 0.36, 1]}},
-                {"type": "Wind", "fields": {"amplitude": 1.2, "speed": 0.9}}]}]
-    return sprite(name, "window", [x, y + 3.4, 2], order, children=kids)
+def window(name, x, y, order=-60):
+    return sprite(name, "window", [x, y + 3.4, 2], order)
+
+
+def curtains(name, x, y):
+    """Two cloth curtains hanging from a window's top, stirred by a draught. Cloth is no sprite
+    a room fades, so they are switched on and off with their room."""
+    out = []
+    for side, dx, speed in [("левая", -2.3, 0.7), ("правая", 0.9, 0.9)]:
+        out.append({"name": f"{name}_{side}", "active": False, "position": [x + dx, y + 8.5, 1.95],
+                    "components": [
+                        {"type": "Cloth", "fields": {"size": [1.4, 5.0], "columns": 4, "rows": 8,
+                                                      "pinnedEdge": 0, "useGravity": True,
+                                                      "color": [0.86, 0.45, 0.36, 1]}},
+                        {"type": "Wind", "fields": {"amplitude": 0.35, "speed": speed}}]})
+    return out
 
 
 def build():
@@ -192,26 +214,22 @@ def build():
     by_name = {o["name"]: o for o in sandbox["objects"]}
     objects = []
 
-    # ---- outside: sky, far blocks and trees slide behind the windows ----
-    outside = [
-        {"name": "Небо", "position": [45, 0, 8], "components": [
-            {"type": "SpriteRenderer", "fields": {"sprite": "sky", "sortingOrder": -100,
-                                                  "drawMode": "sliced", "size": [200, 80]}}]},
-    ]
-    for i, x in enumerate([-20, 10, 40, 70, 100, 130]):
-        outside.append({"name": f"Дальний_город_{i + 1}", "position": [x, -6 + (i % 2) * 9, 7],
-                        "components": [
-                            {"type": "SpriteRenderer", "fields": {"sprite": "skyline_far", "sortingOrder": -98}},
-                            {"type": "Background", "fields": {"distant": 0.8}}]})
-    for i, (x, y) in enumerate([(-10, 10), (20, 20), (55, 8), (85, 24), (115, 12)]):
-        outside.append({"name": f"Облако_{i + 1}", "position": [x, y, 6.5], "components": [
+    # ---- outside: the morning sky, far blocks of flats and trees, slower the farther ----
+    outside = [{"name": "Небо", "position": [45, -40, 9], "scale": [9, 5, 1], "components": [
+        {"type": "SpriteRenderer", "fields": {"sprite": "morning_sky", "sortingOrder": -100}},
+        {"type": "Background", "fields": {"distant": 0.95}}]}]
+    for i, x in enumerate([-45, -15, 15, 45, 75, 105, 135]):
+        outside.append({"name": f"Дома_вдали_{i + 1}", "position": [x, -13, 8], "components": [
+            {"type": "SpriteRenderer", "fields": {"sprite": "blocks_far", "sortingOrder": -98}},
+            {"type": "Background", "fields": {"distant": 0.75}}]})
+    for i, x in enumerate([-45, -15, 15, 45, 75, 105, 135]):
+        outside.append({"name": f"Деревья_{i + 1}", "position": [x, -15, 7], "components": [
+            {"type": "SpriteRenderer", "fields": {"sprite": "trees_far", "sortingOrder": -96}},
+            {"type": "Background", "fields": {"distant": 0.5}}]})
+    for i, (x, y) in enumerate([(-30, 16), (10, 24), (50, 14), (90, 28), (125, 18)]):
+        outside.append({"name": f"Облако_{i + 1}", "position": [x, y, 8.5], "components": [
             {"type": "SpriteRenderer", "fields": {"sprite": "cloud_sky", "sortingOrder": -99}},
             {"type": "Background", "fields": {"distant": 0.9}}]})
-    for i, x in enumerate([-6, 24, 60, 92]):
-        outside.append({"name": f"Город_{i + 1}", "position": [x, -9.5 + (i % 2) * 14, 6],
-                        "components": [
-                            {"type": "SpriteRenderer", "fields": {"sprite": "city_far", "sortingOrder": -95}},
-                            {"type": "Background", "fields": {"distant": 0.55}}]})
     objects += outside
 
     # ---- the building's shell: outer walls, ceilings and slabs between the floors ----
@@ -240,11 +258,12 @@ def build():
     bx0, bx1 = -16, -2
     objects.append(backdrop("Темнота_ванной", bx0, bx1, F0))
     bath = room_shell("Ванная", bx0, bx1, F0, "wall_flat", [0.93, 0.95, 0.97, 1])
-    bath += [sprite(f"Плитка_{i + 1}", "tiles", [bx0 + i * 4, F0, 2.5], -75) for i in range(3)]
+    bath += [sprite(f"Плитка_{i + 1}", "tiles", [bx0 + i * 4, F0, 2.5], -75) for i in range(4)]
     bath += [
-        sprite("Зеркало", "mirror", [-4.6, F0 + 7.4, 2], -60),
-        sprite("Полотенце", "towel", [-12.6, F0 + 8.4, 2], -60),
-        sprite("Раковина", "sink", [-4.6, F0, 1.5], -50),
+        sprite("Ванна", "bathtub", [-5.4, F0, 1.5], -50),
+        sprite("Зеркало", "mirror", [-9.4, F0 + 7.6, 2], -60),
+        sprite("Полотенце", "towel", [-14.2, F0 + 8.6, 2], -60),
+        sprite("Раковина", "sink", [-9.4, F0, 1.6], -51),
         sprite("Люстра", "ceiling_lamp", [-9, F0 + 12, 2], -60),
         toilet("Toilet", [-12, F0, 0], 0, "Ванная/Toilet"),
         point("Выход", [-5.6, F0, 0]),
@@ -253,47 +272,59 @@ def build():
     objects.append(room("Ванная", bath))
     objects += [border("Стена_ванной_слева", bx0 + 0.8, F0), border("Стена_ванной_справа", bx1 - 0.6, F0)]
 
-    # ---- the kitchen ----
+    # ---- the kitchen: the code of the cellar safe is on the note on the fridge ----
     kx0, kx1 = 0, 14
-    kitchen = room_shell("Кухня", kx0, kx1, F0, "wall_flat")
+    kitchen = room_shell("Кухня", kx0, kx1, F0, "wall_kitchen")
     kitchen += [
-        sprite("Холодильник", "block", [3, F0 + 3.25, 1.6], -52, size=[2.6, 6.5], color=[0.96, 0.96, 0.93, 1]),
-        sprite("Записка_с_кодом", "note_code", [3, F0 + 4.8, 1.5], -50),
-        window("Окно_кухни", 9, F0),
-        sprite("Полка_кухни", "shelf", [9, F0 + 9.4, 2], -60),
-        sprite("Цветок_кухни", "plant", [12.4, F0, 1.5], -50),
+        sprite("Холодильник", "fridge", [2.7, F0, 1.6], -52, children=[
+            sprite("Записка", "note_code", [-0.1, 5.2, -0.02], -51)]),
+        sprite("Плита_и_шкафчики", "kitchen_counter", [7.6, F0, 1.5], -50),
+        sprite("Чайник", "kettle", [9.4, F0 + 3.5, 1.45], -49),
+        sprite("Стол", "kitchen_table", [12.2, F0, 1.4], -48, scale=[0.8, 1, 1]),
+        window("Окно_кухни", 7.6, F0 + 2.4),
         sprite("Люстра_кухни", "ceiling_lamp", [7, F0 + 12, 2], -60),
     ]
     objects.append(room("Кухня", kitchen))
+    objects += curtains("Шторы_кухни", 7.6, F0 + 2.4)
     objects.append(border("Стена_кухни", 0.8, F0))
 
     # ---- the bedroom: the player wakes up here; the kid and his potty ----
     sx0, sx1 = 14, 28
-    bedroom = room_shell("Спальня", sx0, sx1, F0, "wall_flat", [0.98, 0.9, 0.8, 1])
+    bedroom = room_shell("Спальня", sx0, sx1, F0, "wall_bedroom")
     bedroom += [
-        sprite("Кровать", "sofa", [22, F0, 1.5], -50, children=[
-            sprite("Кровать_спереди", "sofa_front", [0, 0, -1.2], -35)]),
-        window("Окно_спальни", 18, F0),
-        sprite("Картина_спальни", "picture", [25, F0 + 8, 2], -60),
-        sprite("Торшер", "floor_lamp", [27, F0, 1.5], -50),
+        sprite("Ковёр", "rug", [21, F0 + 0.05, 1.3], -46),
+        sprite("Кровать", "bed", [22, F0, 1.5], -50),
+        sprite("Шкаф", "wardrobe", [26.3, F0, 1.6], -52),
+        sprite("Кубики", "toy_blocks", [18.4, F0, 1.2], -44),
+        window("Окно_спальни", 19.4, F0 + 2),
         sprite("Люстра_спальни", "ceiling_lamp", [21, F0 + 12, 2], -60),
-        toilet("Горшок", [15.8, F0, 0], 3, "Спальня/Горшок", scale=[0.45, 0.45, 1], bar="Бар_горшка/Прогресс_туалета",
+        toilet("Горшок", [15.8, F0, 0], 3, "Спальня/Горшок", art="potty", outline=[0.55, 0.4, 1],
+               icon_height=2.2, bar="Бар_горшка/Прогресс_туалета",
                events_after=[ev("Разговор_с_малышом", "SetActive", True)]),
     ]
+    # The kid belongs to his room: he fades with it when the player leaves.
+    bedroom.append({"name": "Малыш", "prefab": "Kid", "position": [25.2, F0, 0.4],
+                    "overrides": [{"path": "", "component": "NPCController", "fields": {
+                        "isLeftOnStart": True}}]})
     objects.append(room("Спальня", bedroom))
+    objects += curtains("Шторы_спальни", 19.4, F0 + 2)
     objects.append(backdrop("Темнота_кухни", kx0, kx1, F0))
     objects.append(backdrop("Темнота_спальни", sx0, sx1, F0))
     objects.append(backdrop("Темнота_прихожей", 28, 46, F0))
-    for nm, x in [("Простенок_кухни", 14), ("Простенок_прихожей", 28)]:
+    for nm, x in [("Простенок_кухни", 14), ("Простенок_прихожей", 28), ("Простенок_подъезда", 46)]:
         objects.append(sprite(nm, "block", [x, F0 + 7.5, 1.1], -30, size=[0.8, 9], color=STONE))
+    objects.append(sprite("Стена_ванной_и_кухни", "block", [-1, F0 + 6, 1], -30, size=[2.2, 12.4],
+                          color=STONE))
 
     # ---- the hall: Granny in the bathroom, the front door to the stairwell ----
     hx0, hx1 = 28, 46
-    hall = room_shell("Прихожая", hx0, hx1, F0, "wall_flat", [0.95, 0.87, 0.72, 1])
+    hall = room_shell("Прихожая", hx0, hx1, F0, "wall_hall")
     hall += [
-        sprite("Картина_прихожей", "picture", [33, F0 + 7.6, 2], -60),
+        sprite("Вешалка", "coat_rack", [30.6, F0, 1.6], -52),
+        sprite("Обувница", "shoe_rack", [33.6, F0, 1.5], -50),
+        sprite("Картина_прихожей", "picture", [34.4, F0 + 7.6, 2], -60),
         sprite("Люстра_прихожей", "ceiling_lamp", [37, F0 + 12, 2], -60),
-        sprite("Цветок_прихожей", "plant", [30, F0, 1.5], -50),
+        sprite("Цветок_прихожей", "plant", [44.6, F0, 1.5], -50, children=[]),
         point("Дверь_ванной_место", [43, F0, 0]),
         point("Кухня_место", [8, F0, 0.4]),
     ]
@@ -302,33 +333,32 @@ def build():
 
     # ---- the stairwell: letterboxes, the cellar door, stairs up to the neighbour ----
     wx0, wx1 = 46, 82
-    stair = [sprite("Подъезд_стена", "wall_flat", [(wx0 + wx1) / 2, (F0 + F1 + WALL_H) / 2, 3], -80,
-                    size=[wx1 - wx0, F1 + WALL_H], color=[0.78, 0.84, 0.76, 1]),
-             sprite("Подъезд_низ_стены", "wall_flat", [(wx0 + wx1) / 2, F0 + 2.5, 2.9], -79,
-                    size=[wx1 - wx0, 5], color=[0.56, 0.68, 0.6, 1])]
-    stair += [sprite(f"Подъезд_пол_{i + 1}", "floor_boards", [wx0 + 4 + i * 8, F0, 1], 3) for i in range(1)]
-    stair += [sprite(f"Площадка_пол_{i + 1}", "floor_boards", [74.3 + 4 + i * 8, F1, 1], 3) for i in range(1)]
+    stair = tiled("Подъезд_стена", "wall_stairwell", wx0, wx1, F0, -80)
+    stair += tiled("Подъезд_стена_середина", "wall_stairwell", wx0, wx1, F0 + 2.64, -81)
+    stair += tiled("Подъезд_стена_верх", "wall_stairwell", wx0, wx1, F1, -79)
+    stair += tiled("Подъезд_пол", "floor_boards", wx0, 52, F0, 3, tile=8, z=1)
+    stair += tiled("Площадка_пол", "floor_boards", 74.3, wx1, F1, 3, tile=8, z=1)
     stair += [sprite(f"Лестница_{i + 1}", "stairs", [52 + 3.72 * i, F0 + 2.44 * i, 1], 3) for i in range(6)]
     stair += [
-        sprite("Почтовые_ящики", "key_cabinet", [48.6, F0 + 4.2, 2], -60, scale=[2.4, 1.6, 1],
-               color=[0.7, 0.74, 0.8, 1]),
-        window("Окно_подъезда", 62, F0 + 6, curtains=False),
-        sprite("Лампа_подъезда", "ceiling_lamp", [78, F1 + 12, 2], -60),
-        sprite("Цветок_подъезда", "plant", [80.5, F1, 1.5], -50),
+        sprite("Перила", "stair_railing", [52 + 3.72 * 5 + 4, F0 + 2.44 * 5, 0.9], 4),
+        sprite("Почтовые_ящики", "letterboxes", [48.4, F0 + 2.6, 2], -58),
+        sprite("Батарея", "radiator", [79.4, F1, 1.8], -55),
+        sprite("Окно_подъезда", "window_stairwell", [62, F0 + 6.4, 2], -60),
+        sprite("Окно_подъезда_2", "window_stairwell", [77, F1 + 4.6, 2], -60),
+        sprite("Лампа_подъезда", "bare_bulb", [66, F1 + 12, 2], -60),
+        sprite("Дверь_соседа_рама", "door_flat", [81.2, F1, 2.2], -60),
     ]
     objects.append({"name": "Подъезд", "children": stair})
     objects.append({"name": "Ступени", "position": [52, F0, 0], "components": [
         {"type": "BoxCollider", "fields": {"center": [11.16, 7.32, 0], "size": [22.32, 16.64, 2]}},
         {"type": "Stairs", "fields": {"leftStair": ref("Ступени/Низ"), "rightStair": ref("Ступени/Верх")}}],
         "children": [point("Низ", [0, 0, 0]), point("Верх", [22.32, F1, 0])]})
-    objects.append(through_door("Дверь_в_подвал", 49.6, F0, "Подвал/Вход", None, "Подвал"))
+    objects.append(through_door("Дверь_в_подвал", 49.6, F0, "Подвал/Вход", None, "Подвал", art="door_metal"))
 
     # The neighbour's newspaper sticks out of his letterbox.
-    objects.append({"name": "Газета", "position": [47.6, F0 + 2.0, 1.8], "components": [
-        {"type": "SpriteRenderer", "fields": {"sprite": "banner", "sortingOrder": 2,
-                                              "drawMode": "sliced", "size": [1.2, 0.8],
-                                              "color": [0.95, 0.93, 0.85, 1]}},
-        {"type": "BoxCollider", "fields": {"center": [0, -0.5, -1.8], "size": [1.6, 4, 2]}},
+    objects.append({"name": "Газета", "position": [47.6, F0 + 2.9, 1.8], "components": [
+        {"type": "SpriteRenderer", "fields": {"sprite": "newspaper", "sortingOrder": 2}},
+        {"type": "BoxCollider", "fields": {"center": [0, -1.2, -1.8], "size": [1.6, 4, 2]}},
         {"type": "InteractObject", "fields": {"type": 2, "iconPosition": ref("Газета/IconPoint"),
                                               "Events": [[
                                                   ev("Газета", "SetActive", False),
@@ -339,22 +369,22 @@ def build():
     # ---- the neighbour's flat, one floor up ----
     nx0, nx1 = 82, 94
     objects.append(backdrop("Темнота_соседа", nx0, 104, F1))
-    flat = room_shell("Сосед", nx0, nx1, F1, "wall_flat", [0.86, 0.9, 0.78, 1])
+    flat = room_shell("Сосед", nx0, nx1, F1, "wall_neighbour")
     flat += [
-        sprite("Диван_соседа", "sofa", [89, F1, 1.5], -50, color=[0.8, 0.9, 0.85, 1], children=[
-            sprite("Диван_соседа_спереди", "sofa_front", [0, 0, -1.2], -35, color=[0.8, 0.9, 0.85, 1])]),
-        window("Окно_соседа", 95, F1),
-        sprite("Картина_соседа", "picture", [86, F1 + 8, 2], -60),
-        sprite("Люстра_соседа", "ceiling_lamp", [91, F1 + 12, 2], -60),
+        sprite("Телевизор", "tv", [84.4, F1, 1.5], -50),
+        sprite("Кресло", "armchair", [88.6, F1, 1.4], -49),
+        sprite("Книжный_шкаф", "bookshelf", [92.1, F1, 1.6], -52),
+        sprite("Картина_соседа", "picture", [86.4, F1 + 8, 2], -60),
+        sprite("Люстра_соседа", "ceiling_lamp", [88, F1 + 12, 2], -60),
     ]
     flat += room_shell("Санузел_соседа", nx1, 104, F1, "wall_flat", [0.9, 0.94, 0.97, 1])
     flat += [sprite(f"Плитка_соседа_{i + 1}", "tiles", [nx1 + i * 4, F1, 2.5], -75) for i in range(3)]
     flat += [sprite("Раковина_соседа", "sink", [101.6, F1, 1.5], -50),
+             sprite("Зеркало_соседа", "mirror", [101.6, F1 + 7.6, 2], -60),
              toilet("Toilet", [98, F1, 0], 1, "Квартира_соседа/Toilet",
                     events_after=[ev("Сосед", "SetWalkSpeed", 0.9, component="NPCController"),
                                   ev("Сосед", "FollowPoint", 1, component="NPCController")])]
     objects.append(room("Квартира_соседа", flat))
-    objects.append(sprite("Дверь_соседа_рама", "door", [82, F1, 2.2], -49))
     objects.append({"name": "Дверь_санузла", "position": [94, F1, 0], "components": [
         {"type": "SpriteRenderer", "fields": {"sprite": "door", "sortingOrder": 5}},
         {"type": "Border"},
@@ -366,37 +396,43 @@ def build():
     # ---- the cellar: the old WC, rats, washing line, the safe and the caretaker's WC ----
     cx0, cx1 = 30, 72
     objects.append(backdrop("Темнота_подвала", cx0, 80, FC))
-    cellar = room_shell("Подвал", cx0, cx1, FC, "wall_flat", [0.6, 0.5, 0.44, 1])
+    cellar = room_shell("Подвал", cx0, cx1, FC, "wall_cellar")
+    cellar += tiled("Трубы", "pipes", cx0, cx1, FC + 9.8, -59, z=2)
     cellar += [
-        sprite("Лампа_подвала_1", "ceiling_lamp", [40, FC + 12, 2], -60, color=[0.9, 0.8, 0.6, 1]),
-        sprite("Лампа_подвала_2", "ceiling_lamp", [62, FC + 12, 2], -60, color=[0.9, 0.8, 0.6, 1]),
-        toilet("Toilet", [36, FC, 0], 2, "Подвал/Toilet", bar="Бар_подвала/Прогресс_туалета"),
+        sprite("Лампочка_1", "bare_bulb", [40, FC + 12, 2], -58),
+        sprite("Лампочка_2", "bare_bulb", [60, FC + 12, 2], -58),
+        sprite("Котёл", "boiler", [46.5, FC, 1.6], -52),
+        sprite("Ящики", "crates", [63, FC, 1.5], -50),
+        sprite("Ящики_2", "crates", [32.6, FC, 1.5], -50, scale=[0.8, 0.8, 1]),
+        sprite("Верёвка", "washing_line", [57.5, FC + 8.2, 2], -57),
+        toilet("Toilet", [36, FC, 0], 2, "Подвал/Toilet", art="old_wc", outline=[0.8, 1.75, 1],
+               icon_height=7.4, bar="Бар_подвала/Прогресс_туалета"),
         point("Вход", [52.6, FC, 0]),
         point("leftRatPos", [31, FC, 0.2]),
         point("rightRatPos", [70, FC, 0.2]),
         sprite("Норка", "rat_hole", [44, FC, 0.2], -40),
         sprite("Норка_2", "rat_hole", [58, FC, 0.2], -40),
-        sprite("Верёвка", "block", [58, FC + 8.2, 2], -58, size=[10, 0.12], color=[0.5, 0.42, 0.35, 1]),
-        sprite("Трубы", "block", [51, FC + 10.6, 2], -59, size=[42, 0.5], color=[0.55, 0.58, 0.6, 1]),
     ]
     objects.append(room("Подвал", cellar))
-    for i, (x, col) in enumerate([(54.5, [0.42, 0.6, 0.85, 1]), (57.5, [0.95, 0.8, 0.4, 1]),
-                                  (60.5, [0.86, 0.45, 0.36, 1])]):
-        objects.append({"name": f"Бельё_{i + 1}", "position": [x, FC + 8.2, 1.9], "components": [
-            {"type": "Cloth", "fields": {"size": [1.4, 1.8], "columns": 3, "rows": 4,
-                                          "pinnedEdge": 0, "useGravity": True, "color": col}},
-            {"type": "Wind", "fields": {"amplitude": 1.5, "speed": 0.6 + 0.2 * i}}]})
+    # The washing sways on its line: each piece bobs about its peg at its own pace.
+    for i, (x, art) in enumerate([(55, "washing_sock"), (57.2, "washing_shirt"), (59.6, "washing_sock"),
+                                  (61.2, "washing_shirt")]):
+        objects.append({"name": f"Бельё_{i + 1}", "position": [x, FC + 8.2, 1.95], "components": [
+            {"type": "SpriteRenderer", "fields": {"sprite": art, "sortingOrder": -56}},
+            {"type": "Juggle", "fields": {"speed": 1.1 + 0.35 * i, "amplitude": 0.12}}]})
     objects.append(border("Стена_подвала", 30.8, FC))
     objects.append({"name": "Дверь_каморки", "position": [72, FC, 0], "components": [
-        {"type": "SpriteRenderer", "fields": {"sprite": "door", "sortingOrder": 5,
-                                              "color": [0.7, 0.74, 0.78, 1]}},
+        {"type": "SpriteRenderer", "fields": {"sprite": "door_metal", "sortingOrder": 5}},
         {"type": "Border"},
         {"type": "BoxCollider", "fields": {"size": [1, 4, 2], "center": [-0.6, 1, 0]}}]})
-    closet = room_shell("Каморка", 72, 80, FC, "wall_flat", [0.7, 0.72, 0.74, 1])
-    closet += [toilet("Toilet", [77, FC, 0], 4, "Каморка/Toilet"), sprite("Лампа_каморки", "ceiling_lamp", [76, FC + 12, 2], -60)]
+    closet = room_shell("Каморка", 72, 80, FC, "wall_flat", [0.78, 0.8, 0.82, 1])
+    closet += [toilet("Toilet", [77, FC, 0], 4, "Каморка/Toilet", art="toilet_caretaker",
+                      outline=[0.8, 1, 1]),
+               sprite("Лампочка_каморки", "bare_bulb", [76, FC + 12, 2], -58)]
     objects.append(room("Каморка", closet))
     objects.append(border("Стена_каморки", 79.4, FC))
-    objects.append(through_door("Дверь_из_подвала", 50, FC, "Подъезд_у_двери", "Подвал", None))
+    objects.append(through_door("Дверь_из_подвала", 50, FC, "Подъезд_у_двери", "Подвал", None,
+                                art="door_metal"))
     objects.append(point("Подъезд_у_двери", [52.2, F0, 0]))
 
     # A rat under the feet near its hole makes the player jump back.
@@ -435,8 +471,8 @@ def build():
                         "points": [ref("Сосед_путь/У_дивана"), ref("Сосед_путь/У_туалета")],
                         "Actions": [[ev("Сосед", "SetTarget", ref("Player"), component="NPCController")], []],
                         "isLeftOnStart": True}}]})
-    objects.append({"name": "Дворник", "prefab": "Neighbour", "position": [70, F0, 0.5], "tag": "enemy",
-                    "scale": [1.05, 1.05, 1.05], "overrides": [{"path": "", "component": "NPCController", "fields": {
+    objects.append({"name": "Дворник", "prefab": "Caretaker", "position": [70, F0, 0.5], "tag": "enemy",
+                    "overrides": [{"path": "", "component": "NPCController", "fields": {
                         "walkSpeed": 2.4,
                         "points": [ref("Дворник_путь/У_подвала"), ref("Дворник_путь/В_подвале"),
                                    ref("Дворник_путь/У_туалета"), ref("Дворник_путь/Обход")],
@@ -449,10 +485,6 @@ def build():
         point("У_туалета", [76.4, FC, 0.5]), point("Обход", [64, FC, 0.5])]})
     objects.append({"name": "Часы_дворника", "components": [{"type": "Timer", "fields": {
         "timeLeft": 55, "Actions": [ev("Дворник", "FollowPath", 0, component="NPCController")]}}]})
-    objects.append({"name": "Малыш", "prefab": "Neighbour", "position": [25.5, F0, 0.4],
-                    "scale": [0.55, 0.55, 0.55], "overrides": [{"path": "", "component": "NPCController", "fields": {
-                        "isLeftOnStart": True}}]})
-    objects.append({"name": "Малыш_путь", "children": [point("У_горшка", [18.4, F0, 0.4])]})
 
     # ---- conversations ----
     objects.append(dialog("Пробуждение", [21, F0, 0], [6, 6, 4], ["Player"], [
@@ -484,10 +516,10 @@ def build():
             ev("Дверь_санузла", "Deactivate", component="Border"),
             ev("Дверь_санузла", "SetActive", False),
             ev("Сосед", "FollowPoint", 0, component="NPCController")]))
-    objects.append(dialog("Разговор_с_малышом", [15.8, F0, 0], [3, 6, 4], ["Малыш", "Player"], [
+    objects.append(dialog("Разговор_с_малышом", [15.8, F0, 0], [3, 6, 4], ["Спальня/Малыш", "Player"], [
         ("Hey! That's MY potty!", "Эй! Это МОЙ горшок!", "voice_l1_kid_1"),
         ("Sorry, kid. Emergency!", "Прости, малыш. ЧП!", "voice_l1_kid_2")],
-        [-0.4, 4.6, 0], active=False))
+        [-0.4, 3.8, 0], active=False))
     objects.append(dialog("Записка", [3, F0, 0], [3, 6, 4], ["Player"], [
         ("Four-oh-five. The cellar safe, I bet.", "Четыре-ноль-пять. Сейф в подвале!", "voice_l1_note")],
         [-0.4, 7.4, 0]))
@@ -497,8 +529,10 @@ def build():
 
     # ---- rooms come and go as the player walks ----
     objects += [
-        room_zone("В_кухне", "Кухня", kx0, kx1 - 0.5, F0),
-        room_zone("В_спальне", "Спальня", sx0 + 0.5, sx1 - 0.5, F0),
+        room_zone("В_кухне", "Кухня", kx0, kx1 - 0.5, F0,
+                  ["Шторы_кухни_левая", "Шторы_кухни_правая"]),
+        room_zone("В_спальне", "Спальня", sx0 + 0.5, sx1 - 0.5, F0,
+                  ["Шторы_спальни_левая", "Шторы_спальни_правая"]),
         room_zone("В_прихожей", "Прихожая", hx0 + 0.5, hx1, F0),
         room_zone("У_соседа", "Квартира_соседа", nx0, 104, F1),
         room_zone("В_подвале", "Подвал", cx0, cx1, FC),
@@ -517,7 +551,9 @@ def build():
     objects += [copy.deepcopy(by_name[n]) for n in ["Иконка_дверь", "Иконка_диалоги", "Иконка_рука", "Иконка_туалет"]]
     camera = copy.deepcopy(by_name["Main Camera"])
     camera["position"] = [21, F0 + 2, -10]
-    camera["overrides"].append({"path": "", "component": "Follow", "fields": {"topBorder": F1 + 4}})
+    # The view sits a little higher than the sandbox's: more of the room, less of the floor below.
+    camera["overrides"].append({"path": "", "component": "Follow", "fields": {
+        "topBorder": F1 + 6, "offset": [0, 4, -10]}})
     objects.append(camera)
     hud = copy.deepcopy(by_name["Canvas"])
     hud["overrides"].append({"path": "", "children": [pause_panel()]})
