@@ -413,13 +413,13 @@ def build():
         sprite("Норка", "rat_hole", [44, FC, 0.2], -40),
         sprite("Норка_2", "rat_hole", [58, FC, 0.2], -40),
     ]
-    objects.append(room("Подвал", cellar))
     # The washing sways on its line: each piece bobs about its peg at its own pace.
     for i, (x, art) in enumerate([(55, "washing_sock"), (57.2, "washing_shirt"), (59.6, "washing_sock"),
                                   (61.2, "washing_shirt")]):
-        objects.append({"name": f"Бельё_{i + 1}", "position": [x, FC + 8.2, 1.95], "components": [
+        cellar.append({"name": f"Бельё_{i + 1}", "position": [x, FC + 8.2, 1.95], "components": [
             {"type": "SpriteRenderer", "fields": {"sprite": art, "sortingOrder": -56}},
             {"type": "Juggle", "fields": {"speed": 1.1 + 0.35 * i, "amplitude": 0.12}}]})
+    objects.append(room("Подвал", cellar))
     objects.append(border("Стена_подвала", 30.8, FC))
     objects.append({"name": "Дверь_каморки", "position": [72, FC, 0], "components": [
         {"type": "SpriteRenderer", "fields": {"sprite": "door_metal", "sortingOrder": 5}},
@@ -448,8 +448,11 @@ def build():
 
     # The wall safe: the code is on the note on the fridge; the key opens the caretaker's WC.
     safe = copy.deepcopy(by_name["Сейф"])
-    safe["position"] = [66.6, FC + 2.776, 1.9]
+    safe["position"] = [66.6, FC + 7.6, 1.9]
+    # Hung above the player's head, where it shows; its zone and the key's reach the floor.
+    safe["components"][0]["fields"] = {"center": [-0.336, -4.6, -1.9], "size": [2.4, 8, 2]}
     key = safe["children"][1]["children"][0]
+    key["components"][2]["fields"] = {"center": [0.557, -3.3, -1.364], "size": [0.571, 5.7, 1.429]}
     key["components"][3]["fields"]["OnEnter"] = [
         ev("Сейф/Открытый/Ключ", "AddKey", component="Key"),
         ev("Player", "PlayClip", "key_pickup", component="AudioSystem"),
@@ -457,7 +460,7 @@ def build():
         ev("Дверь_каморки", "SetActive", False),
         ev("Сейф/Открытый/Ключ", "SetActive", False)]
     canvas = safe["children"][3]
-    canvas["position"] = [-66.6, -(FC + 2.776), -1.9]
+    canvas["position"] = [-66.6, -(FC + 7.6), -1.9]
     objects.append(safe)
 
     # ---- characters ----
