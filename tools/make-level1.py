@@ -250,6 +250,11 @@ def build():
     for i, x in enumerate([4, 20, 36]):
         shell.append(sprite(f"Окно_сверху_{i + 1}", "window", [x, F1 + 3.4, 2], -60, color=[0.9, 0.86, 0.8, 1]))
     shell.append(sprite("Перекрытие_первого", "block", [32, F0 - 1.32, 1], 3, size=[98, 2.64], color=STONE))
+    # Under the neighbour's flat another flat nobody goes into, its lights off.
+    shell.append(backdrop("Квартира_под_соседом", 82, 105, F0))
+    shell.append(sprite("Пол_соседа", "block", [93.5, F1 - 1.32, 1], 3, size=[23, 2.64], color=STONE))
+    shell.append(sprite("Стена_east_низ", "block", [105, (F0 - 1 + F1) / 2, 1], -30, size=[1.6, F1 + 1],
+                        color=STONE))
     shell.append(sprite("Стена_под_квартирой", "wall_flat", [6, FC + 6, 3], -80, size=[46, 13],
                         color=[0.62, 0.56, 0.5, 1]))
     objects.append({"name": "Дом", "children": shell})
@@ -469,7 +474,7 @@ def build():
                         {"path": "", "component": "NPCController", "fields": {
                             "points": [ref("Прихожая/Кухня_место")],
                             "Actions": [[ev("Бабушка", "SetTarget", ref("Player"), component="NPCController")]]}}]})
-    objects.append({"name": "Сосед", "prefab": "Neighbour", "position": [78.6, F1, 0.3], "tag": "enemy",
+    objects.append({"name": "Сосед", "prefab": "Neighbour", "position": [82.6, F1, 0.3], "tag": "enemy",
                     "overrides": [{"path": "", "component": "NPCController", "fields": {
                         "points": [ref("Сосед_путь/У_дивана"), ref("Сосед_путь/У_туалета")],
                         "Actions": [[ev("Сосед", "SetTarget", ref("Player"), component="NPCController")], []],
