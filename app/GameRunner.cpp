@@ -25,6 +25,7 @@
 #include "game/core/GameManager.h"
 #include "game/dialogue/Translator.h"
 #include "game/registry.h"
+#include "game/ui/PauseMenu.h"
 
 namespace app {
 
@@ -60,15 +61,29 @@ const char* MedalOf(std::int32_t score) {
   return "none";
 }
 
+// How the level stands by its HUD: won, lost, or still going.
+const char* Outcome(engine::World& world) {
+  const game::PauseMenu* menu = world.FindObjectOfType<game::PauseMenu>();
+  if (!menu) return "no level";
+  switch (menu->state) {
+    case game::PauseMenu::FlowState::Complete:
+      return "won";
+    case game::PauseMenu::FlowState::GameOver:
+      return "lost";
+    default:
+      return "in play";
+  }
+}
+
 void ReportDemo(engine::World& world, std::ostream& out) {
   const game::GameManager* gm = game::GameManager::instance(world).get();
   if (!gm) return;
   const auto& goals = gm->data.curGoals;
   const auto reached = std::count(std::begin(goals), std::end(goals), true);
-  out << "demo: level played in " << gm->data.curTime << " s (" << world.clock().time()
-      << " s of game time in the run), " << gm->data.totalSkill << " skillchecks, " << reached
-      << "/5 toilets, score " << gm->data.curScore << ", medal " << MedalOf(gm->data.curScore)
-      << '\n';
+  out << "demo: " << Outcome(world) << ", level played in " << gm->data.curTime << " s ("
+      << world.clock().time() << " s of game time in the run), " << gm->data.totalSkill
+      << " skillchecks, " << reached << "/5 toilets, score " << gm->data.curScore << ", medal "
+      << MedalOf(gm->data.curScore) << '\n';
 }
 
 bool LoadThroughManager(engine::World& world, const std::string& scene, std::ostream& err) {

@@ -260,7 +260,10 @@ TEST_F(GutrunCommandTest, WithoutAWindowTheDemoLevelIsPlayedAndReported) {
   EXPECT_NE(run.err.find("no display to open a window on; playing the headless demo instead"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.out.find("demo: level played in"), std::string::npos) << run.out;
+  // Level 1 is won with three toilets, and the time, score and medal are printed.
+  EXPECT_NE(run.out.find("demo: won, level played in"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("3/5 toilets, score "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(", medal "), std::string::npos) << run.out;
   EXPECT_GT(Saved()["curScore"], 0);
 }
 
@@ -437,16 +440,17 @@ TEST_F(GutrunCommandTest, TheLevel1DemoWinsTheLevelWithThreeToilets) {
     const float gameTime = std::stof(run.out.substr(from + 1, at - from - 1));
     EXPECT_GT(gameTime, 40.0f);
     EXPECT_LT(gameTime, 150.0f);
+    EXPECT_NE(run.out.find("demo: won,"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("3/5 toilets"), std::string::npos) << run.out;
   }
 }
 
 TEST_F(GutrunCommandTest, TheLevel1LoseDemoLosesTheLevel) {
-  RunResult run = Gutrun("--headless --scene Level1 --input '" GUTRUN_CONTENT_DIR
-                         "/demos/Level1-lose.input' --log '" +
-                         (dir / "lose.log").string() + "' " + Folders());
+  RunResult run =
+      Gutrun("--headless --scene Level1 --input '" GUTRUN_CONTENT_DIR "/demos/Level1-lose.input' " +
+             Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(ReadBytes(dir / "lose.log").find("ad: death ad requested"), std::string::npos);
+  EXPECT_NE(run.out.find("demo: lost,"), std::string::npos) << run.out;
   const auto saved = Saved();
   EXPECT_EQ(saved["firstScore"].get<int>(), 0);
   EXPECT_EQ(saved["firstTime"].get<float>(), 0.0f);
