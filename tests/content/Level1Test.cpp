@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "game/core/GameManager.h"
+#include "game/core/Timer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -67,6 +68,27 @@ TEST_F(Level1Test, TheCodeFromTheFridgeOpensTheSafeAndItsKeyTheCaretakersWc) {
   EXPECT_TRUE(Record().firstKey);
   EXPECT_FALSE(Active("Дверь_каморки"));
   EXPECT_TRUE(Record().curGoals[4]);
+  EXPECT_FALSE(world.log().Contains("error in"));
+}
+
+// His clock is set to half the countdown; brought forward here, he walks to the cellar door,
+// goes down, looks in at his WC and walks back along the cellar.
+TEST_F(Level1Test, TheCaretakerWalksDownToHisWcWhenHisTimeComes) {
+  Step(0.5);
+  engine::GameObject& caretaker = *world.Find("Дворник");
+  const float startY = caretaker.transform().position().y;
+  world.Find("Часы_дворника")->GetComponent<game::Timer>()->timeLeft = 0.1f;
+  float deepest = startY;
+  float farthest = 0.0f;
+  for (int frame = 0; frame < 25 * 60; ++frame) {
+    world.Frame(kDt);
+    const glm::vec3 at = caretaker.transform().position();
+    deepest = std::min(deepest, at.y);
+    if (at.y < startY - 10.0f) farthest = std::max(farthest, at.x);
+  }
+  EXPECT_LT(deepest, startY - 10.0f);                              // down in the cellar
+  EXPECT_GT(farthest, 76.0f);                                      // as far as his WC
+  EXPECT_LT(caretaker.transform().position().x, farthest - 5.0f);  // and back out of it
   EXPECT_FALSE(world.log().Contains("error in"));
 }
 
