@@ -25,6 +25,7 @@
 #include "game/core/GameManager.h"
 #include "game/dialogue/Translator.h"
 #include "game/registry.h"
+#include "game/ui/PauseMenu.h"
 
 namespace app {
 
@@ -51,11 +52,37 @@ bool HasDisplay() {
   return false;
 }
 
+// The medal the results panel shows for a score.
+const char* MedalOf(std::int32_t score) {
+  if (score >= 80000) return "gold";
+  if (score >= 40000) return "silver";
+  if (score >= 1) return "bronze";
+  return "none";
+}
+
+// How the level stands by its HUD: won, lost, or still going.
+const char* Outcome(engine::World& world) {
+  const game::PauseMenu* menu = world.FindObjectOfType<game::PauseMenu>();
+  if (!menu) return "no level";
+  switch (menu->state) {
+    case game::PauseMenu::FlowState::Complete:
+      return "won";
+    case game::PauseMenu::FlowState::GameOver:
+      return "lost";
+    default:
+      return "in play";
+  }
+}
+
 void ReportDemo(engine::World& world, std::ostream& out) {
   const game::GameManager* gm = game::GameManager::instance(world).get();
   if (!gm) return;
-  out << "demo: level played in " << gm->data.curTime << " s, " << gm->data.totalSkill
-      << " skillchecks, score " << gm->data.curScore << '\n';
+  const auto& goals = gm->data.curGoals;
+  const auto reached = std::count(std::begin(goals), std::end(goals), true);
+  out << "demo: " << Outcome(world) << ", level played in " << gm->data.curTime << " s ("
+      << world.clock().time() << " s of game time in the run), " << gm->data.totalSkill
+      << " skillchecks, " << reached << "/5 toilets, score " << gm->data.curScore << ", medal "
+      << MedalOf(gm->data.curScore) << '\n';
 }
 
 bool LoadThroughManager(engine::World& world, const std::string& scene, std::ostream& err) {
@@ -147,9 +174,9 @@ int GameRunner::Play(engine::World& world, std::ostream& out, std::ostream& err)
   const bool demo =
       !windowed_ && !options_.headless && options_.scene.empty() && options_.inputFile.empty();
   if (demo) {
-    // The demo: the sandbox level, won by its own script.
-    options_.scene = "Sandbox";
-    options_.inputFile = (ContentFolder() / "demos" / "Sandbox.input").string();
+    // The demo: Level 1, won by its own script.
+    options_.scene = "Level1";
+    options_.inputFile = (ContentFolder() / "demos" / "Level1.input").string();
   }
 
   std::optional<engine::InputScript> script;
@@ -175,6 +202,7 @@ int GameRunner::Play(engine::World& world, std::ostream& out, std::ostream& err)
     return 1;
   }
   engine::Input& input = world.Service<engine::Input>();
+  const bool scriptPlayed = script.has_value();
   if (script) input.Play(std::move(*script));
   platform_->OpenAudio(world.Service<engine::Audio>());
 
@@ -218,7 +246,8 @@ int GameRunner::Play(engine::World& world, std::ostream& out, std::ostream& err)
       }
     }
   }
-  if (demo) ReportDemo(world, out);
+  // A scripted headless level says how it went, as the demo does.
+  if (demo || (scriptPlayed && !windowed_ && !options_.scene.empty())) ReportDemo(world, out);
   const bool shot = options_.screenshotFile.empty() || WriteScreenshot(world, loop, err);
   world.Quit();
   if (stats_) stats_->Print(out);

@@ -11,7 +11,10 @@
 #include "bench/Allocations.h"
 #include "bench/Workers.h"
 #include "bench/triggers/EngineTriggers.h"
+#include "engine/AssetManifest.h"
 #include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/support/SandboxPlay.h"
@@ -64,6 +67,47 @@ void BM_LevelFrameSandbox(benchmark::State& state) {
 BENCHMARK(BM_LevelFrameSandbox)
     ->Name("BM_LevelFrame/Sandbox")
     ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+// Frames of Level 1 in play: its win demo from 31 s to 38.5 s, the walk from the cellar's old WC
+// up into the stairwell and along the hall while Granny comes out of the bathroom.
+void BM_LevelFrameLevel1(benchmark::State& state) {
+  app::RegisterAllTypes();
+  testing_support::TempDir scratch;
+  engine::World world;
+  world.folders() = engine::DataFolders(scratch.path(), scratch.path());
+  world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
+  auto parsed = engine::InputScript::Load(GUTRUN_CONTENT_DIR "/demos/Level1.input");
+  if (auto error =
+          engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets())) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  if (!parsed.script) {
+    state.SkipWithError(parsed.error.c_str());
+    return;
+  }
+  if (auto error = world.LoadSceneNow("MainMenu")) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  world.LoadScene("Level1");
+  world.Service<engine::Input>().Play(std::move(*parsed.script));
+  for (int frame = 0; frame < 31 * 60; ++frame) world.Frame(kFrame);
+  const std::uint64_t frames = world.clock().frameCount();
+  const double time = world.clock().preciseTime();
+  const bench::AllocationCounter allocs;
+  for (auto _ : state) world.Frame(kFrame);
+  allocs.Report(state);
+  CheckFrames(state, world, frames, "Level1");
+  const double played = world.clock().preciseTime() - time;
+  if (std::abs(played - state.iterations() * double{kFrame}) > 1e-3) {
+    state.SkipWithError("game time did not advance by the frames");
+  }
+}
+BENCHMARK(BM_LevelFrameLevel1)
+    ->Name("BM_LevelFrame/Level1")
+    ->Iterations(450)
     ->Unit(benchmark::kMicrosecond);
 
 // Walks to and fro along the level.

@@ -334,6 +334,35 @@ voice voice_player_1_ru player ru "Привет, бабуля, не могу с�
 voice voice_granny_1_ru granny ru "В мои годы терпели до самой весны!"
 voice voice_player_2_ru player ru "Значит, весна у меня уже пришла!"
 
+# Level 1, the flat: waking up, Granny through the bathroom door, the neighbour and his paper,
+# the kid's potty, and the player's own thoughts at the fridge note and the locked WC.
+voice voice_l1_wake player en "Oh no. Oh no no no. Toilet. Now!"
+voice voice_l1_wake_ru player ru "Ой-ой-ой. Срочно в туалет!"
+voice voice_l1_granny_1 player en "Granny! Are you in there?"
+voice voice_l1_granny_2 granny en "I'm setting my curls, dear."
+voice voice_l1_granny_3 player en "How long is that?"
+voice voice_l1_granny_4 granny en "Half a minute. Ask the neighbour upstairs!"
+voice voice_l1_granny_1_ru player ru "Бабуля! Ты там надолго?"
+voice voice_l1_granny_2_ru granny ru "Я кудри накручиваю, внучек."
+voice voice_l1_granny_3_ru player ru "И сколько это будет?"
+voice voice_l1_granny_4_ru granny ru "Полминутки. Спроси соседа сверху!"
+voice voice_l1_neighbour_1 player en "Neighbour! May I use your loo?"
+voice voice_l1_neighbour_2 neighbour en "My paper first! It's in my letterbox downstairs!"
+voice voice_l1_neighbour_1_ru player ru "Сосед! Можно к вам в туалет?"
+voice voice_l1_neighbour_2_ru neighbour ru "Сначала газету! Она в ящике внизу!"
+voice voice_l1_neighbour_3 player en "Your paper, sir!"
+voice voice_l1_neighbour_4 neighbour en "Splendid! Loo's at the back, don't be long!"
+voice voice_l1_neighbour_3_ru player ru "Вот ваша газета, сосед!"
+voice voice_l1_neighbour_4_ru neighbour ru "Чудно, туалет в конце, только недолго!"
+voice voice_l1_kid_1 kid en "Hey! That's MY potty!"
+voice voice_l1_kid_2 player en "Sorry, kid. Emergency!"
+voice voice_l1_kid_1_ru kid ru "Эй! Это МОЙ горшок!"
+voice voice_l1_kid_2_ru player ru "Прости, малыш. ЧП!"
+voice voice_l1_note player en "Four-oh-five. The cellar safe, I bet."
+voice voice_l1_note_ru player ru "Четыре-ноль-пять. Сейф в подвале!"
+voice voice_l1_locked player en "Locked! The key must be in that safe!"
+voice voice_l1_locked_ru player ru "Заперто, ключ, наверно, в сейфе!"
+
 # ---- music -------------------------------------------------------------------------------
 
 # A small step sequencer. A part is a list of NOTE:STEPS tokens, one step a sixteenth note: a

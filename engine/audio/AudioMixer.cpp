@@ -44,6 +44,13 @@ std::vector<AudioMixerGroup*> AudioMixer::FindMatchingGroups(std::string_view te
   return found;
 }
 
+AudioMixerGroup* AudioMixer::FindFirstMatchingGroup(std::string_view text) {
+  for (const GroupSlot& slot : groups_) {
+    if (slot.group->path().find(text) != std::string::npos) return slot.group.get();
+  }
+  return nullptr;
+}
+
 bool AudioMixer::ExposeParameter(std::string name, std::string_view group) {
   const auto index = GroupIndex(group);
   if (name.empty() || !index) return false;

@@ -31,6 +31,8 @@ class AudioMixer {
   AudioMixerGroup* FindGroup(std::string_view name);
   // Groups whose path contains the text, in the order they were created.
   std::vector<AudioMixerGroup*> FindMatchingGroups(std::string_view text);
+  // The first of them, or null; needs no list, so a sound played in a frame allocates nothing.
+  AudioMixerGroup* FindFirstMatchingGroup(std::string_view text);
 
   // False if the name is empty or taken, or the group is unknown.
   bool ExposeParameter(std::string name, std::string_view group);

@@ -98,12 +98,12 @@ void AudioSystem::TranslateLevel() {
 
 engine::AudioMixerGroup& AudioSystem::SfxGroup() const {
   if (!mixer) throw std::runtime_error("the sound system has no mixer");
-  const auto groups = mixer->FindMatchingGroups(kSfxGroup);
-  if (groups.empty()) {
+  engine::AudioMixerGroup* group = mixer->FindFirstMatchingGroup(kSfxGroup);
+  if (!group) {
     throw std::runtime_error(
         fmt::format("the mixer '{}' has no group matching \"{}\"", mixer.name, kSfxGroup));
   }
-  return *groups.front();
+  return *group;
 }
 
 void AudioSystem::PlayOneOff(AudioSource& source, const engine::Asset<AudioClip>& clip,

@@ -1,9 +1,11 @@
 #include "game/dialogue/Translator.h"
 
 #include <fmt/format.h>
+#include <utf8/cpp17.h>
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 
 #include "engine/core/Registry.h"
@@ -138,40 +140,74 @@ void Translator::KeepUnreadableCache(const std::string& why) {
 
 std::string Translator::Translate(engine::World& world, const std::string& input, Language lang,
                                   std::string_view message) {
+  std::string shown;
+  Translate(world, input, lang, shown, message);
+  return shown;
+}
+
+void Translator::Translate(engine::World& world, const std::string& input, Language lang,
+                           std::string& shown, std::string_view message) {
+  const std::string* text = Lookup(world, input, lang, message, 0);
+  shown = text ? std::string_view(*text) : kNotInBase;
+}
+
+// The cache key of the English text and the language's code, built in a buffer of the
+// translator's own so that looking a phrase up again needs no new memory.
+std::optional<std::int32_t> Translator::KeyOf(const std::string& input, std::string_view code) {
+  if (utf8::find_invalid(input) != std::string::npos) return std::nullopt;
+  keyUnits_.clear();
+  utf8::utf8to16(input.begin(), input.end(), std::back_inserter(keyUnits_));
+  utf8::utf8to16(code.begin(), code.end(), std::back_inserter(keyUnits_));
+  return TextHash(keyUnits_);
+}
+
+// The text to show, or nothing while a request for it is under way. The log line is `message`,
+// or for the phrase's round of the other languages (`round` above 0) made only when written.
+const std::string* Translator::Lookup(engine::World& world, const std::string& input, Language lang,
+                                      std::string_view message, int round) {
   Translator* t = instance(world).get();
-  if (!t) return input;
+  if (!t) return &input;
   const std::string code = GameManager::GetLocale(lang);
-  std::string why;
-  const std::optional<std::u16string> units = engine::ToUtf16(input + code, &why);
-  if (!units) {
+  const std::optional<std::int32_t> key = t->KeyOf(input, code);
+  if (!key) {
+    std::string why;
+    engine::ToUtf16(input + code, &why);
     world.log().Write("cannot translate a text that is not UTF-8: " + why);
-    return input;
+    return &input;
   }
-  const std::int32_t key = TextHash(*units);
+  const auto log = [&] {
+    if (round > 0) {
+      world.log().Write(
+          fmt::format("{}... is translating ({}/{})", Head(input), round, kOtherLanguages));
+    } else {
+      LogIfGiven(world, message);
+    }
+  };
   if (code == "en") {
-    t->library.erase(key);
-    t->library.emplace(key, input);
-    LogIfGiven(world, message);
+    // Assigned in place: the entry of a phrase said before keeps its memory.
+    t->library[*key] = input;
+    log();
     TranslatePhrase(world, input);
-    return input;
+    return &input;
   }
-  if (auto cached = t->library.find(key); cached != t->library.end()) {
-    LogIfGiven(world, message);
-    return cached->second;
+  if (auto cached = t->library.find(*key); cached != t->library.end()) {
+    log();
+    return &cached->second;
   }
   // Without a service the English reads better than a promise that never comes true; a blank
   // text reads the same in every language.
-  if (t->baseAddress.empty() || IsBlank(input)) return input;
-  t->library.emplace(key, std::string());
-  t->StartRoutine(t->SimpleGetRequest(t->RequestAddress(code, input), key, std::string(message)));
-  return std::string(kNotInBase);
+  if (t->baseAddress.empty() || IsBlank(input)) return &input;
+  t->library.emplace(*key, std::string());
+  const std::string line =
+      round > 0 ? fmt::format("{}... is translating ({}/{})", Head(input), round, kOtherLanguages)
+                : std::string(message);
+  t->StartRoutine(t->SimpleGetRequest(t->RequestAddress(code, input), *key, line));
+  return nullptr;
 }
 
 void Translator::TranslatePhrase(engine::World& world, const std::string& input) {
   for (int i = 1; i <= kOtherLanguages; ++i) {
-    const std::string message =
-        fmt::format("{}... is translating ({}/{})", Head(input), i, kOtherLanguages);
-    Translate(world, input, static_cast<Language>(i + 1), message);
+    Lookup(world, input, static_cast<Language>(i + 1), {}, i);
   }
 }
 

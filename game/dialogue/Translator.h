@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ class Translator : public engine::Component {
   // means no log line. Without a translator in the world the input comes back unchanged.
   static std::string Translate(engine::World& world, const std::string& input, Language lang,
                                std::string_view message = {});
+  // The same into `shown`, whose memory is used again.
+  static void Translate(engine::World& world, const std::string& input, Language lang,
+                        std::string& shown, std::string_view message = {});
   // Asks for the fourteen translations of every English phrase of every dialog in the scene.
   static void TranslateLevel(engine::World& world);
   void SaveData();
@@ -65,6 +69,9 @@ class Translator : public engine::Component {
 
  private:
   static void TranslatePhrase(engine::World& world, const std::string& input);
+  static const std::string* Lookup(engine::World& world, const std::string& input, Language lang,
+                                   std::string_view message, int round);
+  std::optional<std::int32_t> KeyOf(const std::string& input, std::string_view code);
   engine::Routine SimpleGetRequest(std::string url, std::int32_t hash, std::string message);
   void RequestFailed(std::int32_t hash, const std::string& why);
   std::string RequestAddress(const std::string& code, const std::string& input) const;
@@ -80,6 +87,8 @@ class Translator : public engine::Component {
 
   // Off when an unreadable cache file could not be moved aside: it is the only copy there is.
   bool mayWrite_ = true;
+  // The units of the latest cache key, kept so that their memory is used again.
+  std::u16string keyUnits_;
 };
 
 }  // namespace game

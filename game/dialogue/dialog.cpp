@@ -1,6 +1,8 @@
 #include "game/dialogue/dialog.h"
 
 #include <fmt/format.h>
+#include <utf8/cpp17.h>
+#include <utf8/unchecked.h>
 
 #include <algorithm>
 #include <optional>
@@ -55,18 +57,18 @@ struct CloudSlot {
   std::int32_t value = 0;
 };
 
-std::u16string Utf16(const std::string& text) {
-  std::string error;
-  std::optional<std::u16string> units = engine::ToUtf16(text, &error);
-  if (!units) throw std::runtime_error("a phrase is not valid UTF-8: " + error);
-  return *units;
-}
-
-std::string Utf8(const std::u16string& units) {
-  std::string error;
-  std::optional<std::string> text = engine::ToUtf8(units, &error);
-  if (!text) throw std::runtime_error("a wrapped phrase is not valid UTF-16: " + error);
-  return *text;
+// The phrase's length in UTF-16 units, counted without converting it.
+std::int64_t Utf16Length(const std::string& text) {
+  if (utf8::find_invalid(text) != std::string::npos) {
+    std::string error;
+    engine::ToUtf16(text, &error);
+    throw std::runtime_error("a phrase is not valid UTF-8: " + error);
+  }
+  std::int64_t units = 0;
+  for (auto it = text.begin(); it != text.end();) {
+    units += utf8::unchecked::next(it) > 0xFFFF ? 2 : 1;
+  }
+  return units;
 }
 
 bool IsCjk(Language lang) {
@@ -233,15 +235,19 @@ void dialog::NextPhrase() {
   const auto i = static_cast<std::size_t>(curPhrase);
   GameManager* manager = GameManager::instance(world()).get();
   const bool russian = !manager || manager->data.language == Language::RU;
-  std::string text = russian
-                         ? rusPhrases[i]
-                         : Translator::Translate(world(), engPhrases[i], manager->data.language);
+  // Built in a buffer of the dialog's own, so that phrases after the first need no new memory.
+  std::string& text = phraseText_;
+  if (russian) {
+    text = rusPhrases[i];
+  } else {
+    Translator::Translate(world(), engPhrases[i], manager->data.language, text);
+  }
   const engine::Asset<engine::AudioClip>& clip = russian ? rusSounds[i] : engSounds[i];
 
   std::int32_t w = maxStrLen;
-  const auto length = static_cast<std::int64_t>(Utf16(text).size());
+  const std::int64_t length = Utf16Length(text);
   if (length > w) {
-    text = ModString(text, w);
+    WrapInPlace(text, w);
   } else {
     w = static_cast<std::int32_t>(length);
   }
@@ -259,7 +265,8 @@ void dialog::NextPhrase() {
   if (!player) throw std::runtime_error("there is no \"Player\" to size the cloud by");
   cloud->transform().SetLocalScale(cloud->transform().localScale() *
                                    player->transform().lossyScale().y);
-  cloud->FindChild(kText)->GetComponent<engine::Text>()->text = text;
+  // The cloud borrows the buffer and gives it back when the phrase has played out.
+  std::swap(cloud->FindChild(kText)->GetComponent<engine::Text>()->text, text);
 
   GameObject& speaker = Speaker();
   if (auto* animator = speaker.GetComponent<engine::Animator>()) animator->SetFloat(kTalking, 1.0f);
@@ -273,6 +280,9 @@ void dialog::NextPhrase() {
 engine::Routine dialog::ResetPhrase(float phraseTime) {
   if (phraseTime != 0.0f) co_await engine::Seconds{phraseTime};
   if (!CloudOnScreen()) co_return;
+  if (GameObject* text = curCloud.get()->FindChild(kText)) {
+    std::swap(text->GetComponent<engine::Text>()->text, phraseText_);
+  }
   world().Destroy(curCloud.get());
   StopTalking(true);
   ++curPhrase;
@@ -316,25 +326,33 @@ GameObject* dialog::CreateCloud(glm::vec2 size, int fontSize) {
 // Greedy wrapping at the first space or line feed at or past maxChar characters of the line,
 // counted in UTF-16 units; maxChar comes back as the longest line.
 std::string dialog::ModString(const std::string& original, std::int32_t& maxChar) {
-  std::u16string s = Utf16(original) + u' ';
+  std::string text = original;
+  WrapInPlace(text, maxChar);
+  return text;
+}
+
+// A space or line feed that ends a line becomes a line feed: one byte for one, so the text is
+// wrapped where it stands. The text is read as if one more space followed it.
+void dialog::WrapInPlace(std::string& text, std::int32_t& maxChar) {
+  Utf16Length(text);  // refuses what is not UTF-8
   const std::int64_t m = maxChar;
   std::int64_t begin = 0;
   std::int64_t overrun = 0;
-  std::vector<std::size_t> breaks;
-  for (std::size_t p = 0; p < s.size(); ++p) {
-    if (s[p] != u' ' && s[p] != u'\n') continue;
-    const auto at = static_cast<std::int64_t>(p);
-    if (at < begin + m) continue;
-    breaks.push_back(p);
-    overrun = std::max(overrun, at - begin - m);
-    begin = at + 1;
+  std::int64_t at = 0;  // in UTF-16 units
+  auto it = text.begin();
+  while (true) {
+    const bool end = it == text.end();
+    const auto here = it;
+    const std::uint32_t c = end ? u' ' : utf8::unchecked::next(it);
+    if ((c == u' ' || c == u'\n') && at >= begin + m) {
+      if (!end) *here = '\n';
+      overrun = std::max(overrun, at - begin - m);
+      begin = at + 1;
+    }
+    if (end) break;
+    at += c > 0xFFFF ? 2 : 1;
   }
-  for (std::size_t p : breaks) {
-    if (p + 1 < s.size()) s[p] = u'\n';
-  }
-  s.pop_back();
   maxChar = static_cast<std::int32_t>(m + overrun);
-  return Utf8(s);
 }
 
 // ---- steps ---------------------------------------------------------------------------------

@@ -63,6 +63,7 @@ class dialog : public engine::Component {
   engine::Routine ResetPhrase(float phraseTime);
   engine::GameObject* CreateCloud(glm::vec2 size, int fontSize);
   static std::string ModString(const std::string& original, std::int32_t& maxChar);
+  static void WrapInPlace(std::string& text, std::int32_t& maxChar);
 
   void PrepareVoice(engine::GameObject& person);
   void EndConversation();
@@ -72,6 +73,8 @@ class dialog : public engine::Component {
   bool CloudOnScreen() const;
   engine::GameObject& Speaker() const;
   engine::BoxCollider& Zone() const;
+  // The phrase on show, kept so that its memory is used again.
+  std::string phraseText_;
 };
 
 }  // namespace game

@@ -260,7 +260,10 @@ TEST_F(GutrunCommandTest, WithoutAWindowTheDemoLevelIsPlayedAndReported) {
   EXPECT_NE(run.err.find("no display to open a window on; playing the headless demo instead"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.out.find("demo: level played in"), std::string::npos) << run.out;
+  // Level 1 is won with three toilets, and the time, score and medal are printed.
+  EXPECT_NE(run.out.find("demo: won, level played in"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("3/5 toilets, score "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(", medal "), std::string::npos) << run.out;
   EXPECT_GT(Saved()["curScore"], 0);
 }
 
@@ -411,3 +414,42 @@ TEST_F(GutrunCommandTest, StatsPrintTheSimulationAndTheDrawingOnALineEach) {
 }
 
 }  // namespace
+
+// Level 1's demos, played as the README's command plays them. The win uses at least three
+// toilets and is recorded as the level's best, at 60 and at 30 frames a second; the loss leaves
+// no result behind.
+TEST_F(GutrunCommandTest, TheLevel1DemoWinsTheLevelWithThreeToilets) {
+  for (const char* dt : {"0.0166667", "0.0333333"}) {
+    SCOPED_TRACE(std::string("--dt ") + dt);
+    std::filesystem::remove(data / "savedata.poop");
+    RunResult run = Gutrun("--headless --scene Level1 --dt " + std::string(dt) +
+                           " --input '" GUTRUN_CONTENT_DIR "/demos/Level1.input' " + Folders());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto saved = Saved();
+    EXPECT_GT(saved["firstTime"].get<float>(), 0.0f);
+    EXPECT_GT(saved["firstScore"].get<int>(), 0);
+    int goals = 0;
+    for (const auto& goal : saved["firstGoals"]) goals += goal.get<bool>() ? 1 : 0;
+    EXPECT_GE(goals, 3);
+    // The run's game time, the level's and the results panel's after it, from the report.
+    const std::size_t at = run.out.find(" s of game time");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::size_t from = run.out.rfind('(', at);
+    const float gameTime = std::stof(run.out.substr(from + 1, at - from - 1));
+    EXPECT_GT(gameTime, 40.0f);
+    EXPECT_LT(gameTime, 150.0f);
+    EXPECT_NE(run.out.find("demo: won,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3/5 toilets"), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(GutrunCommandTest, TheLevel1LoseDemoLosesTheLevel) {
+  RunResult run =
+      Gutrun("--headless --scene Level1 --input '" GUTRUN_CONTENT_DIR "/demos/Level1-lose.input' " +
+             Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("demo: lost,"), std::string::npos) << run.out;
+  const auto saved = Saved();
+  EXPECT_EQ(saved["firstScore"].get<int>(), 0);
+  EXPECT_EQ(saved["firstTime"].get<float>(), 0.0f);
+}

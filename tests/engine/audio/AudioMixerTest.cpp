@@ -50,6 +50,8 @@ TEST(AudioMixerTest, FindMatchingGroupsSearchesPathsInCreationOrder) {
             (std::vector<std::string>{"SFX", "Footsteps", "UISFX"}));
   EXPECT_EQ(Names(mixer.FindMatchingGroups("Music")), std::vector<std::string>{"Music"});
   EXPECT_TRUE(mixer.FindMatchingGroups("Drums").empty());
+  EXPECT_EQ(mixer.FindFirstMatchingGroup("SFX")->name(), "SFX");
+  EXPECT_EQ(mixer.FindFirstMatchingGroup("Drums"), nullptr);
 }
 
 TEST(AudioMixerTest, AddGroupRefusesBadNamesAndParents) {

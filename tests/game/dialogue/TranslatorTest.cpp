@@ -9,6 +9,7 @@
 #include "engine/services/Http.h"
 #include "game/dialogue/Translator.h"
 #include "game/dialogue/dialog.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LocalHttpsServer.h"
 #include "tests/support/StepUntil.h"
@@ -148,6 +149,22 @@ TEST_F(TranslatorTest, RequestsGoOneAtATimeAndAllGetAnswered) {
   EXPECT_EQ(server.mostAtOnce(), 1);
   EXPECT_EQ(Asked("q"), texts);
   for (const std::string& text : texts) EXPECT_EQ(Translate(text, Language::DE), "de:" + text);
+}
+
+// Without a service, an English phrase shown again (a conversation played a second time) takes
+// no new memory: the cache entry, the key and the text shown are all used again.
+TEST_F(TranslatorTest, AnEnglishPhraseShownAgainTakesNoNewMemory) {
+  if (!testing_support::AllocationCount::available()) GTEST_SKIP() << "a sanitizer build";
+  Start("");
+  const std::string phrase = "Half a minute, dear. Ask the neighbour upstairs!";
+  std::string shown;
+  Translator::Translate(world, phrase, Language::EN, shown);
+  ASSERT_EQ(shown, phrase);
+  shown.clear();
+  testing_support::AllocationCount count;
+  Translator::Translate(world, phrase, Language::EN, shown);
+  EXPECT_EQ(count.allocations(), 0u);
+  EXPECT_EQ(shown, phrase);
 }
 
 TEST_F(TranslatorTest, ShowingATextInEnglishStoresItAndQueuesTheOthers) {

@@ -1,0 +1,50 @@
+// A frame of Level 1 in play allocates nothing: its win demo from 31 s to 38.5 s, the walk from
+// the cellar's old WC to the cellar door, up into the stairwell and along the hall to the
+// bathroom door while Granny comes out, with rats, curtains and washing moving and rooms fading.
+// What the level meets for the first time (a phrase never said before, the first skillcheck,
+// the first breather pause) may still take memory; everything after that reuses it.
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "game/core/Timer.h"
+#include "tests/support/AllocationCount.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestComponents.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+TEST(Level1AllocationTest, AFrameInPlayAllocatesNothing) {
+  if (!testing_support::AllocationCount::available()) {
+    GTEST_SKIP() << "allocations are not counted in a sanitizer build, which brings its own "
+                    "operator new";
+  }
+  testing_support::RegisterTestTypes();
+  testing_support::TempDir dir;
+  engine::World world;
+  world.folders() = engine::DataFolders(dir.path(), dir.path());
+  testing_support::UseContent(world);
+  ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
+  world.LoadScene("Level1");
+  auto parsed = engine::InputScript::Load(GUTRUN_CONTENT_DIR "/demos/Level1.input");
+  ASSERT_TRUE(parsed.script) << parsed.error;
+  world.Service<engine::Input>().Play(std::move(*parsed.script));
+  testing_support::Step(world, 31 * 60, kDt);
+  const game::Timer& countdown = *world.Find("Player")->GetComponent<game::Timer>();
+  const float timeLeft = countdown.timeLeft;
+
+  std::size_t allocations = 0;
+  for (int frame = 0; frame < 450; ++frame) {
+    testing_support::AllocationCount count;
+    world.Frame(kDt);
+    allocations += count.allocations();
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(world.activeSceneName(), "Level1");
+  EXPECT_LT(countdown.timeLeft, timeLeft - 5.0f);  // the level was in play all along
+  EXPECT_FALSE(world.log().Contains("error in"));
+}
+
+}  // namespace
