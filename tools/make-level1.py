@@ -551,7 +551,8 @@ def build():
     # ---- the shared pieces: player, icons, camera, HUD, music, the periodic pause ----
     player = copy.deepcopy(by_name["Player"])
     player["position"] = [21, F0, 0]
-    player["overrides"][0]["fields"].update({"startSkillTime": 10, "endSkillTime": 14, "curPoopValue": 36})
+    # The first skillcheck comes at 10 s (its warning a second before), then one every 10 to 15 s.
+    player["overrides"][0]["fields"].update({"firstSkillTime": 9, "startSkillTime": 9, "endSkillTime": 14, "curPoopValue": 36})
     player["overrides"].append({"path": "", "component": "Timer", "fields": {"timeLeft": 110}})
     player["overrides"].append({"path": "", "component": "NPCController", "fields": {
         "points": [ref("Отскок")]}})
