@@ -144,7 +144,7 @@ def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_т
         o["overrides"].append({"path": "", "component": "InteractObject", "fields": {"Events": [
             [ev(path, "Activate", component="Toilet")] + list(events_after)]}})
     if art:
-        o["overrides"].append({"path": "", "component": "SpriteRenderer", "fields": {"sprite": art}})
+        o["overrides"].append({"path": "Вид", "component": "SpriteRenderer", "fields": {"sprite": art}})
     if outline:
         o["overrides"].append({"path": "Outline", "scale": outline})
     if icon_height:

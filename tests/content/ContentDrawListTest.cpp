@@ -7,7 +7,9 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/player/Toilet.h"
 #include "tests/support/AllocationCount.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestComponents.h"
 
@@ -101,5 +103,66 @@ TEST_F(ContentDrawListTest, TheBowlsInUseAreDrawnOverThePlayer) {
     EXPECT_GT(bowl_drawn, player_drawn) << bowl << " is drawn under the player";
   }
 }
+
+// A toilet stays in sight, drawn once, while the player sits on it and after the player has got
+// up: its own sprite goes at the first use, and the picture that stays is its own kind (the
+// cellar's old WC is no plain white bowl).
+struct UsedToilet : testing_support::NamedCase {
+  const char* path;
+  const char* sprite;
+};
+
+class ContentUsedToiletTest : public ContentDrawListTest,
+                              public ::testing::WithParamInterface<UsedToilet> {
+ protected:
+  // Sprites of that name shown on the toilet and on the player's rig.
+  static int Shown(const engine::GameObject& toilet, const engine::GameObject& player,
+                   std::string_view sprite) {
+    int shown = 0;
+    const auto count = [&](const engine::GameObject& at, const auto& self) -> void {
+      if (!at.activeInHierarchy()) return;
+      if (const auto* r = at.GetComponent<engine::SpriteRenderer>();
+          r && r->enabled() && r->sprite.name == sprite)
+        ++shown;
+      for (const auto& child : at.children()) self(*child, self);
+    };
+    count(toilet, count);
+    count(player, count);
+    return shown;
+  }
+};
+
+TEST_P(ContentUsedToiletTest, StaysInSightDrawnOnce) {
+  ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
+  world.Frame(1.0f / 60.0f);
+  ASSERT_EQ(world.LoadSceneNow("Level1"), std::nullopt);
+  testing_support::Step(world, 30, 1.0f / 60.0f);
+  const std::string_view path = GetParam().path;
+  const std::string_view room = path.substr(0, path.find('/'));
+  engine::GameObject* toilet = nullptr;
+  for (const auto& root : world.roots())
+    if (root->name() == room) toilet = root->FindChild(path.substr(room.size() + 1));
+  ASSERT_NE(toilet, nullptr);
+  toilet->parent()->SetActive(true);
+  engine::GameObject& player = *world.Find("Player");
+  player.transform().SetPosition(toilet->transform().position());
+  testing_support::Step(world, 2, 1.0f / 60.0f);
+  const std::string_view sprite = GetParam().sprite;
+  ASSERT_EQ(Shown(*toilet, player, sprite), 1);
+  toilet->GetComponent<game::Toilet>()->Activate();
+  testing_support::Step(world, 30, 1.0f / 60.0f);
+  EXPECT_EQ(Shown(*toilet, player, sprite), 1) << "while seated";
+  if (sprite != "toilet") {
+    EXPECT_EQ(Shown(*toilet, player, "toilet"), 0) << "a plain toilet too";
+  }
+  testing_support::Step(world, 600, 1.0f / 60.0f);  // the cursor sinks out: the player gets up
+  EXPECT_EQ(Shown(*toilet, player, sprite), 1) << "after use";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level1, ContentUsedToiletTest,
+                         ::testing::Values(UsedToilet{{"Bathroom"}, "Ванная/Toilet", "toilet"},
+                                           UsedToilet{{"Cellar"}, "Подвал/Toilet", "old_wc"},
+                                           UsedToilet{{"Potty"}, "Спальня/Горшок", "potty"}),
+                         testing_support::CaseName());
 
 }  // namespace
