@@ -281,8 +281,12 @@ step step_3 0.12 105 600
 # and words a minute. Measured on the same test lines, the five stand apart in pitch and pace in
 # both languages: the caretaker speaks at about 75 Hz, the neighbour 90, the player 110, the
 # grandmother 240 and the kid 335; from the slowest to the quickest, caretaker, grandmother,
-# neighbour, player, kid. A deep or slow voice averages lower through the voice chain below; these
-# variants keep every line well over the music's average.
+# neighbour, player, kid. Level 3's four sit in the gaps, apart from those five and from one
+# another: the barista at about 100 Hz, near the player's pitch at little more than half his
+# pace; the conductor 145 and measured; the traveller 170 and quick; the cleaner 200, a woman's
+# voice lower and brisker than the grandmother's. A deep or slow
+# voice averages lower through the voice chain below; these variants keep every line well over
+# the music's average.
 declare -A voice_variant voice_pitch voice_speed
 # The player: a young man in a hurry.
 voice_variant[player]=m3 voice_pitch[player]=58 voice_speed[player]=265
@@ -294,6 +298,14 @@ voice_variant[neighbour]=gustave voice_pitch[neighbour]=15 voice_speed[neighbour
 voice_variant[caretaker]=iven voice_pitch[caretaker]=0 voice_speed[caretaker]=135
 # The kid: a small boy, high and quick, quicker even than his brother.
 voice_variant[kid]=f5 voice_pitch[kid]=99 voice_speed[kid]=340
+# The traveller: an excited tourist, high and chattering away.
+voice_variant[traveller]=m7 voice_pitch[traveller]=99 voice_speed[traveller]=300
+# The cleaner: a sturdy woman, firm and brisk, lower than the grandmother.
+voice_variant[cleaner]=Andrea voice_pitch[cleaner]=30 voice_speed[cleaner]=220
+# The conductor: an official voice, clipped and unhurried.
+voice_variant[conductor]=klatt4 voice_pitch[conductor]=85 voice_speed[conductor]=170
+# The barista: low, relaxed, in no rush at all.
+voice_variant[barista]=Michael voice_pitch[barista]=40 voice_speed[barista]=150
 declare -A voice_language=([en]=en-us [ru]=ru)
 
 # voice NAME CHARACTER LANGUAGE TEXT: the line spoken, without the synthesiser's silence at
