@@ -285,8 +285,11 @@ step step_3 0.12 105 600
 # sit between her and the kid: the boss about 137 Hz, the colleague 169, the receptionist 212 and
 # the colleague on the phone 302; the boss speaks nearly as slowly as the caretaker, the
 # colleague at the neighbour's pace, the receptionist and the colleague on the phone about as fast
-# as the player. A deep or slow voice averages lower through the voice chain below; these
-# variants keep every line well over the music's average.
+# as the player. The station's four sit in the gaps too: the barista at about 100 Hz, near the
+# player's pitch at little more than half his pace; the conductor 145 and measured; the traveller
+# 170 and quick; the cleaner 200, a woman's voice lower and brisker than the grandmother's. A deep
+# or slow voice averages lower through the voice chain below; these variants keep every line well
+# over the music's average.
 declare -A voice_variant voice_pitch voice_speed
 # The player: a young man in a hurry.
 voice_variant[player]=m3 voice_pitch[player]=58 voice_speed[player]=265
@@ -306,6 +309,14 @@ voice_variant[colleague]=m2 voice_pitch[colleague]=95 voice_speed[colleague]=225
 voice_variant[phone]=linda voice_pitch[phone]=74 voice_speed[phone]=285
 # The boss: a full, measured voice, every word weighed and slow.
 voice_variant[boss]=Mr voice_pitch[boss]=79 voice_speed[boss]=150
+# The traveller: an excited tourist, high and chattering away.
+voice_variant[traveller]=m7 voice_pitch[traveller]=99 voice_speed[traveller]=300
+# The cleaner: a sturdy woman, firm and brisk, lower than the grandmother.
+voice_variant[cleaner]=Andrea voice_pitch[cleaner]=30 voice_speed[cleaner]=220
+# The conductor: an official voice, clipped and unhurried.
+voice_variant[conductor]=klatt4 voice_pitch[conductor]=85 voice_speed[conductor]=170
+# The barista: low, relaxed, in no rush at all.
+voice_variant[barista]=Michael voice_pitch[barista]=40 voice_speed[barista]=150
 declare -A voice_language=([en]=en-us [ru]=ru)
 
 # voice NAME CHARACTER LANGUAGE TEXT: the line spoken, without the synthesiser's silence at

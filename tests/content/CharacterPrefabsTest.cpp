@@ -1,6 +1,7 @@
-// The characters as their prefabs ship (Level 1's caretaker and kid, Level 2's office): the rig
-// has every part the game looks up, dressed in the character's own art; it stands on its pivot at
-// its height with no part adrift in any leg pose; and the character walks a path.
+// The characters as their prefabs ship (Level 1's caretaker and kid, Level 2's office, Level 3's
+// station): the rig has every part the game looks up, dressed in the character's own art; it
+// stands on its pivot at its height with no part adrift in any leg pose, and what it carries
+// held; and the character walks a path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -57,6 +59,9 @@ struct CharacterCase : testing_support::NamedCase {
   std::string art;      // what the names of its sprites start with
   float minHeight = 0;  // world units, standing at scale 1
   float maxHeight = 0;
+  // What the rig carries beyond its eleven parts, each held by the part it hangs from.
+  std::vector<std::string> held = {};
+  std::string onFloor = {};  // one of `held` that stands on the floor with the character
 };
 
 // A world on the game's content where a character can be put.
@@ -148,7 +153,7 @@ TEST_P(CharacterPrefab, EveryPartShowsTheCharactersOwnArt) {
   ASSERT_FALSE(world.log().Contains("error in")) << LogText(world);
   std::vector<const engine::SpriteRenderer*> parts;
   Renderers(rig, parts);
-  EXPECT_EQ(parts.size(), 11u);
+  EXPECT_EQ(parts.size(), 11u + GetParam().held.size());
   for (const auto* renderer : parts) {
     SCOPED_TRACE(renderer->gameObject().Path());
     ASSERT_TRUE(renderer->sprite);
@@ -184,6 +189,17 @@ TEST_P(CharacterPrefab, StandsOnItsPivotWithEveryPartJoined) {
   EXPECT_NEAR(standing.bottom, 0.0f, 1e-4f);
   EXPECT_GE(standing.top, GetParam().minHeight);
   EXPECT_LE(standing.top, GetParam().maxHeight);
+  for (const std::string& thing : GetParam().held) {
+    SCOPED_TRACE(thing);
+    const std::optional<Box> box = PictureBox(rig, thing.c_str());
+    const std::optional<Box> holder = PictureBox(rig, thing.substr(0, thing.rfind('/')).c_str());
+    ASSERT_TRUE(box.has_value());
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_TRUE(box->Overlaps(*holder));
+    if (thing == GetParam().onFloor) {
+      EXPECT_NEAR(box->bottom, 0.0f, 0.01f);
+    }
+  }
 }
 
 TEST_P(CharacterPrefab, WalksAPathToItsEndAndStops) {
@@ -283,6 +299,18 @@ TEST(CharacterPrefabs, TheBossIsTheOfficesSlowestWalker) {
     }
   }
 }
+INSTANTIATE_TEST_SUITE_P(
+    Level3, CharacterPrefab,
+    ::testing::Values(CharacterCase{{"Traveller"},
+                                    "station_traveller_",
+                                    6.6f,
+                                    7.2f,
+                                    {"Тело/Левая рука/Чемодан"},
+                                    "Тело/Левая рука/Чемодан"},
+                      CharacterCase{{"Cleaner"}, "station_cleaner_", 4.9f, 5.5f},
+                      CharacterCase{{"Conductor"}, "station_conductor_", 8.6f, 9.2f, {"Тело/Ключ"}},
+                      CharacterCase{{"Barista"}, "station_barista_", 6.6f, 7.2f}),
+    testing_support::CaseName());
 
 // The caretaker is the slow one: over the same path every other character of the level arrives
 // before him.
@@ -300,6 +328,35 @@ TEST(CharacterPrefabs, TheCaretakerIsTheSlowestWalker) {
   }
   for (const char* other : {"Granny", "Neighbour", "Kid"}) {
     EXPECT_LT(arrival[other], arrival["Caretaker"]) << other;
+  }
+}
+
+// Level 3's characters meet one another and the player in one scene: each draws in a band of
+// sorting orders of its own, none shared with another or the player, all under the icons.
+TEST(CharacterPrefabs, Level3sCharactersDrawInBandsOfTheirOwn) {
+  constexpr int kIcons = 30;
+  Stage stage;
+  std::map<std::string, std::pair<int, int>> bands;
+  for (const char* prefab : {"Player", "Traveller", "Cleaner", "Conductor", "Barista"}) {
+    const engine::SceneBuild build = stage.Alone(prefab);
+    ASSERT_EQ(build.error, std::nullopt) << prefab;
+    std::vector<const engine::SpriteRenderer*> parts;
+    Renderers(*build.roots[0], parts);
+    ASSERT_FALSE(parts.empty()) << prefab;
+    std::pair<int, int> band{parts[0]->sortingOrder, parts[0]->sortingOrder};
+    for (const auto* renderer : parts) {
+      band.first = std::min(band.first, renderer->sortingOrder);
+      band.second = std::max(band.second, renderer->sortingOrder);
+    }
+    EXPECT_LT(band.second, kIcons) << prefab;
+    bands[prefab] = band;
+  }
+  for (const auto& [one, a] : bands) {
+    for (const auto& [other, b] : bands) {
+      if (one < other) {
+        EXPECT_TRUE(a.second < b.first || b.second < a.first) << one << " and " << other;
+      }
+    }
   }
 }
 
