@@ -84,7 +84,7 @@ std::shared_ptr<AudioClip> Recorded(const Json& file, const std::string& name,
   return clip;
 }
 
-std::shared_ptr<AudioClip> Clip(const Json& entry, const std::string& name,
+std::shared_ptr<AudioClip> SoundClip(const Json& entry, const std::string& name,
                                 const std::filesystem::path& folder) {
   const auto tone = entry.find("tone");
   const auto file = entry.find("file");
@@ -207,7 +207,7 @@ std::optional<std::string> LoadAssetManifest(std::string_view json, const std::s
     std::vector<std::shared_ptr<Sprite>> sprites;
     const Json& clipList = ArrayAt(root, "clips");
     for (std::size_t i = 0; i < clipList.size(); ++i) {
-      clips.push_back(Clip(clipList[i], NameOf(clipList[i], "clip", i), folder));
+      clips.push_back(SoundClip(clipList[i], NameOf(clipList[i], "clip", i), folder));
     }
     const Json& spriteList = ArrayAt(root, "sprites");
     for (std::size_t i = 0; i < spriteList.size(); ++i) {

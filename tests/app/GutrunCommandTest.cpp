@@ -413,8 +413,6 @@ TEST_F(GutrunCommandTest, StatsPrintTheSimulationAndTheDrawingOnALineEach) {
   EXPECT_EQ(seen, (std::vector<std::string>{"simulation", "drawing"}));
 }
 
-}  // namespace
-
 // Level 1's demos, played as the README's command plays them. The win uses at least three
 // toilets and is recorded as the level's best, at 60 and at 30 frames a second; the loss leaves
 // no result behind.
@@ -453,3 +451,5 @@ TEST_F(GutrunCommandTest, TheLevel1LoseDemoLosesTheLevel) {
   EXPECT_EQ(saved["firstScore"].get<int>(), 0);
   EXPECT_EQ(saved["firstTime"].get<float>(), 0.0f);
 }
+
+}  // namespace
