@@ -21,14 +21,6 @@ namespace {
 
 using Hook = void (Component::*)();
 
-bool IsRaycastTarget(const GameObject& object) {
-  if (!object.GetComponent<RectTransform>()) return false;
-  const Image* image = object.GetComponent<Image>();
-  const Text* text = object.GetComponent<Text>();
-  return (image && image->enabled() && image->raycastTarget) ||
-         (text && text->enabled() && text->raycastTarget);
-}
-
 bool HasEnabled(const GameObject& object, const std::string& typeName) {
   for (const auto& c : object.components()) {
     if (c->type().name == typeName && c->enabled() && !c->destroyPending()) return true;

@@ -23,14 +23,6 @@ struct Hit {
   int sortingOrder = 0;
 };
 
-bool IsRaycastTarget(const GameObject& object) {
-  if (!object.GetComponent<RectTransform>()) return false;
-  const Image* image = object.GetComponent<Image>();
-  const Text* text = object.GetComponent<Text>();
-  return (image && image->enabled() && image->raycastTarget) ||
-         (text && text->enabled() && text->raycastTarget);
-}
-
 // The pointer's screen is 540 units high; a screen canvas is as high as its reference
 // resolution, and both are as wide as the screen's shape makes them.
 glm::vec2 OnCanvas(const Canvas& canvas, glm::vec2 point) {
@@ -63,6 +55,14 @@ void Visit(GameObject& object, const Canvas* canvas, const UiFrame& frame, Searc
 }
 
 }  // namespace
+
+bool IsRaycastTarget(const GameObject& object) {
+  if (!object.GetComponent<RectTransform>()) return false;
+  const Image* image = object.GetComponent<Image>();
+  const Text* text = object.GetComponent<Text>();
+  return (image && image->enabled() && image->raycastTarget) ||
+         (text && text->enabled() && text->raycastTarget);
+}
 
 Ui::Ui(World& world) : WorldService(world), input_(world.Service<Input>()) {}
 

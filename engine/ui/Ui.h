@@ -20,6 +20,10 @@ class Input;
 // pointer and the matching up to the element that got the down, wherever the pointer is then.
 // World-space canvases take no pointer events. Elements are laid out for the screen the world
 // was last drawn on (the Screen service), as the draw list lays them out.
+// Whether the object takes the pointer: a RectTransform and an enabled Image or Text whose
+// raycastTarget is set.
+bool IsRaycastTarget(const GameObject& object);
+
 class Ui : public WorldService {
  public:
   explicit Ui(World& world);
