@@ -21,11 +21,7 @@ constexpr std::array<const char*, 5> kLegs{"Ноги_стоит", "Ноги_ша
 class CharacterRigAnimationTest : public ::testing::Test {
  protected:
   void Play(const char* demo) {
-    testing_support::RegisterTestTypes();
-    world.folders() = engine::DataFolders(dir.path(), dir.path());
-    testing_support::UseContent(world);
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
-    world.LoadScene("Sandbox");
+    ASSERT_EQ(testing_support::StartFromTheMenu(world, dir.path(), "Sandbox"), std::nullopt);
     auto parsed = engine::InputScript::Load(std::string(GUTRUN_CONTENT_DIR "/demos/") + demo);
     ASSERT_TRUE(parsed.script) << parsed.error;
     world.Service<engine::Input>().Play(std::move(*parsed.script));

@@ -19,11 +19,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class Level1Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::RegisterTestTypes();
-    world.folders() = engine::DataFolders(dir.path(), dir.path());
-    testing_support::UseContent(world);
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
-    world.LoadScene("Level1");
+    ASSERT_EQ(testing_support::StartFromTheMenu(world, dir.path(), "Level1"), std::nullopt);
   }
 
   void Play(const std::string& script) {

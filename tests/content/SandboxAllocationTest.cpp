@@ -20,11 +20,7 @@ class SandboxAllocationTest : public ::testing::Test {
       GTEST_SKIP() << "allocations are not counted in a sanitizer build, which brings its own "
                       "operator new";
     }
-    testing_support::RegisterTestTypes();
-    world.folders() = engine::DataFolders(dir.path(), dir.path());
-    testing_support::UseContent(world);
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
-    world.LoadScene("Sandbox");
+    ASSERT_EQ(testing_support::StartFromTheMenu(world, dir.path(), "Sandbox"), std::nullopt);
     auto parsed = engine::InputScript::Load(GUTRUN_CONTENT_DIR "/demos/Sandbox.input");
     ASSERT_TRUE(parsed.script) << parsed.error;
     world.Service<engine::Input>().Play(std::move(*parsed.script));

@@ -43,11 +43,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class SandboxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::RegisterTestTypes();
-    world.folders() = engine::DataFolders(dir.path(), dir.path());
-    testing_support::UseContent(world);
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
-    world.LoadScene("Sandbox");
+    ASSERT_EQ(testing_support::StartFromTheMenu(world, dir.path(), "Sandbox"), std::nullopt);
   }
 
   void Play(const char* script) {

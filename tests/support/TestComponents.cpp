@@ -10,6 +10,7 @@
 #include "app/GameRunner.h"
 #include "engine/AssetManifest.h"
 #include "engine/core/Registry.h"
+#include "engine/io/DataFolders.h"
 
 namespace testing_support {
 
@@ -41,6 +42,17 @@ void UseContent(engine::World& world) {
           engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets())) {
     throw std::runtime_error(*error);
   }
+}
+
+std::optional<std::string> StartFromTheMenu(engine::World& world,
+                                            const std::filesystem::path& folder,
+                                            const std::string& scene) {
+  RegisterTestTypes();
+  world.folders() = engine::DataFolders(folder, folder);
+  UseContent(world);
+  if (auto error = world.LoadSceneNow("MainMenu")) return error;
+  world.LoadScene(scene);
+  return std::nullopt;
 }
 
 void Step(engine::World& world, int frames, float dt) {

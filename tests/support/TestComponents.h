@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,12 @@ void RegisterTestTypes();
 
 // Points a world at the game's content: its scenes and its named assets.
 void UseContent(engine::World& world);
+
+// Starts the game as a player does, at the main menu with its data folders in `folder`, and asks
+// for `scene` to load in the next frame; the menu's load error, if any.
+std::optional<std::string> StartFromTheMenu(engine::World& world,
+                                            const std::filesystem::path& folder,
+                                            const std::string& scene);
 
 // One frame at the default fixed step, so one fixed update a frame.
 inline constexpr float kDt = 0.02f;
