@@ -125,6 +125,8 @@ int GameRunner::Run(std::ostream& out, std::ostream& err) {
   world.folders() = engine::DataFolders(options_.dataDir, options_.appDataDir);
   world.Service<engine::Http>().caFile = options_.caFile;
   game::Translator::settings(world).baseAddress = options_.translateBase;
+  game::Translator::settings(world).shippedCache =
+      (ContentFolder() / "locale/Locale.poop").string();
   if (!options_.logFile.empty() && !world.log().OpenFile(options_.logFile)) {
     Report(err, "cannot write the log file " + options_.logFile);
     return 1;

@@ -82,6 +82,7 @@ void Translator::Start() {
   RefusePlainAddress();
   path = world().folders().AppDataPath("Locale.poop").string();
   ReadCache();
+  ReadShippedCache();
   current = ref<Translator>();
   world().DontDestroyOnLoad(gameObject());
   translatingNow = false;
@@ -119,6 +120,34 @@ void Translator::ReadCache() {
     }
   }
   KeepUnreadableCache(why);
+}
+
+// A damaged shipped file is content's fault, not the player's: it is left where it is, and the
+// game goes on with what the player's cache and the service give.
+void Translator::ReadShippedCache() {
+  const std::string& shippedPath = settings(world()).shippedCache;
+  if (shippedPath.empty()) return;
+  std::string why;
+  std::optional<LocaleFile> file;
+  if (std::optional<std::string> text =
+          engine::TextFile::ReadAll(shippedPath, &why, kMaxCacheBytes)) {
+    file = LocaleFile::FromJson(*text, &why);
+  }
+  if (file) {
+    std::map<std::int32_t, std::string> read = ToDictionary(*file, &why);
+    if (why.empty()) {
+      shipped_ = std::move(read);
+      return;
+    }
+  }
+  world().log().Write(
+      fmt::format("the shipped translations {} cannot be read: {}; only the player's cache is used",
+                  shippedPath, why));
+}
+
+const std::string* Translator::Shipped(std::int32_t key) const {
+  const auto found = shipped_.find(key);
+  return found == shipped_.end() ? nullptr : &found->second;
 }
 
 // The bytes go aside so that the next save does not destroy what someone may want to look at.
@@ -193,6 +222,10 @@ const std::string* Translator::Lookup(engine::World& world, const std::string& i
   if (auto cached = t->library.find(*key); cached != t->library.end()) {
     log();
     return &cached->second;
+  }
+  if (const std::string* shipped = t->Shipped(*key)) {
+    log();
+    return shipped;
   }
   // Without a service the English reads better than a promise that never comes true; a blank
   // text reads the same in every language.

@@ -27,6 +27,9 @@ class Translator : public engine::Component {
   struct Settings {
     // When set, the service's base address instead of the translator's own.
     std::string baseAddress;
+    // The cache shipped with the content: read only, asked when the player's own cache lacks a
+    // text. Empty: none.
+    std::string shippedCache;
   };
 
   // The service's scheme and host, such as "https://translate.example.org". Empty, or not an
@@ -77,6 +80,8 @@ class Translator : public engine::Component {
   std::string RequestAddress(const std::string& code, const std::string& input) const;
   void RefusePlainAddress();
   void ReadCache();
+  void ReadShippedCache();
+  const std::string* Shipped(std::int32_t key) const;
   void KeepUnreadableCache(const std::string& why);
   static LocaleFile ToLocaleFile(const std::map<std::int32_t, std::string>& map);
   static std::map<std::int32_t, std::string> ToDictionary(const LocaleFile& file,
@@ -87,6 +92,8 @@ class Translator : public engine::Component {
 
   // Off when an unreadable cache file could not be moved aside: it is the only copy there is.
   bool mayWrite_ = true;
+  // The content's translations, never written back: the player's own cache wins over them.
+  std::map<std::int32_t, std::string> shipped_;
   // The units of the latest cache key, kept so that their memory is used again.
   std::u16string keyUnits_;
 };

@@ -58,11 +58,14 @@ class dialog : public engine::Component {
   void DestroyObject();
   void DestroyComponent();
 
+  // The phrase as its cloud shows it, wrapped at maxChar UTF-16 units; maxChar comes back as
+  // the longest line. Public so that the content's texts can be measured as they are shown.
+  static std::string ModString(const std::string& original, std::int32_t& maxChar);
+
  private:
   void NextPhrase();
   engine::Routine ResetPhrase(float phraseTime);
   engine::GameObject* CreateCloud(glm::vec2 size, int fontSize);
-  static std::string ModString(const std::string& original, std::int32_t& maxChar);
   static void WrapInPlace(std::string& text, std::int32_t& maxChar);
 
   void PrepareVoice(engine::GameObject& person);
