@@ -132,7 +132,7 @@ def room_zone(name, room_name, x0, x1, y, extras=()):
 
 
 def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_туалета", events_after=(),
-           outline=None, icon_height=None):
+           icon_height=None):
     o = {"name": name, "prefab": "Toilet", "position": pos, "overrides": [
         {"path": "", "component": "Toilet", "fields": {"toiletBar": ref(bar), "goalNumber": goal}},
         {"path": "ToiletZone", "component": "SimpleTrigger", "fields": {"bonusCloud": ref("BonusCloud")}},
@@ -144,9 +144,9 @@ def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_т
         o["overrides"].append({"path": "", "component": "InteractObject", "fields": {"Events": [
             [ev(path, "Activate", component="Toilet")] + list(events_after)]}})
     if art:
-        o["overrides"].append({"path": "Вид", "component": "SpriteRenderer", "fields": {"sprite": art}})
-    if outline:
-        o["overrides"].append({"path": "Outline", "scale": outline})
+        o["overrides"] += [
+            {"path": "Вид", "component": "SpriteRenderer", "fields": {"sprite": art}},
+            {"path": "Outline", "component": "SpriteRenderer", "fields": {"sprite": art + "_outline"}}]
     if icon_height:
         o["overrides"].append({"path": "IconPoint", "position": [0, icon_height, 0]})
     return o
@@ -176,7 +176,9 @@ def door(name, x, y, events, block=False, on_block=None, art=None):
     if on_block:
         o["overrides"][0]["fields"]["OnBlock"] = on_block
     if art:
-        o["overrides"].append({"path": "", "component": "SpriteRenderer", "fields": {"sprite": art}})
+        o["overrides"] += [
+            {"path": "", "component": "SpriteRenderer", "fields": {"sprite": art}},
+            {"path": "Outline", "component": "SpriteRenderer", "fields": {"sprite": art + "_outline"}}]
     return o
 
 
@@ -303,7 +305,7 @@ def build():
         sprite("Кубики", "toy_blocks", [18.4, F0, 1.2], -44),
         window("Окно_спальни", 19.4, F0 + 2),
         sprite("Люстра_спальни", "ceiling_lamp", [21, F0 + 12, 2], -60),
-        toilet("Горшок", [15.8, F0, 0], 3, "Спальня/Горшок", art="potty", outline=[0.55, 0.4, 1],
+        toilet("Горшок", [15.8, F0, 0], 3, "Спальня/Горшок", art="potty",
                icon_height=2.2, bar="Бар_горшка/Прогресс_туалета",
                events_after=[ev("Разговор_с_малышом", "SetActive", True)]),
     ]
@@ -365,11 +367,15 @@ def build():
         {"type": "SpriteRenderer", "fields": {"sprite": "newspaper", "sortingOrder": 2}},
         {"type": "BoxCollider", "fields": {"center": [0, -1.2, -1.8], "size": [1.6, 4, 2]}},
         {"type": "InteractObject", "fields": {"type": 2, "iconPosition": ref("Газета/IconPoint"),
+                                              "outline": [ref("Газета/Outline", "SpriteRenderer")],
                                               "Events": [[
                                                   ev("Газета", "SetActive", False),
                                                   ev("Разговор_с_соседом", "SetActive", False),
                                                   ev("Сосед_благодарит", "SetActive", True)]]}}],
-        "children": [point("IconPoint", [0, 1.6, 0])]})
+        "children": [point("IconPoint", [0, 1.6, 0]),
+                     {"name": "Outline", "tag": "Outline", "components": [
+                         {"type": "SpriteRenderer", "enabled": False,
+                          "fields": {"sprite": "newspaper_outline", "sortingOrder": 1}}]}]})
 
     # ---- the neighbour's flat, one floor up ----
     nx0, nx1 = 82, 94
@@ -410,7 +416,7 @@ def build():
         sprite("Ящики", "crates", [63, FC, 1.5], -50),
         sprite("Ящики_2", "crates", [32.6, FC, 1.5], -50, scale=[0.8, 0.8, 1]),
         sprite("Верёвка", "washing_line", [57.5, FC + 8.2, 2], -57),
-        toilet("Toilet", [36, FC, 0], 2, "Подвал/Toilet", art="old_wc", outline=[0.8, 1.75, 1],
+        toilet("Toilet", [36, FC, 0], 2, "Подвал/Toilet", art="old_wc",
                icon_height=7.4, bar="Бар_подвала/Прогресс_туалета"),
         point("Вход", [52.6, FC, 0]),
         point("leftRatPos", [31, FC, 0.2]),
@@ -431,8 +437,7 @@ def build():
         {"type": "Border"},
         {"type": "BoxCollider", "fields": {"size": [1, 4, 2], "center": [-0.6, 1, 0]}}]})
     closet = room_shell("Каморка", 72, 80, FC, "wall_flat", [0.78, 0.8, 0.82, 1])
-    closet += [toilet("Toilet", [77, FC, 0], 4, "Каморка/Toilet", art="toilet_caretaker",
-                      outline=[0.8, 1, 1]),
+    closet += [toilet("Toilet", [77, FC, 0], 4, "Каморка/Toilet", art="toilet_caretaker"),
                sprite("Лампочка_каморки", "bare_bulb", [76, FC + 12, 2], -58)]
     objects.append(room("Каморка", closet))
     objects.append(border("Стена_каморки", 79.4, FC))
