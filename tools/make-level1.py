@@ -23,6 +23,7 @@ WALL_H = 12.0
 DARK = [0.25, 0.23, 0.31, 1]
 STONE = [0.847, 0.796, 0.722, 1]
 INK = [0.169, 0.133, 0.2, 1]
+EARTH = [0.58, 0.46, 0.36, 1]
 
 
 def ref(path, component=None):
@@ -132,7 +133,7 @@ def room_zone(name, room_name, x0, x1, y, extras=()):
 
 
 def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_туалета", events_after=(),
-           outline=None, icon_height=None):
+           icon_height=None):
     o = {"name": name, "prefab": "Toilet", "position": pos, "overrides": [
         {"path": "", "component": "Toilet", "fields": {"toiletBar": ref(bar), "goalNumber": goal}},
         {"path": "ToiletZone", "component": "SimpleTrigger", "fields": {"bonusCloud": ref("BonusCloud")}},
@@ -144,9 +145,9 @@ def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_т
         o["overrides"].append({"path": "", "component": "InteractObject", "fields": {"Events": [
             [ev(path, "Activate", component="Toilet")] + list(events_after)]}})
     if art:
-        o["overrides"].append({"path": "Вид", "component": "SpriteRenderer", "fields": {"sprite": art}})
-    if outline:
-        o["overrides"].append({"path": "Outline", "scale": outline})
+        o["overrides"] += [
+            {"path": "Вид", "component": "SpriteRenderer", "fields": {"sprite": art}},
+            {"path": "Outline", "component": "SpriteRenderer", "fields": {"sprite": art + "_outline"}}]
     if icon_height:
         o["overrides"].append({"path": "IconPoint", "position": [0, icon_height, 0]})
     return o
@@ -176,7 +177,9 @@ def door(name, x, y, events, block=False, on_block=None, art=None):
     if on_block:
         o["overrides"][0]["fields"]["OnBlock"] = on_block
     if art:
-        o["overrides"].append({"path": "", "component": "SpriteRenderer", "fields": {"sprite": art}})
+        o["overrides"] += [
+            {"path": "", "component": "SpriteRenderer", "fields": {"sprite": art}},
+            {"path": "Outline", "component": "SpriteRenderer", "fields": {"sprite": art + "_outline"}}]
     return o
 
 
@@ -218,12 +221,18 @@ def build():
     outside = [{"name": "Небо", "position": [45, -40, 9], "scale": [9, 5, 1], "components": [
         {"type": "SpriteRenderer", "fields": {"sprite": "morning_sky", "sortingOrder": -100}},
         {"type": "Background", "fields": {"distant": 0.95}}]}]
+    # The far blocks and trees stand on a far ground of their own, so that no sky shows under
+    # them whichever floor the camera is at.
+    outside.append({"name": "Земля_вдали", "position": [45, -29, 8], "components": [
+        {"type": "SpriteRenderer", "fields": {"sprite": "wall_flat", "sortingOrder": -97, "drawMode": "sliced",
+                                              "size": [300, 60], "color": [0.84, 0.93, 0.94, 1]}},
+        {"type": "Background", "fields": {"distant": 0.75}}]})
     for i, x in enumerate([-45, -15, 15, 45, 75, 105, 135]):
-        outside.append({"name": f"Дома_вдали_{i + 1}", "position": [x, -13, 8], "components": [
+        outside.append({"name": f"Дома_вдали_{i + 1}", "position": [x, 0, 8], "components": [
             {"type": "SpriteRenderer", "fields": {"sprite": "blocks_far", "sortingOrder": -98}},
             {"type": "Background", "fields": {"distant": 0.75}}]})
     for i, x in enumerate([-45, -15, 15, 45, 75, 105, 135]):
-        outside.append({"name": f"Деревья_{i + 1}", "position": [x, -15, 7], "components": [
+        outside.append({"name": f"Деревья_{i + 1}", "position": [x, -1.5, 7], "components": [
             {"type": "SpriteRenderer", "fields": {"sprite": "trees_far", "sortingOrder": -96}},
             {"type": "Background", "fields": {"distant": 0.5}}]})
     for i, (x, y) in enumerate([(-30, 16), (10, 24), (50, 14), (90, 28), (125, 18)]):
@@ -232,6 +241,20 @@ def build():
             {"type": "Background", "fields": {"distant": 0.9}}]})
     objects += outside
 
+    # ---- the courtyard past both ends of the block: pavement, lawn, trees, lamps, benches ----
+    yard = [sprite("Земля", "block", [45, -20.5, 4], -90, size=[300, 40], color=EARTH),
+            sprite("Газон", "block", [45, 0.05, 4], -89, size=[300, 0.6], color=[0.62, 0.76, 0.52, 1]),
+            sprite("Тротуар", "block", [45, -0.3, 4], -88, size=[300, 0.7], color=[0.8, 0.78, 0.74, 1])]
+    for i, (x, s) in enumerate([(-23, 0.85), (-36.5, 0.75), (111, 0.8), (125.5, 0.85)]):
+        yard.append(sprite(f"Дерево_{i + 1}", "courtyard_tree", [x, 0, 4], -87, scale=[s, s, 1]))
+    for i, x in enumerate([-29, 117.5]):
+        yard.append(sprite(f"Фонарь_{i + 1}", "street_lamp", [x, 0, 4], -86))
+    for i, x in enumerate([-32.4, 120.9]):
+        yard.append(sprite(f"Скамейка_{i + 1}", "courtyard_bench", [x, 0, 4], -85))
+    # The cellar's pipes carry on into the ground past the block's east end.
+    yard += tiled("Трубы_в_земле", "pipes", 81.8, 131.8, FC + 9.8, -89, z=4)
+    objects.append({"name": "Двор", "children": yard})
+
     # ---- the building's shell: outer walls, ceilings and slabs between the floors ----
     shell = []
     for nm, x0, x1, y in [("Перекрытие_квартиры", -17, 46, F0 + WALL_H),
@@ -239,7 +262,7 @@ def build():
                           ("Перекрытие_подвала", 29, 81, FC + WALL_H),
                           ("Крыша_подъезда", 46, 82, F1 + WALL_H)]:
         shell.append(sprite(nm, "block", [(x0 + x1) / 2, y + 1.3, 1], -30, size=[x1 - x0, 2.64], color=STONE))
-    for nm, x, y0, y1 in [("Стена_west", -17, F0 - 1, F0 + WALL_H + 2.6),
+    for nm, x, y0, y1 in [("Стена_west", -17, FC - 1, F0 + WALL_H + 2.6),
                           ("Стена_east_соседа", 105, F1 - 1, F1 + WALL_H + 2.6),
                           ("Стена_west_подвала", 29, FC - 1, FC + WALL_H + 2.6),
                           ("Стена_east_подвала", 81, FC - 1, FC + WALL_H + 2.6)]:
@@ -249,14 +272,16 @@ def build():
                         color=[0.9, 0.84, 0.74, 1]))
     for i, x in enumerate([4, 20, 36]):
         shell.append(sprite(f"Окно_сверху_{i + 1}", "window", [x, F1 + 3.4, 2], -60, color=[0.9, 0.86, 0.8, 1]))
-    shell.append(sprite("Перекрытие_первого", "block", [32, F0 - 1.32, 1], 3, size=[98, 2.64], color=STONE))
+    shell.append(sprite("Перекрытие_первого", "block", [44, F0 - 1.32, 1], 3, size=[123.6, 2.64], color=STONE))
+    shell.append(sprite("Карниз", "block", [75.8, F1 + WALL_H + 2.9, 1], -30, size=[61.2, 0.6],
+                        color=[0.7, 0.64, 0.58, 1]))
     # Under the neighbour's flat another flat nobody goes into, its lights off.
     shell.append(backdrop("Квартира_под_соседом", 82, 105, F0))
     shell.append(sprite("Пол_соседа", "block", [93.5, F1 - 1.32, 1], 3, size=[23, 2.64], color=STONE))
     shell.append(sprite("Стена_east_низ", "block", [105, (F0 - 1 + F1) / 2, 1], -30, size=[1.6, F1 + 1],
                         color=STONE))
-    shell.append(sprite("Стена_под_квартирой", "wall_flat", [6, FC + 6, 3], -80, size=[46, 13],
-                        color=[0.62, 0.56, 0.5, 1]))
+    # Under the player's flat the rest of the cellar, unlit: nobody goes there.
+    shell.append(backdrop("Подвал_под_квартирой", -17, 29, FC))
     objects.append({"name": "Дом", "children": shell})
 
     # ---- the family bathroom (a room of its own, behind the hall's door) ----
@@ -303,7 +328,7 @@ def build():
         sprite("Кубики", "toy_blocks", [18.4, F0, 1.2], -44),
         window("Окно_спальни", 19.4, F0 + 2),
         sprite("Люстра_спальни", "ceiling_lamp", [21, F0 + 12, 2], -60),
-        toilet("Горшок", [15.8, F0, 0], 3, "Спальня/Горшок", art="potty", outline=[0.55, 0.4, 1],
+        toilet("Горшок", [15.8, F0, 0], 3, "Спальня/Горшок", art="potty",
                icon_height=2.2, bar="Бар_горшка/Прогресс_туалета",
                events_after=[ev("Разговор_с_малышом", "SetActive", True)]),
     ]
@@ -365,11 +390,15 @@ def build():
         {"type": "SpriteRenderer", "fields": {"sprite": "newspaper", "sortingOrder": 2}},
         {"type": "BoxCollider", "fields": {"center": [0, -1.2, -1.8], "size": [1.6, 4, 2]}},
         {"type": "InteractObject", "fields": {"type": 2, "iconPosition": ref("Газета/IconPoint"),
+                                              "outline": [ref("Газета/Outline", "SpriteRenderer")],
                                               "Events": [[
                                                   ev("Газета", "SetActive", False),
                                                   ev("Разговор_с_соседом", "SetActive", False),
                                                   ev("Сосед_благодарит", "SetActive", True)]]}}],
-        "children": [point("IconPoint", [0, 1.6, 0])]})
+        "children": [point("IconPoint", [0, 1.6, 0]),
+                     {"name": "Outline", "tag": "Outline", "components": [
+                         {"type": "SpriteRenderer", "enabled": False,
+                          "fields": {"sprite": "newspaper_outline", "sortingOrder": 1}}]}]})
 
     # ---- the neighbour's flat, one floor up ----
     nx0, nx1 = 82, 94
@@ -410,7 +439,7 @@ def build():
         sprite("Ящики", "crates", [63, FC, 1.5], -50),
         sprite("Ящики_2", "crates", [32.6, FC, 1.5], -50, scale=[0.8, 0.8, 1]),
         sprite("Верёвка", "washing_line", [57.5, FC + 8.2, 2], -57),
-        toilet("Toilet", [36, FC, 0], 2, "Подвал/Toilet", art="old_wc", outline=[0.8, 1.75, 1],
+        toilet("Toilet", [36, FC, 0], 2, "Подвал/Toilet", art="old_wc",
                icon_height=7.4, bar="Бар_подвала/Прогресс_туалета"),
         point("Вход", [52.6, FC, 0]),
         point("leftRatPos", [31, FC, 0.2]),
@@ -431,8 +460,7 @@ def build():
         {"type": "Border"},
         {"type": "BoxCollider", "fields": {"size": [1, 4, 2], "center": [-0.6, 1, 0]}}]})
     closet = room_shell("Каморка", 72, 80, FC, "wall_flat", [0.78, 0.8, 0.82, 1])
-    closet += [toilet("Toilet", [77, FC, 0], 4, "Каморка/Toilet", art="toilet_caretaker",
-                      outline=[0.8, 1, 1]),
+    closet += [toilet("Toilet", [77, FC, 0], 4, "Каморка/Toilet", art="toilet_caretaker"),
                sprite("Лампочка_каморки", "bare_bulb", [76, FC + 12, 2], -58)]
     objects.append(room("Каморка", closet))
     objects.append(border("Стена_каморки", 79.4, FC))
