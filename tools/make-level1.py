@@ -617,7 +617,10 @@ def pause_panel():
     return {"name": "Перерыв", "active": False, "components": [
         {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                                               "size": [800, 400], "pivot": [0.5, 0.5]}},
-        {"type": "Image", "fields": {"sprite": "panel_wide"}}], "children": [
+        {"type": "Image", "fields": {"sprite": "panel_wide"}},
+        # keys and pads answer it as they answer the other panels
+        {"type": "FocusNavigator", "fields": {"escapeGoesBack": False, "outline": ref("Canvas/FocusOutline"),
+                                              "outlineMargin": 16}}], "children": [
         text("Надпись", [40, 220, 0], [720, 160], "Catch your breath...", 56),
         {"name": "ДальшеB", "position": [200, 40, 0], "components": [
             {"type": "RectTransform", "fields": {"size": [400, 160], "pivot": [0, 0]}},

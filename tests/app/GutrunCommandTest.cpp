@@ -414,14 +414,19 @@ TEST_F(GutrunCommandTest, StatsPrintTheSimulationAndTheDrawingOnALineEach) {
 }
 
 // Level 1's demos, played as the README's command plays them. The win uses at least three
-// toilets and is recorded as the level's best, at 60 and at 30 frames a second; the loss leaves
-// no result behind.
+// toilets and is recorded as the level's best, at 60 and at 30 frames a second and on a wide and
+// a square screen alike; the loss leaves no result behind.
 TEST_F(GutrunCommandTest, TheLevel1DemoWinsTheLevelWithThreeToilets) {
-  for (const char* dt : {"0.0166667", "0.0333333"}) {
-    SCOPED_TRACE(std::string("--dt ") + dt);
+  const std::pair<const char*, const char*> runs[] = {{"0.0166667", "1280x720"},
+                                                      {"0.0333333", "1280x720"},
+                                                      {"0.0166667", "2340x1080"},
+                                                      {"0.0166667", "800x600"}};
+  for (const auto& [dt, size] : runs) {
+    SCOPED_TRACE(std::string("--dt ") + dt + " --window-size " + size);
     std::filesystem::remove(data / "savedata.poop");
-    RunResult run = Gutrun("--headless --scene Level1 --dt " + std::string(dt) +
-                           " --input '" GUTRUN_CONTENT_DIR "/demos/Level1.input' " + Folders());
+    RunResult run =
+        Gutrun("--headless --scene Level1 --dt " + std::string(dt) + " --window-size " + size +
+               " --input '" GUTRUN_CONTENT_DIR "/demos/Level1.input' " + Folders());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto saved = Saved();
     EXPECT_GT(saved["firstTime"].get<float>(), 0.0f);
