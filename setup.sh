@@ -9,7 +9,7 @@ packages=(
   libvorbis-dev
   fonts-wqy-microhei fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev libcpp-httplib-dev libssl-dev
-  xvfb xauth
+  xvfb xauth python3
 )
 
 missing=()
