@@ -289,6 +289,11 @@ def build():
                                                          component="Soup"),
                                                       ev(f"Кухня/{name}", "enabled", True, component="BoxCollider")]]}}],
             "children": [point("IconPoint", [0, 2.0, 0])]})
+    # The note shows the order the cups were drawn in at the start.
+    note = next(o for o in kitchen if o["name"] == "Стикер")
+    note["components"].append({"type": "SequenceHint", "fields": {
+        "puzzle": ref("Кухня/Кружки", "Soup"),
+        "places": [ref(f"Кухня/Стикер/Место_{k}", "SpriteRenderer") for k in (1, 2, 3)]}})
     kitchen.append({"name": "Кружки", "components": [{"type": "Soup", "fields": {
         "randomizeSince": 1, "sprites": ["office_cup_boss", "office_cup_red", "office_cup_green"],
         "OnSuccess": [ev("Дверь_туалета_шефа", "BlockOff", component="InteractObject"),
