@@ -382,16 +382,16 @@ def build():
     objects.append(dialog("Разговор_с_секретарём", [13, F0, 0], [4, 6, 4], ["Player", "Ресепшн/Секретарь"], [
         ("Where's the loo? Quick!", "Где туалет? Срочно!", "voice_l2_reception_1"),
         ("Past the desks. Mind the queue!", "За столами. Там очередь!", "voice_l2_reception_2"),
-        ("Any other?", "А другой есть?", "voice_l2_reception_3"),
+        ("Is there any other one?", "А другой туалет есть?", "voice_l2_reception_3"),
         ("The boss's. Upstairs. Locked.", "У шефа. Наверху. Заперт.", "voice_l2_reception_4")]))
     objects.append(dialog("Разговор_по_телефону", [33.4, F0, 0], [4, 6, 4], ["Офис/Коллега_с_телефоном", "Player"], [
         ("No, Mum, his mug always goes first.", "Нет, мама, его кружка всегда первая.", "voice_l2_phone_1"),
-        ("Whose mug?", "Чья кружка?", "voice_l2_phone_2"),
+        ("Whose mug, sorry?", "Простите, а чья кружка?", "voice_l2_phone_2"),
         ("The boss's! Then the two on the sticky note.", "Шефа! Потом две, как на стикере.", "voice_l2_phone_3"),
         ("Boss's mug first. Noted!", "Сначала кружка шефа. Понял!", "voice_l2_phone_4")]))
     objects.append(dialog("Разговор_с_шефом", [84, F1, 0], [4, 6, 4], ["Начальник", "Player"], [
-        ("Ah! Coffee ready? My mug, then the rest.", "А! Кофе готов? Моя кружка, потом остальные.", "voice_l2_boss_1"),
-        ("On it, boss!", "Бегу, шеф!", "voice_l2_boss_2"),
+        ("Coffee ready? My mug first, then the rest.", "Кофе готов? Моя кружка первая, потом остальные!", "voice_l2_boss_1"),
+        ("On it, boss!", "Бегу, шеф, уже бегу!", "voice_l2_boss_2"),
         ("And stay out of my private loo!", "И не суйся в мой туалет!", "voice_l2_boss_3")]))
     objects.append(dialog("Стикер_прочитан", [96.4, F1, 0], [3, 6, 4], ["Player"], [
         ("Boss's mug, then these two in this order.", "Кружка шефа, а потом эти две по порядку.", "voice_l2_note")]))
