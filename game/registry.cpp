@@ -31,6 +31,7 @@
 #include "game/level/Safe.h"
 #include "game/level/SimpleSpawner.h"
 #include "game/level/SimpleTrigger.h"
+#include "game/level/SequenceHint.h"
 #include "game/level/Soup.h"
 #include "game/level/TheaterScript.h"
 #include "game/player/CharacterView.h"
@@ -98,6 +99,7 @@ void RegisterGameTypes() {
   dialog::Register();
   Safe::Register();
   Soup::Register();
+  SequenceHint::Register();
   Key::Register();
   LeaderboardUI::Register();
   LocalLeaderboard::Register();

@@ -374,6 +374,39 @@ voice voice_l1_note_ru player ru "Четыре-ноль-пять. Сейф в п
 voice voice_l1_locked player en "Locked! The key must be in that safe!"
 voice voice_l1_locked_ru player ru "Заперто, ключ, наверно, в сейфе!"
 
+# Level 2, the office: arriving, the receptionist, the colleague on the phone (the cups' hint),
+# the boss in the meeting room, the sticky note, the boss's locked door and the roof.
+voice voice_l2_start player en "That coffee was a mistake. Toilet!"
+voice voice_l2_reception_1 player en "Where's the loo? Quick!"
+voice voice_l2_reception_2 receptionist en "Past the desks. Mind the queue!"
+voice voice_l2_reception_3 player en "Is there any other one?"
+voice voice_l2_reception_4 receptionist en "The boss's. Upstairs. Locked."
+voice voice_l2_phone_1 phone en "No, Mum, his mug always goes first."
+voice voice_l2_phone_2 player en "Whose mug, sorry?"
+voice voice_l2_phone_3 phone en "The boss's! Then the two on the sticky note."
+voice voice_l2_phone_4 player en "Boss's mug first. Noted!"
+voice voice_l2_boss_1 boss en "Coffee ready? My mug first, then the rest."
+voice voice_l2_boss_2 player en "On it, boss!"
+voice voice_l2_boss_3 boss en "And stay out of my private loo!"
+voice voice_l2_note player en "Boss's mug, then these two in this order."
+voice voice_l2_locked player en "Locked. Something about his coffee..."
+voice voice_l2_roof player en "A portable loo on the roof. Why not!"
+voice voice_l2_start_ru player ru "Зря я пил этот кофе. В туалет!"
+voice voice_l2_reception_1_ru player ru "Где туалет? Срочно!"
+voice voice_l2_reception_2_ru receptionist ru "За столами. Там очередь!"
+voice voice_l2_reception_3_ru player ru "А другой туалет есть?"
+voice voice_l2_reception_4_ru receptionist ru "У шефа. Наверху. Заперт."
+voice voice_l2_phone_1_ru phone ru "Нет, мама, его кружка всегда первая."
+voice voice_l2_phone_2_ru player ru "Простите, а чья кружка?"
+voice voice_l2_phone_3_ru phone ru "Шефа! Потом две, как на стикере."
+voice voice_l2_phone_4_ru player ru "Сначала кружка шефа. Понял!"
+voice voice_l2_boss_1_ru boss ru "Кофе готов? Моя кружка первая, потом остальные!"
+voice voice_l2_boss_2_ru player ru "Бегу, шеф, уже бегу!"
+voice voice_l2_boss_3_ru boss ru "И не суйся в мой туалет!"
+voice voice_l2_note_ru player ru "Кружка шефа, а потом эти две по порядку."
+voice voice_l2_locked_ru player ru "Заперто. Дело в его кофе..."
+voice voice_l2_roof_ru player ru "Биотуалет на крыше. А почему нет!"
+
 # ---- music -------------------------------------------------------------------------------
 
 # A small step sequencer. A part is a list of NOTE:STEPS tokens, one step a sixteenth note: a

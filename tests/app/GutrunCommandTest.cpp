@@ -457,4 +457,36 @@ TEST_F(GutrunCommandTest, TheLevel1LoseDemoLosesTheLevel) {
   EXPECT_EQ(saved["firstTime"].get<float>(), 0.0f);
 }
 
+// Level 2's demos the same way: the win uses at least three toilets and is recorded as the
+// office's best, with its key, at 60 and at 30 frames a second; the loss leaves no result.
+TEST_F(GutrunCommandTest, TheLevel2DemoWinsTheLevelWithThreeToilets) {
+  for (const char* dt : {"0.0166667", "0.0333333"}) {
+    SCOPED_TRACE(std::string("--dt ") + dt);
+    std::filesystem::remove(data / "savedata.poop");
+    RunResult run = Gutrun("--headless --scene Level2 --dt " + std::string(dt) +
+                           " --input '" GUTRUN_CONTENT_DIR "/demos/Level2.input' " + Folders());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("demo: won,"), std::string::npos) << run.out;
+    const auto saved = Saved();
+    EXPECT_GT(saved["secondTime"].get<float>(), 0.0f);
+    EXPECT_GT(saved["secondScore"].get<int>(), 0);
+    EXPECT_EQ(saved["firstScore"].get<int>(), 0);
+    EXPECT_TRUE(saved["secondKey"].get<bool>());
+    int goals = 0;
+    for (const auto& goal : saved["secondGoals"]) goals += goal.get<bool>() ? 1 : 0;
+    EXPECT_GE(goals, 3);
+  }
+}
+
+TEST_F(GutrunCommandTest, TheLevel2LoseDemoLosesTheLevel) {
+  RunResult run =
+      Gutrun("--headless --scene Level2 --input '" GUTRUN_CONTENT_DIR "/demos/Level2-lose.input' " +
+             Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("demo: lost,"), std::string::npos) << run.out;
+  const auto saved = Saved();
+  EXPECT_EQ(saved["secondScore"].get<int>(), 0);
+  EXPECT_EQ(saved["secondTime"].get<float>(), 0.0f);
+}
+
 }  // namespace
