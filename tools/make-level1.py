@@ -14,6 +14,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENE = ROOT / "content" / "scenes" / "Level1.json"
+SPRITES = {s["name"] for s in json.loads((ROOT / "content" / "assets.json").read_text(encoding="utf-8"))["sprites"]}
 SANDBOX = ROOT / "content" / "scenes" / "Sandbox.json"
 
 F0 = 0.0  # the player's flat and the stairwell's ground floor
@@ -132,8 +133,16 @@ def room_zone(name, room_name, x0, x1, y, extras=()):
                 [ev(e, "SetActive", False) for e in extras])
 
 
+def outline_of(art, outline):
+    """The outline of a thing drawn as `art`: its own `<art>_outline` sprite where there is one,
+    else the prefab's outline, scaled by `outline` when given."""
+    if art + "_outline" in SPRITES:
+        return [{"path": "Outline", "component": "SpriteRenderer", "fields": {"sprite": art + "_outline"}}]
+    return [{"path": "Outline", "scale": outline}] if outline else []
+
+
 def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_туалета", events_after=(),
-           icon_height=None):
+           icon_height=None, outline=None):
     o = {"name": name, "prefab": "Toilet", "position": pos, "overrides": [
         {"path": "", "component": "Toilet", "fields": {"toiletBar": ref(bar), "goalNumber": goal}},
         {"path": "ToiletZone", "component": "SimpleTrigger", "fields": {"bonusCloud": ref("BonusCloud")}},
@@ -145,9 +154,8 @@ def toilet(name, pos, goal, path, art=None, scale=None, bar="Прогресс_т
         o["overrides"].append({"path": "", "component": "InteractObject", "fields": {"Events": [
             [ev(path, "Activate", component="Toilet")] + list(events_after)]}})
     if art:
-        o["overrides"] += [
-            {"path": "Вид", "component": "SpriteRenderer", "fields": {"sprite": art}},
-            {"path": "Outline", "component": "SpriteRenderer", "fields": {"sprite": art + "_outline"}}]
+        o["overrides"] += [{"path": "Вид", "component": "SpriteRenderer", "fields": {"sprite": art}}]
+        o["overrides"] += outline_of(art, outline)
     if icon_height:
         o["overrides"].append({"path": "IconPoint", "position": [0, icon_height, 0]})
     return o
@@ -170,16 +178,15 @@ def dialog(name, pos, size, persons, lines, offset, action=None, active=True, st
     return o
 
 
-def door(name, x, y, events, block=False, on_block=None, art=None):
+def door(name, x, y, events, block=False, on_block=None, art=None, outline=None):
     o = {"name": name, "prefab": "Door", "position": [x, y, 0], "overrides": [
         {"path": "", "component": "InteractObject", "fields": {"Events": [events], "block": block}},
         {"path": "", "component": "BoxCollider", "fields": {"size": [3, 3, 2]}}]}
     if on_block:
         o["overrides"][0]["fields"]["OnBlock"] = on_block
     if art:
-        o["overrides"] += [
-            {"path": "", "component": "SpriteRenderer", "fields": {"sprite": art}},
-            {"path": "Outline", "component": "SpriteRenderer", "fields": {"sprite": art + "_outline"}}]
+        o["overrides"] += [{"path": "", "component": "SpriteRenderer", "fields": {"sprite": art}}]
+        o["overrides"] += outline_of(art, outline)
     return o
 
 
