@@ -374,6 +374,37 @@ voice voice_l1_note_ru player ru "Четыре-ноль-пять. Сейф в п
 voice voice_l1_locked player en "Locked! The key must be in that safe!"
 voice voice_l1_locked_ru player ru "Заперто, ключ, наверно, в сейфе!"
 
+# Level 3, the station: the traveller's hint, the ticket, the barista and her coffee, the cleaner,
+# the conductor and his train, and the player's own thoughts at the locked doors.
+voice voice_l3_ticket player en "Toilet code: 405. Best ticket ever."
+voice voice_l3_ticket_ru player ru "Код туалета: 405. Лучший билет!"
+voice voice_l3_traveller_1 traveller en "The toilets want a code. It's on the ticket!"
+voice voice_l3_traveller_1_ru traveller ru "В туалет нужен код. Он на билете!"
+voice voice_l3_traveller_2 player en "The ticket machine. Thanks!"
+voice voice_l3_traveller_2_ru player ru "Билетный автомат. Спасибо!"
+voice voice_l3_barista_1 barista en "Coffee? Our loo is for customers!"
+voice voice_l3_barista_1_ru barista ru "Кофе? Туалет только для гостей!"
+voice voice_l3_barista_2 player en "One coffee. Quickly, please!"
+voice voice_l3_barista_2_ru player ru "Один кофе. Побыстрее!"
+voice voice_l3_barista_3 barista en "Enjoy! Loo's the door on the right."
+voice voice_l3_barista_3_ru barista ru "Приятного! Туалет справа."
+voice voice_l3_customers player en "Customers only. I need a coffee."
+voice voice_l3_customers_ru player ru "Только для гостей. Нужен кофе."
+voice voice_l3_cleaner_1 cleaner en "I've just mopped that loo!"
+voice voice_l3_cleaner_1_ru cleaner ru "Я только что там помыла!"
+voice voice_l3_cleaner_2 player en "I'll tiptoe. Promise!"
+voice voice_l3_cleaner_2_ru player ru "Я на цыпочках. Честно!"
+voice voice_l3_staff player en "Staff only. The conductor has a key!"
+voice voice_l3_staff_ru player ru "Для персонала. Ключ у проводника!"
+voice voice_l3_conductor_1 conductor en "Train leaves in a minute! All aboard!"
+voice voice_l3_conductor_1_ru conductor ru "Поезд через минуту! По вагонам!"
+voice voice_l3_conductor_2 player en "Is there a toilet on board?"
+voice voice_l3_conductor_2_ru player ru "А туалет в вагоне есть?"
+voice voice_l3_conductor_3 conductor en "At the back. Don't miss the whistle!"
+voice voice_l3_conductor_3_ru conductor ru "В конце. Не прозевай свисток!"
+voice voice_l3_golden player en "Three keyholes. Three keys. Of course."
+voice voice_l3_golden_ru player ru "Три скважины, три ключа. Ну конечно."
+
 # ---- music -------------------------------------------------------------------------------
 
 # A small step sequencer. A part is a list of NOTE:STEPS tokens, one step a sixteenth note: a
