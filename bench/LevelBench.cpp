@@ -69,15 +69,15 @@ BENCHMARK(BM_LevelFrameSandbox)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
 
-// Frames of Level 1 in play: its win demo from 31 s to 38.5 s, the walk from the cellar's old WC
-// up into the stairwell and along the hall while Granny comes out of the bathroom.
-void BM_LevelFrameLevel1(benchmark::State& state) {
+// Frames of a level in play along its win demo, from `fromSecond` on for 450 frames.
+void LevelFramesFromDemo(benchmark::State& state, const char* scene, int fromSecond) {
   app::RegisterAllTypes();
   testing_support::TempDir scratch;
   engine::World world;
   world.folders() = engine::DataFolders(scratch.path(), scratch.path());
   world.SetSceneFolder(GUTRUN_CONTENT_DIR "/scenes");
-  auto parsed = engine::InputScript::Load(GUTRUN_CONTENT_DIR "/demos/Level1.input");
+  auto parsed =
+      engine::InputScript::Load(std::string(GUTRUN_CONTENT_DIR "/demos/") + scene + ".input");
   if (auto error =
           engine::LoadAssetManifestFile(GUTRUN_CONTENT_DIR "/assets.json", world.assets())) {
     state.SkipWithError(error->c_str());
@@ -91,22 +91,38 @@ void BM_LevelFrameLevel1(benchmark::State& state) {
     state.SkipWithError(error->c_str());
     return;
   }
-  world.LoadScene("Level1");
+  world.LoadScene(scene);
   world.Service<engine::Input>().Play(std::move(*parsed.script));
-  for (int frame = 0; frame < 31 * 60; ++frame) world.Frame(kFrame);
+  for (int frame = 0; frame < fromSecond * 60; ++frame) world.Frame(kFrame);
   const std::uint64_t frames = world.clock().frameCount();
   const double time = world.clock().preciseTime();
   const bench::AllocationCounter allocs;
   for (auto _ : state) world.Frame(kFrame);
   allocs.Report(state);
-  CheckFrames(state, world, frames, "Level1");
+  CheckFrames(state, world, frames, scene);
   const double played = world.clock().preciseTime() - time;
   if (std::abs(played - state.iterations() * double{kFrame}) > 1e-3) {
     state.SkipWithError("game time did not advance by the frames");
   }
 }
+
+// Frames of Level 1 in play: its win demo from 31 s to 38.5 s, the walk from the cellar's old WC
+// up into the stairwell and along the hall while Granny comes out of the bathroom.
+void BM_LevelFrameLevel1(benchmark::State& state) {
+  LevelFramesFromDemo(state, "Level1", 31);
+}
 BENCHMARK(BM_LevelFrameLevel1)
     ->Name("BM_LevelFrame/Level1")
+    ->Iterations(450)
+    ->Unit(benchmark::kMicrosecond);
+
+// Frames of Level 3 in play: its win demo from 45 s to 52.5 s, out of the café and down the
+// stairs into the underpass, its rats running.
+void BM_LevelFrameLevel3(benchmark::State& state) {
+  LevelFramesFromDemo(state, "Level3", 45);
+}
+BENCHMARK(BM_LevelFrameLevel3)
+    ->Name("BM_LevelFrame/Level3")
     ->Iterations(450)
     ->Unit(benchmark::kMicrosecond);
 

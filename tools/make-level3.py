@@ -31,7 +31,7 @@ TILE = [0.867, 0.902, 0.89, 1]
 CONCRETE = [0.62, 0.64, 0.63, 1]
 YELLOW = [0.96, 0.78, 0.16, 1]
 COUNTDOWN = 135
-DEPARTURE = 70  # seconds into the countdown when the train leaves
+DEPARTURE = 85  # seconds into the countdown when the train leaves
 
 
 def shell(prefix, x0, x1, y, wall_art):
@@ -95,8 +95,7 @@ def hall():
         sprite("Плакат_горы", "station_poster_hills", [5, F0 + 7, 2], -60),
         sprite("Знак_WC", "station_wc_sign", [20, F0 + 10, 2], -59),
         sprite("Автомат", "station_ticket_machine", [11, F0, 1.6], -52),
-        sprite("Золотой_унитаз", "station_golden_toilet", [-8, F0, 1.6], -53),
-        point("Вход_в_зал", [20, F0, 0]),
+        point("Вход_в_зал", [22.6, F0, 0]),
     ]
     # The banner hangs from the ceiling and sways in the draught of the doors.
     parts.append({"name": "Баннер", "position": [24, F0 + 12, 1.9], "components": [
@@ -112,8 +111,13 @@ def build():
 
     # ---- the building: ceiling slabs, outer walls and the dark of rooms seen from outside ----
     building = [slab("Потолок_зала", -74, 72, F0 + WALL_H), slab("Пол_зала", -74, 58, F0 - 1.6, 1.6),
-                slab("Потолок_перехода", 58, 118, FU + WALL_H - 2.4, 2.4),
-                slab("Земля", 40, 130, FU - 3, 3),
+                slab("Потолок_перехода", 58, 102, FU + WALL_H - 2.4, 2.4),
+                slab("Земля", -74, 160, FU - 3, 3),
+                sprite("Грунт", "block", [68, -26, 1.2], 2, size=[290, 34], color=[0.42, 0.44, 0.44, 1]),
+                sprite("Под_залом", "block", [-8, (FU - 1.6) / 2, 1.2], 2, size=[132, -FU - 1.6 + 0.2],
+                       color=[0.42, 0.44, 0.44, 1]),
+                sprite("Под_перроном", "block", [156, (FU - 1.2) / 2, 1.2], 2, size=[108, -FU - 1.2 + 0.2],
+                       color=[0.42, 0.44, 0.44, 1]),
                 pillar_wall("Стена_зала_слева", -12.6, F0 - 1, F0 + WALL_H + 1.6),
                 pillar_wall("Стена_кафе_справа", 58, F0 + 0.2, F0 + WALL_H + 1.6),
                 backdrop("Темнота_платных", -40, -13.2, F0), backdrop("Темнота_кафе_туалета", -56, -41.2, F0),
@@ -142,7 +146,7 @@ def build():
     objects.append(toilet("Золотой", [-8, F0, 0], 4, "Золотой", art="station_golden_toilet",
                           outline=[1.6, 1.6, 1], icon_height=7.6))
     objects.append(thought("Золотой_заперт", [-1.5, F0, 0], [2, 6, 4], [
-        ("Three keyholes. Three keys. Of course.", "Три скважины, три ключа. Ну конечно.",
+        ("Three keyholes and three keys, of course!", "Три скважины и три ключа, ну конечно!",
          "voice_l3_golden")]))
 
     # The ticket machine prints the code of the paid toilets.
@@ -168,7 +172,7 @@ def build():
     # ---- the paid toilets, behind the turnstile ----
     px0, px1 = -40, -13.2
     paid = shell("Платные", px0, px1, F0, "station_wall_toilets")
-    paid += [point("Вход", [-17, F0, 0]),
+    paid += [point("Вход", [-17.6, F0, 0]),
              sprite("Кабинка_1", "station_partition", [-35.6, F0, 1.7], -54),
              sprite("Кабинка_2", "station_partition", [-28.4, F0, 1.7], -54),
              sprite("Знак_WC_платных", "station_wc_sign", [-30, F0 + 10, 2], -59),
@@ -217,32 +221,32 @@ def build():
 
     objects.append(dialog("Уборщица_ворчит", [55, F0, 0], [4, 6, 4], ["Уборщица", "Player"], [
         ("I've just mopped that loo!", "Я только что там помыла!", "voice_l3_cleaner_1"),
-        ("I'll tiptoe. Promise!", "Я на цыпочках. Честно!", "voice_l3_cleaner_2")],
+        ("I will tiptoe, I promise!", "Я тихонечко, честно!", "voice_l3_cleaner_2")],
         [-0.4, 7.4, 0]))
 
     wx0, wx1 = -56, -41.2
     cafe_wc = shell("Туалет_кафе", wx0, wx1, F0, "station_wall_cafe")
-    cafe_wc += [point("Вход", [-44, F0, 0]),
+    cafe_wc += [point("Вход", [-45.6, F0, 0]),
                 toilet("Toilet", [-50, F0, 0], 1, "Туалет_кафе/Toilet", art="station_toilet_plain")]
     objects.append(room("Туалет_кафе", cafe_wc))
     objects.append(border("Стена_туалета_кафе", wx0 + 0.8, F0))
     objects.append(through_door("Выход_из_туалета_кафе", -42.6, F0, "Кафе_у_двери", "Туалет_кафе", None,
                                 art="station_door_cafe_wc"))
-    objects.append(point("Кафе_у_двери", [52.6, F0, 0]))
+    objects.append(point("Кафе_у_двери", [54.6, F0, 0]))
 
     # ---- the underpass: stairs down, the staff toilet under them, rats, stairs up ----
-    ux0, ux1 = 70, 106
+    ux0, ux1 = 70, 90
     under = shell("Переход", ux0 - 12, ux1 + 12, FU, "station_wall_underpass")
-    under += [sprite("Норка", "station_rat_hole", [84, FU, 0.2], -40),
-              sprite("Норка_2", "station_rat_hole", [98, FU, 0.2], -40),
-              sprite("Плакат_перехода", "station_poster_sea", [90, FU + 6, 2], -60),
-              point("leftRatPos", [75, FU, 0.2]), point("rightRatPos", [104, FU, 0.2])]
+    under += [sprite("Норка", "station_rat_hole", [78, FU, 0.2], -40),
+              sprite("Норка_2", "station_rat_hole", [86, FU, 0.2], -40),
+              sprite("Плакат_перехода", "station_poster_sea", [82, FU + 6, 2], -60),
+              point("leftRatPos", [71, FU, 0.2]), point("rightRatPos", [89, FU, 0.2])]
     objects.append(room("Переход", under))
     objects.append(stairs("Лестница_вниз", 58, F0, ux0, FU, "station_stairs_down"))
     objects.append(stairs("Лестница_вверх", ux1, FU, ux1 + 12, F0, "station_stairs_up"))
-    objects.append(blocked_door("Дверь_служебная", 74, FU, "Служебный/Вход", "Служебный",
+    objects.append(blocked_door("Дверь_служебная", 73.4, FU, "Служебный/Вход", "Служебный",
                                 [ev("Служебный_заперт", "SetActive", True)], "station_door_staff"))
-    objects.append(thought("Служебный_заперт", [74, FU, 0], [3, 6, 4], [
+    objects.append(thought("Служебный_заперт", [73.4, FU, 0], [3, 6, 4], [
         ("Staff only. The conductor has a key!", "Для персонала. Ключ у проводника!", "voice_l3_staff")],
         active=False))
     objects.append({"name": "Крысы", "components": [{"type": "RatSpawnSystem", "fields": {
@@ -251,29 +255,29 @@ def build():
 
     sx0, sx1 = -72, -57.2
     staff = shell("Служебный", sx0, sx1, F0, "station_wall_toilets")
-    staff += [point("Вход", [-60, F0, 0]),
+    staff += [point("Вход", [-61.6, F0, 0]),
               toilet("Toilet", [-66, F0, 0], 3, "Служебный/Toilet", art="station_toilet_plain")]
     objects.append(room("Служебный", staff))
     objects.append(border("Стена_служебного", sx0 + 0.8, F0))
     objects.append(through_door("Выход_из_служебного", -58.6, F0, "Переход_у_двери", "Служебный", None,
                                 art="station_door_staff"))
-    objects.append(point("Переход_у_двери", [76.6, FU, 0]))
+    objects.append(point("Переход_у_двери", [75.6, FU, 0]))
 
     # ---- platform 1: pigeons on the ledge, the conductor, the train ----
-    tx0, tx1 = 118, 176
+    tx0, tx1 = 102, 160
     platform = tiled("Перрон_стена", "station_wall_hall", tx0, tx1, F0, -82, color=[0.8, 0.86, 0.9, 1])
     platform += tiled("Перрон", "station_platform", tx0, tx1, F0, 3, z=1)
     platform += tiled("Навес", "station_canopy", tx0, tx1, F0 + WALL_H, -30, z=1)
-    platform += [sprite("Скамейка_перрона", "station_platform_bench", [124, F0, 1.5], -50),
-                 sprite("Карниз", "station_ledge", [134, F0 + 1, 0.5], -20),
-                 sprite("Колонна_перрона", "station_pillar", [150, F0, 2], -62)]
-    platform.append({"name": "Вывеска", "position": [128, F0 + 10.6, 1.9], "components": [
+    platform += [sprite("Скамейка_перрона", "station_platform_bench", [106, F0, 1.5], -50),
+                 sprite("Карниз", "station_ledge", [116, F0 + 1, 0.5], -20),
+                 sprite("Колонна_перрона", "station_pillar", [132, F0, 2], -62)]
+    platform.append({"name": "Вывеска", "position": [110, F0 + 10.6, 1.9], "components": [
         {"type": "SpriteRenderer", "fields": {"sprite": "station_sign_swing", "sortingOrder": -57}},
         {"type": "Juggle", "fields": {"speed": 0.9, "amplitude": 0.08}}]})
     objects.append({"name": "Перрон_1", "children": platform})
-    objects.append(border("Конец_перрона", 175, F0))
+    objects.append(border("Конец_перрона", 159, F0))
     objects.append(train())
-    objects += [point("Поезд_стоит", [160, F0 - 2.2, 0.8]), point("Поезд_уехал", [260, F0 - 2.2, 0.8])]
+    objects += [point("Поезд_стоит", [142, F0 - 2.2, 0.8]), point("Поезд_уехал", [242, F0 - 2.2, 0.8])]
     objects += pigeons(by_name)
 
     kx0, kx1 = 182, 206
@@ -282,15 +286,15 @@ def build():
                  sprite("Кресло_1", "station_train_seat", [188, F0, 1.5], -50),
                  sprite("Кресло_2", "station_train_seat", [192, F0, 1.5], -50),
                  sprite("Кресло_3", "station_train_seat", [196, F0, 1.5], -50),
-                 point("Вход", [185, F0, 0]),
+                 point("Вход", [186.6, F0, 0]),
                  toilet("Toilet", [202, F0, 0], 2, "Вагон/Toilet", art="station_toilet_train")]
     objects.append(room("Вагон", carriage))
     objects += [border("Стена_вагона_слева", kx0 + 0.6, F0), border("Стена_вагона_справа", kx1 - 0.6, F0),
                 backdrop("Темнота_вагона", kx0 - 2, kx1 + 2, F0, 10)]
     objects.append(through_door("Выход_из_вагона", 183.6, F0, "Перрон_у_вагона", "Вагон", None,
                                 art="station_train_door_open"))
-    objects.append(point("Перрон_у_вагона", [156, F0, 0]))
-    objects.append(dialog("Проводник_говорит", [142, F0, 0], [6, 6, 4], ["Проводник", "Player"], [
+    objects.append(point("Перрон_у_вагона", [145.6, F0, 0]))
+    objects.append(dialog("Проводник_говорит", [124, F0, 0], [6, 6, 4], ["Проводник", "Player"], [
         ("Train leaves in a minute! All aboard!", "Поезд через минуту! По вагонам!", "voice_l3_conductor_1"),
         ("Is there a toilet on board?", "А туалет в вагоне есть?", "voice_l3_conductor_2"),
         ("At the back. Don't miss the whistle!", "В конце. Не прозевай свисток!", "voice_l3_conductor_3")],
@@ -304,14 +308,14 @@ def build():
             ev("Player", "PlayClip", "sfx_00_warning", component="AudioSystem")]}}]})
     # Aboard when the train pulls out: the player is carried off and the level is lost.
     objects.append(zone("Уехал_в_поезде", [194, F0, 0], [26, 6, 2], active=False, on_enter=[
-        ev("Player", "GameOver", component="PlayerController")]))
+        ev("Player", "PreGameOver", component="PlayerController")]))
 
     # ---- characters ----
     objects += characters()
 
     # ---- rooms come and go as the player walks ----
     objects += [room_zone("В_зале", "Зал", -12, 40, F0), room_zone("В_кафе", "Кафе", 40, 58, F0),
-                room_zone("В_переходе", "Переход", 64, 112, FU),
+                room_zone("В_переходе", "Переход", 64, 96, FU),
                 room_zone("В_платных", "Платные", px0, px1, F0),
                 room_zone("В_туалете_кафе", "Туалет_кафе", wx0, wx1, F0),
                 room_zone("В_служебном", "Служебный", sx0, sx1, F0),
@@ -361,32 +365,32 @@ def keypad(safe_template):
 def train():
     carriage = [sprite("Вагон_снаружи", "station_train_carriage", [0, 1, 0], -10),
                 sprite("Рельсы", "station_tracks", [0, 0, 0.1], -11, scale=[6, 1, 1])]
-    return {"name": "Поезд", "position": [160, F0 - 2.2, 0.8], "components": [
+    return {"name": "Поезд", "position": [142, F0 - 2.2, 0.8], "components": [
         {"type": "MovingObject", "fields": {"positions": [ref("Поезд_стоит"), ref("Поезд_уехал")],
                                             "speed": 8}}],
         "children": carriage + [door_of_train()]}
 
 
 def door_of_train():
-    d = through_door("Дверь_вагона", -4, 1.16, "Вагон/Вход", None, "Вагон", art="station_train_door_open")
-    d["position"] = [-4, 1.16, -0.8]
+    # On the carriage's pivot, raised over its dark doorway, level with the platform.
+    d = through_door("Дверь_вагона", 0, 2.16, "Вагон/Вход", None, "Вагон", art="station_train_door_open")
+    d["position"] = [0, 2.16, -0.8]
     return d
 
 
 def pigeons(by_name):
-    out = [{"name": "Голуби", "children": [point("Слева", [128, F0, 0]), point("Справа", [140, F0, 0])]}]
-    for i, x in enumerate([130.5, 132.4, 135.1, 137.3]):
+    out = [{"name": "Голуби", "children": [point("Слева", [110, F0, 0]), point("Справа", [122, F0, 0])]}]
+    for i, x in enumerate([112.5, 114.4, 117.1, 119.3]):
         bird = copy.deepcopy(by_name["Голубь_1"])
         bird["name"] = f"Голубь_{i + 1}"
         bird["position"] = [x, F0 + 0.75, -0.1]
         out.append(bird)
     # Running through the flock startles the conductor: his key falls on the platform.
-    out.append(zone("Стая", [133.5, F0, 0], [4, 6, 2], on_enter=[
-        ev("Проводник", "SetHorrorHead", component="NPCController"),
+    out.append(zone("Стая", [116, F0, 0], [4, 6, 2], on_enter=[
         ev("Проводник/Тело/Ключ", "SetActive", False),
         ev("Ключ_проводника", "SetActive", True),
         ev("Стая", "SetActive", False)]))
-    out.append({"name": "Ключ_проводника", "active": False, "position": [140.5, F0 + 0.2, -0.2], "components": [
+    out.append({"name": "Ключ_проводника", "active": False, "position": [125, F0 + 0.2, -0.2], "components": [
         {"type": "SpriteRenderer", "fields": {"sprite": "station_conductor_key", "sortingOrder": 9}},
         {"type": "Key", "fields": {"keyNumber": 2}},
         {"type": "BoxCollider", "fields": {"center": [0, 2, 0.2], "size": [1, 5, 2]}},
@@ -415,7 +419,7 @@ def characters():
     out = [{"name": "Пути", "children": [
         point("Путешественник_у_двери", [20.4, F0, 0.5]), point("Путешественник_у_туалета", [-31.4, F0, 0.5]),
         point("Уборщица_у_двери", [52.4, F0, 0.5]), point("Уборщица_у_туалета", [-49.4, F0, 0.5]),
-        point("Проводник_у_двери", [156, F0, 0.5]), point("Проводник_у_туалета", [201.4, F0, 0.5])]}]
+        point("Проводник_у_двери", [142, F0, 0.5]), point("Проводник_у_туалета", [201.4, F0, 0.5])]}]
     out.append(npc("Путешественник", "Traveller", [32, F0, 0.5],
                    ["Пути/Путешественник_у_двери", "Пути/Путешественник_у_туалета"],
                    [[ev("Путешественник", "Teleport", ref("Платные/Вход"), component="NPCController"),
@@ -424,13 +428,13 @@ def characters():
                    ["Пути/Уборщица_у_двери", "Пути/Уборщица_у_туалета"],
                    [[ev("Уборщица", "Teleport", ref("Туалет_кафе/Вход"), component="NPCController"),
                      ev("Уборщица", "FollowPoint", 1, component="NPCController")], []]))
-    out.append(npc("Проводник", "Conductor", [142, F0, 0.5],
+    out.append(npc("Проводник", "Conductor", [124, F0, 0.5],
                    ["Пути/Проводник_у_двери", "Пути/Проводник_у_туалета"],
                    [[ev("Проводник", "Teleport", ref("Вагон/Вход"), component="NPCController"),
                      ev("Проводник", "FollowPoint", 1, component="NPCController")], []]))
     out.append(npc("Бариста", "Barista", [48.5, F0, 0.2], [], [], tag=None))
     # Each enemy's clock: when it runs out he heads for his toilet.
-    for name, seconds in [("Путешественник", 50), ("Уборщица", 75), ("Проводник", DEPARTURE - 8)]:
+    for name, seconds in [("Путешественник", 14), ("Уборщица", 44), ("Проводник", DEPARTURE - 8)]:
         out.append({"name": f"Часы_{name}", "components": [{"type": "Timer", "fields": {
             "timeLeft": seconds, "Actions": [ev(name, "FollowPoint", 0, component="NPCController")]}}]})
     return out

@@ -66,7 +66,7 @@ TEST(GutrunCheck, PassesOnTheShippedContent) {
   const RunResult run = Gutrun("--check", GUTRUN_CONTENT_DIR, scratch.path());
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("no problems"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("3 scenes"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("4 scenes"), std::string::npos) << run.out;
 }
 
 struct BrokenContent : testing_support::NamedCase {
