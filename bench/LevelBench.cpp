@@ -69,7 +69,7 @@ BENCHMARK(BM_LevelFrameSandbox)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
 
-// Frames of a level in play along its win demo, from `fromSecond` on for 450 frames.
+// Frames of a level in play along its win demo, from `fromSecond` on.
 void LevelFramesFromDemo(benchmark::State& state, const char* scene, int fromSecond) {
   app::RegisterAllTypes();
   testing_support::TempDir scratch;
@@ -116,14 +116,14 @@ BENCHMARK(BM_LevelFrameLevel1)
     ->Iterations(450)
     ->Unit(benchmark::kMicrosecond);
 
-// Frames of Level 3 in play: its win demo from 45 s to 52.5 s, out of the café and down the
-// stairs into the underpass, its rats running.
+// Frames of Level 3 in play: its win demo from 66 s to 71 s, along platform 1, through the
+// train's door and down the carriage.
 void BM_LevelFrameLevel3(benchmark::State& state) {
-  LevelFramesFromDemo(state, "Level3", 45);
+  LevelFramesFromDemo(state, "Level3", 66);
 }
 BENCHMARK(BM_LevelFrameLevel3)
     ->Name("BM_LevelFrame/Level3")
-    ->Iterations(450)
+    ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
 
 // Walks to and fro along the level.
