@@ -128,6 +128,16 @@ BENCHMARK(BM_LevelFrameLevel2)
     ->Iterations(240)
     ->Unit(benchmark::kMicrosecond);
 
+// Frames of Level 3 in play: its win demo from 66 s to 71 s, along platform 1, through the
+// train's door and down the carriage.
+void BM_LevelFrameLevel3(benchmark::State& state) {
+  LevelFrameOfDemo(state, "Level3", 66);
+}
+BENCHMARK(BM_LevelFrameLevel3)
+    ->Name("BM_LevelFrame/Level3")
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+
 // Walks to and fro along the level.
 class Walker : public engine::Component {
  public:

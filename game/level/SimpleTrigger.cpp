@@ -63,18 +63,31 @@ std::string BonusText(float t) {
 
 SimpleTrigger::NotifyEvent::Id SimpleTrigger::NotifyEvent::Add(ColliderEnterHandler handler) {
   const Id id = next_++;
-  handlers_.emplace_back(id, std::move(handler));
+  (telling_ > 0 ? added_ : handlers_).push_back(Entry{id, std::move(handler)});
   return id;
 }
 
 void SimpleTrigger::NotifyEvent::Remove(Id id) {
-  std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
+  std::erase_if(added_, [id](const Entry& e) { return e.id == id; });
+  if (telling_ == 0) {
+    std::erase_if(handlers_, [id](const Entry& e) { return e.id == id; });
+    return;
+  }
+  for (Entry& e : handlers_) {
+    if (e.id == id) e.removed = true;
+  }
 }
 
+// Handlers added meanwhile are told from the next time on.
 void SimpleTrigger::NotifyEvent::operator()(const std::string& message) const {
-  // A copy: a handler may add or remove handlers.
-  const auto handlers = handlers_;
-  for (const auto& h : handlers) h.second(message);
+  ++telling_;
+  for (const Entry& e : handlers_) {
+    if (!e.removed) e.handler(message);
+  }
+  if (--telling_ > 0) return;
+  std::erase_if(handlers_, [](const Entry& e) { return e.removed; });
+  for (Entry& e : added_) handlers_.push_back(std::move(e));
+  added_.clear();
 }
 
 // ---- engine hooks --------------------------------------------------------------------------

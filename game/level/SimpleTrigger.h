@@ -25,11 +25,20 @@ class SimpleTrigger : public engine::Component {
     using Id = std::uint64_t;
     Id Add(ColliderEnterHandler handler);
     void Remove(Id id);
-    bool empty() const { return handlers_.empty(); }
+    bool empty() const { return handlers_.empty() && added_.empty(); }
     void operator()(const std::string& message) const;
 
    private:
-    std::vector<std::pair<Id, ColliderEnterHandler>> handlers_;
+    struct Entry {
+      Id id;
+      ColliderEnterHandler handler;
+      bool removed = false;
+    };
+    // While the handlers are being told, additions wait in added_ and removals are only marked,
+    // so that each is called in place and telling copies nothing.
+    mutable std::vector<Entry> handlers_;
+    mutable std::vector<Entry> added_;
+    mutable int telling_ = 0;
     Id next_ = 1;
   };
 

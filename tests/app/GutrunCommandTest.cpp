@@ -489,4 +489,40 @@ TEST_F(GutrunCommandTest, TheLevel2LoseDemoLosesTheLevel) {
   EXPECT_EQ(saved["secondTime"].get<float>(), 0.0f);
 }
 
+TEST_F(GutrunCommandTest, TheLevel3DemoWinsTheLevelWithThreeToilets) {
+  for (const char* dt : {"0.0166667", "0.0333333"}) {
+    SCOPED_TRACE(std::string("--dt ") + dt);
+    std::filesystem::remove(data / "savedata.poop");
+    RunResult run = Gutrun("--headless --scene Level3 --dt " + std::string(dt) +
+                           " --input '" GUTRUN_CONTENT_DIR "/demos/Level3.input' " + Folders());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto saved = Saved();
+    EXPECT_GT(saved["thirdTime"].get<float>(), 0.0f);
+    EXPECT_GT(saved["thirdScore"].get<int>(), 0);
+    int goals = 0;
+    for (const auto& goal : saved["thirdGoals"]) goals += goal.get<bool>() ? 1 : 0;
+    EXPECT_GE(goals, 3);
+    // The run's game time, the level's and the results panel's after it, from the report.
+    const std::size_t at = run.out.find(" s of game time");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::size_t from = run.out.rfind('(', at);
+    const float gameTime = std::stof(run.out.substr(from + 1, at - from - 1));
+    EXPECT_GT(gameTime, 40.0f);
+    EXPECT_LT(gameTime, 150.0f);
+    EXPECT_NE(run.out.find("demo: won,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3/5 toilets"), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(GutrunCommandTest, TheLevel3LoseDemoLosesTheLevel) {
+  RunResult run =
+      Gutrun("--headless --scene Level3 --input '" GUTRUN_CONTENT_DIR "/demos/Level3-lose.input' " +
+             Folders());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("demo: lost,"), std::string::npos) << run.out;
+  const auto saved = Saved();
+  EXPECT_EQ(saved["thirdScore"].get<int>(), 0);
+  EXPECT_EQ(saved["thirdTime"].get<float>(), 0.0f);
+}
+
 }  // namespace
