@@ -1,11 +1,13 @@
 // `gutrun --check` through the real binary: the shipped content passes; a copy of it with one
 // mistake fails, and the report names the file and the object.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,7 +68,11 @@ TEST(GutrunCheck, PassesOnTheShippedContent) {
   const RunResult run = Gutrun("--check", GUTRUN_CONTENT_DIR, scratch.path());
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("no problems"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("4 scenes"), std::string::npos) << run.out;
+  // Every scene of the content, none left out.
+  const auto scenes = std::distance(
+      std::filesystem::directory_iterator(std::filesystem::path(GUTRUN_CONTENT_DIR) / "scenes"),
+      std::filesystem::directory_iterator());
+  EXPECT_NE(run.out.find(fmt::format("checked {} scenes", scenes)), std::string::npos) << run.out;
 }
 
 struct BrokenContent : testing_support::NamedCase {
