@@ -299,18 +299,21 @@ TEST(CharacterPrefabs, TheBossIsTheOfficesSlowestWalker) {
     }
   }
 }
-INSTANTIATE_TEST_SUITE_P(
-    Level3, CharacterPrefab,
-    ::testing::Values(CharacterCase{{"Traveller"},
-                                    "station_traveller_",
-                                    6.6f,
-                                    7.2f,
-                                    {"Тело/Левая рука/Чемодан"},
-                                    "Тело/Левая рука/Чемодан"},
-                      CharacterCase{{"Cleaner"}, "station_cleaner_", 4.9f, 5.5f},
-                      CharacterCase{{"Conductor"}, "station_conductor_", 8.6f, 9.2f, {"Тело/Ключ"}},
-                      CharacterCase{{"Barista"}, "station_barista_", 6.6f, 7.2f}),
-    testing_support::CaseName());
+const CharacterCase kStation[] = {
+    CharacterCase{{"Traveller"},
+                  "station_traveller_",
+                  6.6f,
+                  7.2f,
+                  {"Тело/Левая рука/Чемодан"},
+                  "Тело/Левая рука/Чемодан"},
+    CharacterCase{{"Cleaner"}, "station_cleaner_", 4.9f, 5.5f},
+    CharacterCase{{"Conductor"}, "station_conductor_", 8.6f, 9.2f, {"Тело/Ключ"}},
+    CharacterCase{{"Barista"}, "station_barista_", 6.6f, 7.2f}};
+
+INSTANTIATE_TEST_SUITE_P(Level3, CharacterPrefab, ::testing::ValuesIn(kStation),
+                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Level3, TalkingCharacter, ::testing::ValuesIn(kStation),
+                         testing_support::CaseName());
 
 // The caretaker is the slow one: over the same path every other character of the level arrives
 // before him.
