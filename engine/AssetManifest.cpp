@@ -85,7 +85,7 @@ std::shared_ptr<AudioClip> Recorded(const Json& file, const std::string& name,
 }
 
 std::shared_ptr<AudioClip> SoundClip(const Json& entry, const std::string& name,
-                                const std::filesystem::path& folder) {
+                                     const std::filesystem::path& folder) {
   const auto tone = entry.find("tone");
   const auto file = entry.find("file");
   const bool hasTone = tone != entry.end();
