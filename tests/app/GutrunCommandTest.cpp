@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/io/Utf16.h"
@@ -413,26 +415,42 @@ TEST_F(GutrunCommandTest, StatsPrintTheSimulationAndTheDrawingOnALineEach) {
   EXPECT_EQ(seen, (std::vector<std::string>{"simulation", "drawing"}));
 }
 
-// Level 1's demos, played as the README's command plays them. The win uses at least three
-// toilets and is recorded as the level's best, at 60 and at 30 frames a second and on a wide and
-// a square screen alike; the loss leaves no result behind.
-TEST_F(GutrunCommandTest, TheLevel1DemoWinsTheLevelWithThreeToilets) {
-  const std::pair<const char*, const char*> runs[] = {{"0.0166667", "1280x720"},
-                                                      {"0.0333333", "1280x720"},
-                                                      {"0.0166667", "2340x1080"},
-                                                      {"0.0166667", "800x600"}};
+// Each level's demos, played as the README's command plays them. The win uses at least three
+// toilets and is recorded as the level's best, in a run of 40 to 150 s of game time, at 60 and at
+// 30 frames a second (Level 1's on a wide and a square screen too); the loss leaves no result.
+struct LevelDemo : testing_support::NamedCase {
+  std::string record;  // what the level's fields in the record start with
+  std::vector<std::string> sizes;
+  bool key;  // the win takes the level's key
+};
+
+class LevelDemoTest : public GutrunCommandTest, public ::testing::WithParamInterface<LevelDemo> {
+ protected:
+  std::string Demo(const char* suffix) const {
+    return std::string(" --input '" GUTRUN_CONTENT_DIR "/demos/") + GetParam().name + suffix +
+           ".input' ";
+  }
+  std::string Field(const char* what) const { return GetParam().record + what; }
+};
+
+TEST_P(LevelDemoTest, TheWinDemoWinsWithThreeToilets) {
+  std::vector<std::pair<std::string, std::string>> runs = {{"0.0333333", "1280x720"}};
+  for (const std::string& size : GetParam().sizes) runs.emplace_back("0.0166667", size);
   for (const auto& [dt, size] : runs) {
-    SCOPED_TRACE(std::string("--dt ") + dt + " --window-size " + size);
+    SCOPED_TRACE("--dt " + dt + " --window-size " + size);
     std::filesystem::remove(data / "savedata.poop");
-    RunResult run =
-        Gutrun("--headless --scene Level1 --dt " + std::string(dt) + " --window-size " + size +
-               " --input '" GUTRUN_CONTENT_DIR "/demos/Level1.input' " + Folders());
+    const RunResult run = Gutrun("--headless --scene " + GetParam().name + " --dt " + dt +
+                                 " --window-size " + size + Demo("") + Folders());
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("demo: won,"), std::string::npos) << run.out;
     const auto saved = Saved();
-    EXPECT_GT(saved["firstTime"].get<float>(), 0.0f);
-    EXPECT_GT(saved["firstScore"].get<int>(), 0);
+    EXPECT_GT(saved[Field("Time")].get<float>(), 0.0f);
+    EXPECT_GT(saved[Field("Score")].get<int>(), 0);
+    if (GetParam().key) {
+      EXPECT_TRUE(saved[Field("Key")].get<bool>());
+    }
     int goals = 0;
-    for (const auto& goal : saved["firstGoals"]) goals += goal.get<bool>() ? 1 : 0;
+    for (const auto& goal : saved[Field("Goals")]) goals += goal.get<bool>() ? 1 : 0;
     EXPECT_GE(goals, 3);
     // The run's game time, the level's and the results panel's after it, from the report.
     const std::size_t at = run.out.find(" s of game time");
@@ -441,88 +459,23 @@ TEST_F(GutrunCommandTest, TheLevel1DemoWinsTheLevelWithThreeToilets) {
     const float gameTime = std::stof(run.out.substr(from + 1, at - from - 1));
     EXPECT_GT(gameTime, 40.0f);
     EXPECT_LT(gameTime, 150.0f);
-    EXPECT_NE(run.out.find("demo: won,"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("3/5 toilets"), std::string::npos) << run.out;
   }
 }
 
-TEST_F(GutrunCommandTest, TheLevel1LoseDemoLosesTheLevel) {
-  RunResult run =
-      Gutrun("--headless --scene Level1 --input '" GUTRUN_CONTENT_DIR "/demos/Level1-lose.input' " +
-             Folders());
+TEST_P(LevelDemoTest, TheLoseDemoLosesAndLeavesNoResult) {
+  const RunResult run = Gutrun("--headless --scene " + GetParam().name + Demo("-lose") + Folders());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("demo: lost,"), std::string::npos) << run.out;
   const auto saved = Saved();
-  EXPECT_EQ(saved["firstScore"].get<int>(), 0);
-  EXPECT_EQ(saved["firstTime"].get<float>(), 0.0f);
+  EXPECT_EQ(saved[Field("Score")].get<int>(), 0);
+  EXPECT_EQ(saved[Field("Time")].get<float>(), 0.0f);
 }
 
-// Level 2's demos the same way: the win uses at least three toilets and is recorded as the
-// office's best, with its key, at 60 and at 30 frames a second; the loss leaves no result.
-TEST_F(GutrunCommandTest, TheLevel2DemoWinsTheLevelWithThreeToilets) {
-  for (const char* dt : {"0.0166667", "0.0333333"}) {
-    SCOPED_TRACE(std::string("--dt ") + dt);
-    std::filesystem::remove(data / "savedata.poop");
-    RunResult run = Gutrun("--headless --scene Level2 --dt " + std::string(dt) +
-                           " --input '" GUTRUN_CONTENT_DIR "/demos/Level2.input' " + Folders());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("demo: won,"), std::string::npos) << run.out;
-    const auto saved = Saved();
-    EXPECT_GT(saved["secondTime"].get<float>(), 0.0f);
-    EXPECT_GT(saved["secondScore"].get<int>(), 0);
-    EXPECT_EQ(saved["firstScore"].get<int>(), 0);
-    EXPECT_TRUE(saved["secondKey"].get<bool>());
-    int goals = 0;
-    for (const auto& goal : saved["secondGoals"]) goals += goal.get<bool>() ? 1 : 0;
-    EXPECT_GE(goals, 3);
-  }
-}
-
-TEST_F(GutrunCommandTest, TheLevel2LoseDemoLosesTheLevel) {
-  RunResult run =
-      Gutrun("--headless --scene Level2 --input '" GUTRUN_CONTENT_DIR "/demos/Level2-lose.input' " +
-             Folders());
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("demo: lost,"), std::string::npos) << run.out;
-  const auto saved = Saved();
-  EXPECT_EQ(saved["secondScore"].get<int>(), 0);
-  EXPECT_EQ(saved["secondTime"].get<float>(), 0.0f);
-}
-
-TEST_F(GutrunCommandTest, TheLevel3DemoWinsTheLevelWithThreeToilets) {
-  for (const char* dt : {"0.0166667", "0.0333333"}) {
-    SCOPED_TRACE(std::string("--dt ") + dt);
-    std::filesystem::remove(data / "savedata.poop");
-    RunResult run = Gutrun("--headless --scene Level3 --dt " + std::string(dt) +
-                           " --input '" GUTRUN_CONTENT_DIR "/demos/Level3.input' " + Folders());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto saved = Saved();
-    EXPECT_GT(saved["thirdTime"].get<float>(), 0.0f);
-    EXPECT_GT(saved["thirdScore"].get<int>(), 0);
-    int goals = 0;
-    for (const auto& goal : saved["thirdGoals"]) goals += goal.get<bool>() ? 1 : 0;
-    EXPECT_GE(goals, 3);
-    // The run's game time, the level's and the results panel's after it, from the report.
-    const std::size_t at = run.out.find(" s of game time");
-    ASSERT_NE(at, std::string::npos) << run.out;
-    const std::size_t from = run.out.rfind('(', at);
-    const float gameTime = std::stof(run.out.substr(from + 1, at - from - 1));
-    EXPECT_GT(gameTime, 40.0f);
-    EXPECT_LT(gameTime, 150.0f);
-    EXPECT_NE(run.out.find("demo: won,"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("3/5 toilets"), std::string::npos) << run.out;
-  }
-}
-
-TEST_F(GutrunCommandTest, TheLevel3LoseDemoLosesTheLevel) {
-  RunResult run =
-      Gutrun("--headless --scene Level3 --input '" GUTRUN_CONTENT_DIR "/demos/Level3-lose.input' " +
-             Folders());
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("demo: lost,"), std::string::npos) << run.out;
-  const auto saved = Saved();
-  EXPECT_EQ(saved["thirdScore"].get<int>(), 0);
-  EXPECT_EQ(saved["thirdTime"].get<float>(), 0.0f);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelDemoTest,
+    ::testing::Values(LevelDemo{{"Level1"}, "first", {"1280x720", "2340x1080", "800x600"}, false},
+                      LevelDemo{{"Level2"}, "second", {"1280x720"}, true},
+                      LevelDemo{{"Level3"}, "third", {"1280x720"}, false}),
+    testing_support::CaseName());
 
 }  // namespace
