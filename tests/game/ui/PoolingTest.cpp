@@ -19,7 +19,7 @@
 
 using game::GameManager;
 using nlohmann::json;
-using Record = game::GameManager::Data;
+using RecordData = game::GameManager::Data;
 
 namespace {
 
@@ -64,7 +64,7 @@ class PoolingTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  Record& Data() { return GameManager::Get(world).data; }
+  RecordData& Data() { return GameManager::Get(world).data; }
   void Show() {
     field->SetActive(true);
     world.Frame(kDt);
@@ -82,7 +82,7 @@ class PoolingTest : public ::testing::Test {
 struct TextCase : testing_support::NamedCase {
   int poolType;
   std::string dataName;
-  std::function<void(Record&)> set;
+  std::function<void(RecordData&)> set;
   std::string shown;
 };
 
@@ -97,17 +97,17 @@ TEST_P(PoolingTextTest, ShowsTheSavedValueWhenTheFieldStarts) {
   EXPECT_FALSE(world.log().Contains("error in")) << world.log().recent().back();
 }
 
-std::function<void(Record&)> Time(float seconds) {
-  return [seconds](Record& d) { d.curTime = seconds; };
+std::function<void(RecordData&)> Time(float seconds) {
+  return [seconds](RecordData& d) { d.curTime = seconds; };
 }
-std::function<void(Record&)> Skills(int great, int good, int total) {
-  return [=](Record& d) {
+std::function<void(RecordData&)> Skills(int great, int good, int total) {
+  return [=](RecordData& d) {
     d.greatSkill = great;
     d.goodSkill = good;
     d.totalSkill = total;
   };
 }
-const auto kNothing = [](Record&) {};
+const auto kNothing = [](RecordData&) {};
 
 INSTANTIATE_TEST_SUITE_P(
     Times, PoolingTextTest,
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"JustUnderAMinute", 0, "curTime", Time(59.99f), "00:59:99"},
         TextCase{"TenMinutesHaveNoLeadingZero", 0, "curTime", Time(600.0f), "10:00:00"},
         TextCase{"OverTenMinutes", 0, "curTime", Time(605.5f), "10:05:50"},
-        TextCase{"ABestTimeByName", 0, "secondTime", [](Record& d) { d.secondTime = 42.75f; },
+        TextCase{"ABestTimeByName", 0, "secondTime", [](RecordData& d) { d.secondTime = 42.75f; },
                  "00:42:75"}),
     testing_support::CaseName{});
 
@@ -128,15 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
     Counts, PoolingTextTest,
     ::testing::Values(
         TextCase{"ThreeGoalsOfFive", 1, "curGoals",
-                 [](Record& d) {
+                 [](RecordData& d) {
                    d.curGoals = {true, false, true, true, false};
                  },
                  "3/5"},
         TextCase{"NoGoals", 1, "curGoals", kNothing, "0/5"},
         TextCase{"EveryGoalEverReached", 1, "firstGoals",
-                 [](Record& d) { d.firstGoals.fill(true); }, "5/5"},
-        TextCase{"TheRunsScore", 5, "curScore", [](Record& d) { d.curScore = 62; }, "62"},
-        TextCase{"ABestScore", 5, "thirdScore", [](Record& d) { d.thirdScore = 52369; }, "52369"},
+                 [](RecordData& d) { d.firstGoals.fill(true); }, "5/5"},
+        TextCase{"TheRunsScore", 5, "curScore", [](RecordData& d) { d.curScore = 62; }, "62"},
+        TextCase{"ABestScore", 5, "thirdScore", [](RecordData& d) { d.thirdScore = 52369; },
+                 "52369"},
         TextCase{"NoScoreYet", 5, "firstScore", kNothing, "0"},
         TextCase{"GoodAndGreatShare", 4, "", Skills(3, 2, 8), "62"},
         TextCase{"ShareIsCutNotRounded", 4, "", Skills(2, 0, 3), "66"},
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ImageCase : testing_support::NamedCase {
   int poolType;
   std::string dataName;
-  std::function<void(Record&)> set;
+  std::function<void(RecordData&)> set;
   bool enabledBefore;
   std::string shown;
 };
@@ -165,8 +166,8 @@ TEST_P(PoolingImageTest, ShowsTheSavedValueWhenTheFieldStarts) {
   EXPECT_FALSE(world.log().Contains("error in")) << world.log().recent().back();
 }
 
-std::function<void(Record&)> Score(int score) {
-  return [score](Record& d) { d.curScore = score; };
+std::function<void(RecordData&)> Score(int score) {
+  return [score](RecordData& d) { d.curScore = score; };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,25 +180,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"HighestSilver", 6, "curScore", Score(79999), false, "silver"},
                       ImageCase{"LowestGold", 6, "curScore", Score(80000), false, "gold"},
                       ImageCase{"ABestScoresMedal", 6, "secondScore",
-                                [](Record& d) { d.secondScore = 90000; }, false, "gold"}),
+                                [](RecordData& d) { d.secondScore = 90000; }, false, "gold"}),
     testing_support::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Marks, PoolingImageTest,
     ::testing::Values(ImageCase{"FoundKeySwitchesOn", 2, "secondKey",
-                                [](Record& d) { d.secondKey = true; }, false, "blank"},
+                                [](RecordData& d) { d.secondKey = true; }, false, "blank"},
                       ImageCase{"MissingKeyStaysOff", 2, "secondKey", kNothing, false, "nothing"},
                       ImageCase{"MissingKeyLeavesTheImageAsSet", 2, "secondKey", kNothing, true,
                                 "blank"},
-                      ImageCase{"LastGoalReached", 3, "4", [](Record& d) { d.curGoals[4] = true; },
-                                true, "check"},
+                      ImageCase{"LastGoalReached", 3, "4",
+                                [](RecordData& d) { d.curGoals[4] = true; }, true, "check"},
                       ImageCase{"LastGoalMissed", 3, "4",
-                                [](Record& d) {
+                                [](RecordData& d) {
                                   d.curGoals = {1, 1, 1, 1, 0};
                                 },
                                 true, "cross"},
-                      ImageCase{"FirstGoalReached", 3, "0", [](Record& d) { d.curGoals[0] = true; },
-                                true, "check"}),
+                      ImageCase{"FirstGoalReached", 3, "0",
+                                [](RecordData& d) { d.curGoals[0] = true; }, true, "check"}),
     testing_support::CaseName{});
 
 TEST_F(PoolingTest, AnEventListRefreshesAFieldWithTheCurrentValue) {
