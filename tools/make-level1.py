@@ -638,13 +638,18 @@ def pause_panel():
          "children": [text("Надпись", [0, 0, 0], [400, 160], "Go on!", 72)]}]}
 
 
-def main():
-    text = json.dumps(build(), ensure_ascii=False, indent=1) + "\n"
+def write_or_check(scene, level, generator):
+    """Writes the scene, or with --check fails when the committed file is not what it would write."""
+    text = json.dumps(level, ensure_ascii=False, indent=1) + "\n"
     if "--check" in sys.argv:
-        if SCENE.read_text(encoding="utf-8") != text:
-            sys.exit(f"{SCENE} differs from what {__file__} writes")
+        if not scene.exists() or scene.read_text(encoding="utf-8") != text:
+            sys.exit(f"{scene} differs from what {generator} writes")
         return
-    SCENE.write_text(text, encoding="utf-8")
+    scene.write_text(text, encoding="utf-8")
+
+
+def main():
+    write_or_check(SCENE, build(), __file__)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ import copy
 import importlib.util
 import json
 import pathlib
-import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENE = ROOT / "content" / "scenes" / "Level2.json"
@@ -444,12 +443,7 @@ def build():
 
 
 def main():
-    text = json.dumps(build(), ensure_ascii=False, indent=1) + "\n"
-    if "--check" in sys.argv:
-        if not SCENE.exists() or SCENE.read_text(encoding="utf-8") != text:
-            sys.exit(f"{SCENE} differs from what {__file__} writes")
-        return
-    SCENE.write_text(text, encoding="utf-8")
+    L1.write_or_check(SCENE, build(), __file__)
 
 
 if __name__ == "__main__":
