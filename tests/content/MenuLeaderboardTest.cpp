@@ -25,10 +25,7 @@ constexpr glm::vec2 kClose{750.0f, 475.0f};
 class MenuLeaderboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::RegisterTestTypes();
-    world.folders() = engine::DataFolders(dir.path(), dir.path());
-    testing_support::UseContent(world);
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
+    ASSERT_EQ(testing_support::StartAtTheMenu(world, dir.path()), std::nullopt);
     testing_support::Step(world, 2, kDt);
     // A key takes the first-launch card away and shows the title page.
     world.Service<engine::Input>().Push(engine::InputEvent::KeyDown(engine::Key::Space));

@@ -20,10 +20,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class MenuMusicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::RegisterTestTypes();
-    world.folders() = engine::DataFolders(dir.path(), dir.path());
-    testing_support::UseContent(world);
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), std::nullopt);
+    ASSERT_EQ(testing_support::StartAtTheMenu(world, dir.path()), std::nullopt);
     testing_support::Step(world, 2, kDt);
   }
 

@@ -44,13 +44,18 @@ void UseContent(engine::World& world) {
   }
 }
 
-std::optional<std::string> StartFromTheMenu(engine::World& world,
-                                            const std::filesystem::path& folder,
-                                            const std::string& scene) {
+std::optional<std::string> StartAtTheMenu(engine::World& world,
+                                          const std::filesystem::path& folder) {
   RegisterTestTypes();
   world.folders() = engine::DataFolders(folder, folder);
   UseContent(world);
-  if (auto error = world.LoadSceneNow("MainMenu")) return error;
+  return world.LoadSceneNow("MainMenu");
+}
+
+std::optional<std::string> StartFromTheMenu(engine::World& world,
+                                            const std::filesystem::path& folder,
+                                            const std::string& scene) {
+  if (auto error = StartAtTheMenu(world, folder)) return error;
   world.LoadScene(scene);
   return std::nullopt;
 }

@@ -60,8 +60,12 @@ void RegisterTestTypes();
 // Points a world at the game's content: its scenes and its named assets.
 void UseContent(engine::World& world);
 
-// Starts the game as a player does, at the main menu with its data folders in `folder`, and asks
-// for `scene` to load in the next frame; the menu's load error, if any.
+// Starts the game as a player does, at the main menu with its data folders in `folder`; the
+// menu's load error, if any.
+std::optional<std::string> StartAtTheMenu(engine::World& world,
+                                          const std::filesystem::path& folder);
+
+// As StartAtTheMenu, and asks for `scene` to load in the next frame.
 std::optional<std::string> StartFromTheMenu(engine::World& world,
                                             const std::filesystem::path& folder,
                                             const std::string& scene);
